@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace orvel {
+
+// Registers the T-SQL scalar functions (len, replicate, charindex, getdate,
+// year, month, day) on an open QSQLITE connection.
+void registerSqliteFunctions(QSqlDatabase &db);
+
+// The ODBC SQLite connection string with the extension that holds the same
+// functions loaded (LoadExt=), unless the string already names one.
+QString withSqliteExtension(const QString &odbcConnection);
+
+// Path of the loadable extension, or empty when it cannot be found.
+QString sqliteExtensionPath();
+
+} // namespace orvel
