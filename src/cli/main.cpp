@@ -1,7 +1,40 @@
+#include "Commands.h"
+
 #include <QCoreApplication>
+
+namespace {
+
+const char *const kUsage =
+    "Uso / Usage: orvel-fiscal-cli <comando> [opções]\n"
+    "\n"
+    "Comandos / Commands:\n"
+    "  config    grava ou mostra a conexão com o banco (ConfSQL.ini)\n"
+    "            writes or shows the database connection\n"
+    "  demo-db   cria o banco de demonstração (SQLite)\n"
+    "            creates the demo database\n"
+    "\n"
+    "orvel-fiscal-cli <comando> --help mostra as opções de cada comando.\n";
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("orvel-fiscal-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+
+    QStringList args = QCoreApplication::arguments();
+    const QString command = args.value(1);
+    if (command.isEmpty() || command == u"--help" || command == u"-h") {
+        orvel::cli::printLine(QString::fromUtf8(kUsage));
+        return command.isEmpty() ? 2 : 0;
+    }
+    args.removeAt(1);
+    args[0] += u' ' + command;
+    if (command == u"config")
+        return orvel::cli::runConfig(args);
+    if (command == u"demo-db")
+        return orvel::cli::runDemoDb(args);
+    orvel::cli::printError(QStringLiteral("Comando desconhecido: %1\n").arg(command) + QString::fromUtf8(kUsage));
+    return 2;
 }

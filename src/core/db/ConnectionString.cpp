@@ -68,6 +68,14 @@ bool isPasswordKey(const QString &key)
     return key.compare(u"PWD", Qt::CaseInsensitive) == 0 || key.compare(u"Password", Qt::CaseInsensitive) == 0;
 }
 
+// Driver names are written in braces by convention; other values only when needed.
+QString maskedValue(const QString &key, const QString &value)
+{
+    if (key.compare(u"Driver", Qt::CaseInsensitive) == 0)
+        return u'{' + value + u'}';
+    return odbcValue(value);
+}
+
 ConnectionTarget fromOleDb(const Attributes &attrs)
 {
     QString server = attribute(attrs, {"Data Source", "Server"});
@@ -130,7 +138,7 @@ QString maskPassword(const QString &connection)
 {
     QStringList parts;
     for (const auto &[key, value] : splitAttributes(connection))
-        parts << key + u'=' + (isPasswordKey(key) ? QStringLiteral("****") : odbcValue(value));
+        parts << key + u'=' + (isPasswordKey(key) ? QStringLiteral("****") : maskedValue(key, value));
     return parts.join(u';');
 }
 

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "SqliteFunctions.h"
+#include "StatementFileRecorder.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -60,6 +61,7 @@ std::unique_ptr<Database> Database::open(const QString &connectionString, const 
     openOrThrow(db);
     if (target.driver == u"QSQLITE")
         registerSqliteFunctions(db);
+    database->setRecorder(StatementFileRecorder::fromEnvironment());
     return database;
 }
 

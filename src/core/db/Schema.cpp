@@ -13,7 +13,8 @@ void createRetailSchema(Database &db)
     QFile file(QStringLiteral(":/schema/retail.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("Definição das tabelas não encontrada no programa."));
-    db.execScript(QString::fromUtf8(file.readAll()));
+    const QString script = QString::fromUtf8(file.readAll());
+    db.transaction([&] { db.execScript(script); });
 }
 
 } // namespace orvel

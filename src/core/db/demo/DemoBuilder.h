@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DemoCatalog.h"
+#include "DemoDatabase.h"
+#include "RowWriter.h"
+
+#include <QRandomGenerator>
+
+namespace orvel::demo {
+
+struct Participante {
+    int cdPessoa = 0;
+    QString nome;
+    QString uf;
+    QString documento; // CNPJ or CPF digits
+    QString ie;        // digits, empty for non-contributors
+    bool juridica = false;
+    bool simplesNacional = false;
+};
+
+struct Produto {
+    int cdProduto = 0;
+    const TipoProduto *tipo = nullptr;
+    QString nome;
+    double preco = 0;
+    double custo = 0;
+};
+
+// Fills a fresh database with one demo month. Master data first (company,
+// people, products, users), then the month's documents.
+class DemoBuilder {
+public:
+    DemoBuilder(Database &db, const DemoOptions &options);
+    void build();
+
+private:
+    // master data
+    void insertFiscalTables();
+    void insertMunicipios();
+    void insertCompany();
+    void insertAccountant();
+    void insertParticipants();
+    void insertParticipant(const Participante &p, const QString &role);
+    void insertProducts();
+    void insertUsers();
+    void insertInventory();
+
+    // documents
+    void insertEntries();
+    void insertExitInvoices();
+    void insertConsumerInvoices();
+    void insertSpecialSituations();
+
+    // helpers
+    struct CabecalhoDoc documentoProprio(int numero, const QString &status, const Participante &destinatario,
+                                         int cdTipo, const QString &modelo, const QString &serie,
+                                         const QDateTime &momento);
+    QString gerarIE(const QString &uf);
+    QString gerarCnpj();
+    QString gerarCpf();
+    QDate diaDoMes();
+    QDateTime momentoNoDia(const QDate &day);
+    int between(int low, int high); // inclusive
+    double chance() { return m_rng.generateDouble(); }
+
+    Database &m_db;
+    DemoOptions m_options;
+    RowWriter m_writer;
+    QRandomGenerator m_rng;
+    QDate m_first;
+    QDate m_last;
+
+    Participante m_empresa;
+    QList<Participante> m_fornecedores;
+    QList<Participante> m_clientes;
+    Participante m_consumidor;
+    QList<Produto> m_produtos;
+
+    friend class DocumentWriter;
+};
+
+} // namespace orvel::demo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace orvel {
+
+struct DemoOptions {
+    QDate month;          // any day of the month to fill
+    int scale = 1;        // multiplies the document counts
+    quint32 seed = 20261; // same seed, same database
+};
+
+// Builds a consistent retail month in a new SQLite file: company, accountant,
+// participants, products, fiscal tables, a user with every right, entry and
+// exit NF-e, NFC-e, instalments and the previous December's inventory. The
+// file is built beside `file` and moved into place only when complete.
+// Throws DatabaseError on failure, leaving no file under `file`.
+void createDemoDatabase(const QString &file, const DemoOptions &options);
+
+// The demo user and password (documented in the README).
+extern const char *const kDemoUsuario;
+extern const char *const kDemoSenha;
+
+} // namespace orvel

@@ -1,0 +1,253 @@
+#include "TestDb.h"
+
+#include "app/SenhaForma.h"
+#include "db/demo/DemoDatabase.h"
+#include "fields/ChaveAcesso.h"
+#include "fields/Decimal.h"
+#include "fields/Documentos.h"
+#include "fields/ValidaIE.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+
+namespace {
+
+double r2(double v)
+{
+    return roundDecimal(v, 2);
+}
+
+bool sameMoney(double a, double b)
+{
+    return std::abs(a - b) < 0.005;
+}
+
+} // namespace
+
+class TestDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void headersAreTheSumOfTheirItems();
+    void icmsIsBaseTimesRate();
+    void instalmentsAddUpToTheTotal();
+    void registrationsAreValid();
+    void accessKeysAreValid();
+    void monthHasTheExpectedVariety();
+    void demoUserHasEveryRight();
+    void sameSeedSameDatabase();
+    void badOptionsLeaveNoFile();
+
+private:
+    QString digest(const QString &file);
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    std::unique_ptr<Database> m_db;
+};
+
+void TestDemo::initTestCase()
+{
+    m_file = m_dir.filePath(QStringLiteral("demo.db"));
+    createDemoDatabase(m_file, {QDate(2026, 2, 1), 1, 7});
+    m_db = openTestDatabase(m_file, false);
+}
+
+void TestDemo::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+void TestDemo::headersAreTheSumOfTheirItems()
+{
+    QSqlQuery q = m_db->query(QStringLiteral(
+        "select L.dsLancamento, L.dsStatus, L.cdPessoa, L.vlValorProd, L.nrBaseCalculoICMS, L.nrValorICMS, "
+        "L.nrICMSSub, L.vlPIS, L.vlCOFINS, L.vlValor, I.nrQtd, I.vlUnitario, I.nrBaseCalculoICMS, I.vlICMS, "
+        "I.vlICMS_ST, I.vlPIS, I.vlCOFINS from Lancto L join itelcto I on I.dsLancamento = L.dsLancamento and "
+        "I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa order by L.dsLancamento, L.dsStatus, L.cdPessoa"));
+    struct Sums {
+        double header[7];
+        double items[7] = {};
+    };
+    QMap<QString, Sums> docs;
+    while (q.next()) {
+        const QString key = q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+        auto it = docs.find(key);
+        if (it == docs.end()) {
+            Sums s;
+            for (int i = 0; i < 6; ++i)
+                s.header[i] = q.value(3 + i).toDouble();
+            s.header[6] = q.value(9).toDouble();
+            it = docs.insert(key, s);
+        }
+        const double value = r2(q.value(10).toDouble() * q.value(11).toDouble());
+        it->items[0] += value;
+        it->items[1] += q.value(12).toDouble();
+        it->items[2] += q.value(13).toDouble();
+        it->items[3] += q.value(14).toDouble();
+        it->items[4] += q.value(15).toDouble();
+        it->items[5] += q.value(16).toDouble();
+        it->items[6] += value + q.value(14).toDouble(); // goods plus ST charged on the note
+    }
+    QVERIFY(docs.size() > 1000);
+    for (auto it = docs.cbegin(); it != docs.cend(); ++it)
+        for (int i = 0; i < 7; ++i)
+            QVERIFY2(sameMoney(it->header[i], it->items[i]),
+                     qPrintable(QStringLiteral("%1 campo %2: %3 x %4").arg(it.key()).arg(i).arg(it->header[i]).arg(
+                         it->items[i])));
+}
+
+void TestDemo::icmsIsBaseTimesRate()
+{
+    QSqlQuery q = m_db->query(
+        QStringLiteral("select nrBaseCalculoICMS, nrAliquotaICMS, vlICMS, dsCST from itelcto"));
+    int taxed = 0;
+    while (q.next()) {
+        const double base = q.value(0).toDouble();
+        QVERIFY(sameMoney(q.value(2).toDouble(), r2(base * q.value(1).toDouble() / 100)));
+        if (base > 0)
+            ++taxed;
+        else
+            QCOMPARE(q.value(2).toDouble(), 0.0);
+    }
+    QVERIFY(taxed > 100);
+}
+
+void TestDemo::instalmentsAddUpToTheTotal()
+{
+    QSqlQuery q = m_db->query(QStringLiteral(
+        "select L.vlValor, sum(P.vlValor), count(*), max(L.nrParcelas) from Lancto L join parcela P on "
+        "P.dsLancamento = L.dsLancamento and P.dsStatus = L.dsStatus and P.cdPessoa = L.cdPessoa "
+        "group by L.dsLancamento, L.dsStatus, L.cdPessoa, L.vlValor"));
+    int documents = 0;
+    while (q.next()) {
+        ++documents;
+        QVERIFY(sameMoney(q.value(0).toDouble(), q.value(1).toDouble()));
+        QCOMPARE(q.value(2).toInt(), q.value(3).toInt());
+    }
+    QVERIFY(documents > 10);
+}
+
+void TestDemo::registrationsAreValid()
+{
+    const QString company = m_db->scalar(QStringLiteral("select dsCGC from configuracao")).toString();
+    QVERIFY(cnpjValido(company));
+    QVERIFY(ValidaIE(m_db->scalar(QStringLiteral("select dsInscricao from configuracao")).toString(),
+                     m_db->scalar(QStringLiteral("select dsUF from configuracao")).toString()));
+    QVERIFY(cpfValido(m_db->scalar(QStringLiteral("select dsCpf from contabilista")).toString()));
+
+    QSqlQuery q = m_db->query(QStringLiteral(
+        "select P.cdPessoa, P.existir, J.cgc, J.dsInscricaoEstadual, F.dsCpf, E.dsUf, "
+        "(select count(*) from municipio M where M.cdMunicipio = E.cdMunicipio and M.dsUf = E.dsUf) "
+        "from Pessoa P join Endereco E on E.cdPessoa = P.cdPessoa "
+        "left join P_Juridica J on J.cdPessoa = P.cdPessoa left join P_Fisica F on F.cdPessoa = P.cdPessoa"));
+    int juridicas = 0, fisicas = 0;
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        QVERIFY2(q.value(6).toInt() == 1, qPrintable(id + QStringLiteral(": município")));
+        if (q.value(1).toString() == u"J") {
+            ++juridicas;
+            QVERIFY2(cnpjValido(q.value(2).toString()), qPrintable(id));
+            QVERIFY2(ValidaIE(q.value(3).toString(), q.value(5).toString()), qPrintable(id));
+        } else if (!q.value(4).toString().isEmpty()) {
+            ++fisicas;
+            QVERIFY2(cpfValido(q.value(4).toString()), qPrintable(id));
+        }
+    }
+    QVERIFY(juridicas >= 15);
+    QVERIFY(fisicas >= 10);
+    QVERIFY(juridicas + fisicas >= 30);
+}
+
+void TestDemo::accessKeysAreValid()
+{
+    QSqlQuery q = m_db->query(QStringLiteral("select nrChvAcesso, dsModelo, dsLancamento from Lancto"));
+    while (q.next()) {
+        const QString key = q.value(0).toString();
+        QVERIFY2(chaveAcessoValida(key), qPrintable(key));
+        QCOMPARE(key.mid(20, 2), q.value(1).toString());
+        QCOMPARE(key.mid(25, 9).toInt(), q.value(2).toInt());
+    }
+}
+
+void TestDemo::monthHasTheExpectedVariety()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    QVERIFY(count("select count(*) from produto") >= 50);
+    QVERIFY(count("select count(distinct dsUnidade) from produto") >= 4);
+    QCOMPARE(count("select count(*) from produto P join clfiscal C on C.cdCodigo = P.cdClassificacaoFiscal "
+                   "where length(P.dsMercosul) = 8 and P.dsMercosul = C.cdClassificacao"),
+             count("select count(*) from produto"));
+    QVERIFY(count("select count(*) from Lancto where dsStatus = 'C' and dsModelo = '55'") > 10);
+    QVERIFY(count("select count(*) from Lancto where dsStatus = 'E' and dsModelo = '55' and nrCod_Sit = 0") > 50);
+    QVERIFY(count("select count(*) from Lancto where dsModelo = '65'") > 100);
+    QVERIFY(count("select count(*) from Lancto where dsStatus = 'E' and dsUF <> 'SP' and vl_ICMS_UF_DEST > 0") > 0);
+    QVERIFY(count("select count(*) from itelcto where conv_und <> '' and conv_cada_embalagem > 1") > 0);
+    QCOMPARE(count("select count(*) from Lancto where nrCod_Sit = 2 and dsCancelado = 'S'"), 1);
+    QCOMPARE(count("select count(*) from Lancto L where nrCod_Sit = 5 and not exists (select 1 from itelcto I "
+                   "where I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus)"),
+             1);
+    QVERIFY(count("select count(*) from ite_inventario where ano = 2025 and dtData = '2025-12-31'") > 30);
+    // Every document is dated inside the month (entries may be issued a few days before).
+    QCOMPARE(count("select count(*) from Lancto where Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
+                   "'2026-03-01'"),
+             0);
+}
+
+void TestDemo::demoUserHasEveryRight()
+{
+    const SqlParams user{{"nome", QString::fromLatin1(kDemoUsuario)},
+                         {"senha", FormaSenha(QString::fromLatin1(kDemoSenha))}};
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Senha where dsNome = :nome and dsSenha = :senha"), user)
+                 .toInt(),
+             1);
+    for (int option : {22, 640, 722, 723, 724, 725}) {
+        SqlParams p = user;
+        p.insert(QStringLiteral("tag"), option);
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Permissao where dsNome = :nome and dsSenha = "
+                                             ":senha and nrTag = :tag and dsVisualizar = 'X'"),
+                              p)
+                     .toInt(),
+                 1);
+    }
+}
+
+QString TestDemo::digest(const QString &file)
+{
+    auto db = openTestDatabase(file, false);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QSqlQuery q = db->query(QStringLiteral("select dsLancamento, dsStatus, cdPessoa, vlValor, nrChvAcesso, "
+                                           "dtEmissao from Lancto order by 1, 2, 3"));
+    while (q.next())
+        for (int i = 0; i < 6; ++i)
+            hash.addData(q.value(i).toString().toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void TestDemo::sameSeedSameDatabase()
+{
+    const QString again = m_dir.filePath(QStringLiteral("again.db"));
+    const QString other = m_dir.filePath(QStringLiteral("other.db"));
+    createDemoDatabase(again, {QDate(2026, 2, 14), 1, 7});
+    createDemoDatabase(other, {QDate(2026, 2, 1), 1, 8});
+    QCOMPARE(digest(again), digest(m_file));
+    QVERIFY(digest(other) != digest(m_file));
+}
+
+void TestDemo::badOptionsLeaveNoFile()
+{
+    const QString file = m_dir.filePath(QStringLiteral("bad.db"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, createDemoDatabase(file, {QDate(), 1, 1}));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, createDemoDatabase(file, {QDate(2026, 1, 1), 0, 1}));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFile::exists(file + QStringLiteral(".building")));
+}
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "tst_demo.moc"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a full demo run with statement recording on, then parses every
+# statement in its SQL Server form as T-SQL.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The checker itself must reject what is not T-SQL.
+echo '"select from where order"' > "$work/bad.jsonl"
+if node "$here/sqlcheck.js" "$work/bad.jsonl" > /dev/null; then
+  echo "o verificador aceitou um comando inválido" >&2
+  exit 1
+fi
+
+export ORVEL_RECORD_SQL="$work/statements.jsonl"
+"$bin/orvel-fiscal-cli" demo-db --out "$work/demo.db" --month 2026-11 > /dev/null
+"$bin/tst_database" > /dev/null
+node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"
