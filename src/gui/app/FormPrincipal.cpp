@@ -1,0 +1,271 @@
+#include "FormPrincipal.h"
+
+#include "AboutWindow.h"
+#include "LoginWindow.h"
+#include "Prompter.h"
+#include "config/AppSettings.h"
+#include "fields/KeyFilters.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace orvel::gui {
+
+namespace {
+
+const char *const kCodigoAcessoPadrao = "KLOMBAX7";
+const int kPanelWidths[] = {80, 140, 400, 200};
+
+} // namespace
+
+FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("FormPrincipal"));
+    setWindowTitle(caption());
+    m_mdi = new QMdiArea(this);
+    m_mdi->setBackground(QColor(0x2f, 0x4f, 0x6f));
+    setCentralWidget(m_mdi);
+    buildMenus();
+    buildStatusBar();
+    installEnterAsTab();
+    resize(1100, 720);
+    registerWindow(QStringLiteral("sobre"), [](FormPrincipal *owner) { return new AboutWindow(owner); });
+}
+
+FormPrincipal::~FormPrincipal() = default;
+
+QString FormPrincipal::caption()
+{
+    QString version = QCoreApplication::applicationVersion();
+    while (version.count(u'.') < 3)
+        version += QStringLiteral(".0");
+    return QStringLiteral("Orvel Fiscal versão 2.9 - Orvel Sistemas Fiscais  Compilação: ") + version;
+}
+
+void FormPrincipal::buildMenus()
+{
+    QHash<QString, QMenu *> menus;
+    m_arrangement = new QActionGroup(this);
+    m_arrangement->setExclusive(true);
+    for (const MenuEntry &entry : menuTable()) {
+        QMenu *&menu = menus[entry.menu];
+        if (!menu)
+            menu = menuBar()->addMenu(entry.menu);
+        QMenu *target = menu;
+        if (!entry.submenu.isEmpty()) {
+            QMenu *&sub = menus[entry.menu + u'/' + entry.submenu];
+            if (!sub)
+                sub = menu->addMenu(entry.submenu);
+            target = sub;
+        }
+        if (entry.caption == u"-") {
+            target->addSeparator();
+            continue;
+        }
+        QAction *action = target->addAction(entry.caption);
+        action->setObjectName(entry.command);
+        action->setStatusTip(entry.hint);
+        connect(action, &QAction::hovered, this, [this, hint = entry.hint] { m_panels[2]->setText(hint); });
+        connect(action, &QAction::triggered, this, [this, command = entry.command] { runCommand(command); });
+        m_actions.insert(entry.command, action);
+        m_entries.insert(entry.command, entry);
+    }
+    for (const char *command : {"ladoHorizontal", "ladoVertical", "cascata"}) {
+        QAction *a = m_actions.value(QString::fromLatin1(command));
+        a->setCheckable(true);
+        m_arrangement->addAction(a);
+    }
+    m_actions.value(QStringLiteral("cascata"))->setChecked(true);
+}
+
+void FormPrincipal::buildStatusBar()
+{
+    const QStringList initial = {QStringLiteral("Orvel"), QString(), QString(), QString()};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(initial[i], this);
+        panel->setObjectName(QStringLiteral("StBPrincipal%1").arg(i));
+        panel->setMinimumWidth(kPanelWidths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(panel);
+        m_panels << panel;
+    }
+    auto *link = new QLabel(QStringLiteral("<a href=\"https://www.orvelfiscal.com.br\">www.orvelfiscal.com.br</a>"),
+                            this);
+    link->setObjectName(QStringLiteral("lblLink"));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    link->setOpenExternalLinks(false);
+    connect(link, &QLabel::linkActivated, this, [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
+    statusBar()->addPermanentWidget(link);
+}
+
+QLabel *FormPrincipal::statusPanel(int index) const
+{
+    return m_panels.value(index);
+}
+
+void FormPrincipal::registerWindow(const QString &command, WindowFactory factory)
+{
+    m_factories.insert(command, std::move(factory));
+}
+
+bool FormPrincipal::VerificaAcesso(int optionCode, const QString &right)
+{
+    if (m_session.rights.allows(optionCode, right))
+        return true;
+    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Acesso Negado!"));
+    return false;
+}
+
+void FormPrincipal::runCommand(const QString &command)
+{
+    const auto it = m_entries.constFind(command);
+    if (it == m_entries.constEnd())
+        return;
+    const MenuEntry &entry = *it;
+    if (entry.option != 0 && !VerificaAcesso(entry.option, entry.right))
+        return;
+    if (entry.mode == OpenMode::Action)
+        runAction(command);
+    else if (command == u"conferenciaQuenvar")
+        conferenciaQuenvar(entry);
+    else if (command == u"mudarUsuario")
+        showLogin(false);
+    else
+        openWindow(entry);
+}
+
+void FormPrincipal::runAction(const QString &command)
+{
+    if (command == u"sair")
+        close();
+    else if (command == u"ladoHorizontal" || command == u"ladoVertical")
+        m_mdi->tileSubWindows();
+    else if (command == u"cascata")
+        m_mdi->cascadeSubWindows();
+    else if (command == u"acessoRemoto")
+        acessoRemoto();
+}
+
+void FormPrincipal::showNotAvailable(const MenuEntry &entry)
+{
+    QString caption = entry.caption;
+    caption.remove(u'&');
+    prompter().information(this, QStringLiteral("Informação"),
+                           QStringLiteral("A função \"%1\" ainda não está disponível nesta versão.")
+                               .arg(caption.trimmed()));
+}
+
+void FormPrincipal::openWindow(const MenuEntry &entry)
+{
+    const auto factory = m_factories.constFind(entry.command);
+    if (factory == m_factories.constEnd()) {
+        showNotAvailable(entry);
+        return;
+    }
+    QWidget *window = (*factory)(this);
+    if (!window)
+        return;
+    QAction *action = m_actions.value(entry.command);
+    const bool disables = entry.mode == OpenMode::OneCopy || entry.mode == OpenMode::ModalDisabled;
+    if (disables) {
+        action->setEnabled(false);
+        connect(window, &QObject::destroyed, action, [action] { action->setEnabled(true); });
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (entry.mode == OpenMode::Modal || entry.mode == OpenMode::ModalDisabled) {
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        return;
+    }
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    m_mdi->cascadeSubWindows();
+}
+
+void FormPrincipal::conferenciaQuenvar(const MenuEntry &entry)
+{
+    const std::optional<QString> typed =
+        prompter().password(this, QStringLiteral("Autenticação"), QStringLiteral("Informe sua senha:"));
+    if (!typed)
+        return;
+    const QString code = AppSettings().value(QStringLiteral("Suporte/CodigoAcesso"),
+                                             QString::fromLatin1(kCodigoAcessoPadrao));
+    if (*typed != code) {
+        prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Acesso negado!"));
+        return;
+    }
+    openWindow(entry);
+}
+
+void FormPrincipal::acessoRemoto()
+{
+    // The remote-assistance program is configured, never downloaded and run.
+    const QString program = AppSettings().value(QStringLiteral("Suporte/AcessoRemoto"));
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        prompter().information(this, QStringLiteral("Informação"),
+                               QStringLiteral("Nenhum programa de acesso remoto está configurado neste computador.\r"
+                                              "Peça ao suporte para informá-lo na configuração "
+                                              "(Suporte/AcessoRemoto)."));
+        return;
+    }
+    if (!QProcess::startDetached(program, {}))
+        prompter().error(this, QStringLiteral("Erro"),
+                         QStringLiteral("Não foi possível iniciar o programa de acesso remoto."));
+}
+
+LoginWindow *FormPrincipal::showLogin(bool canCancel)
+{
+    if (m_login) {
+        m_login->raise();
+        m_login->activateWindow();
+        return m_login;
+    }
+    m_login = new LoginWindow(m_db, m_session, canCancel, this);
+    connect(m_login, &LoginWindow::loggedIn, this, &FormPrincipal::afterLogin);
+    connect(m_login, &LoginWindow::exitRequested, this, [this] {
+        m_confirmedExit = true;
+        close();
+    });
+    if (canCancel)
+        setEnabled(false);
+    m_login->show();
+    return m_login;
+}
+
+void FormPrincipal::afterLogin()
+{
+    setEnabled(true);
+    const QDate today = QDate::currentDate();
+    m_panels[0]->setText(m_session.userName);
+    m_panels[1]->setText(QStringLiteral("Referência ==> ") + today.toString(QStringLiteral("MM/yyyy")));
+    m_panels[3]->setText(m_session.company.dsRazaoSocial.left(40));
+    m_mdi->cascadeSubWindows();
+    emit loginFinished();
+}
+
+void FormPrincipal::closeEvent(QCloseEvent *event)
+{
+    if (!m_confirmedExit
+        && !prompter().question(this, QStringLiteral("Confirmação"),
+                                QStringLiteral("Tem certeza que deseja sair do sistema?"))) {
+        event->ignore();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    event->accept();
+}
+
+} // namespace orvel::gui

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "MenuTable.h"
+#include "app/Session.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+
+namespace orvel {
+class Database;
+}
+
+namespace orvel::gui {
+
+class LoginWindow;
+
+// The main window: the menu, the child-window area, the status bar, and the
+// dispatch of every menu command (right check, one copy per command,
+// modal or not, cascade after opening).
+class FormPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    using WindowFactory = std::function<QWidget *(FormPrincipal *owner)>;
+
+    FormPrincipal(Database &db, QWidget *parent = nullptr);
+    ~FormPrincipal() override;
+
+    Database &database() { return m_db; }
+    Session &session() { return m_session; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QAction *action(const QString &command) const { return m_actions.value(command); }
+    QLabel *statusPanel(int index) const;
+
+    // Registers the window a command opens.
+    void registerWindow(const QString &command, WindowFactory factory);
+    void runCommand(const QString &command);
+
+    // Access gate: true when the logged user holds the right on the option;
+    // otherwise shows "Acesso Negado!".
+    bool VerificaAcesso(int optionCode, const QString &right);
+
+    // Opens the login window (at start, or to change user).
+    LoginWindow *showLogin(bool canCancel);
+
+    static QString caption();
+
+signals:
+    void loginFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void openWindow(const MenuEntry &entry);
+    void runAction(const QString &command);
+    void afterLogin();
+    void conferenciaQuenvar(const MenuEntry &entry);
+    void acessoRemoto();
+    void showNotAvailable(const MenuEntry &entry);
+
+    Database &m_db;
+    Session m_session;
+    QMdiArea *m_mdi = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, MenuEntry> m_entries;
+    QHash<QString, WindowFactory> m_factories;
+    QList<QLabel *> m_panels;
+    QActionGroup *m_arrangement = nullptr;
+    QPointer<LoginWindow> m_login;
+    bool m_confirmedExit = false;
+};
+
+} // namespace orvel::gui

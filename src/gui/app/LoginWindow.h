@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orvel {
+class Database;
+struct Session;
+} // namespace orvel
+
+namespace orvel::gui {
+
+// The login window: the user, the password and Enter. Three wrong passwords
+// in a row end the program; a login replaces the session whole.
+class LoginWindow : public QDialog {
+    Q_OBJECT
+public:
+    LoginWindow(Database &db, Session &session, bool canCancel, QWidget *mainWindow);
+
+    QComboBox *userBox() const { return m_user; }
+    QLineEdit *passwordEdit() const { return m_password; }
+    int failedAttempts() const { return m_attempts; }
+
+    // What pressing Enter in the password field does.
+    void confirm();
+    void openPasswordChange();
+
+signals:
+    void loggedIn();
+    void exitRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void logIn();
+    void requestExit();
+
+    Database &m_db;
+    Session &m_session;
+    bool m_canCancel;
+    int m_attempts = 0;
+    QComboBox *m_user = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLabel *m_message = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace orvel::gui

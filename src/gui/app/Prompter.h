@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace orvel::gui {
+
+// Every message box and question goes through here, so that tests can read
+// the messages and answer the questions without a real dialog.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Yes/No; true for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A masked text input; nothing when cancelled.
+    virtual std::optional<QString> password(QWidget *parent, const QString &title, const QString &prompt) = 0;
+};
+
+// The prompter in use (real dialogs unless a test installed another).
+Prompter &prompter();
+void setPrompter(Prompter *replacement); // null restores the real dialogs
+
+// Message texts keep the carriage returns they are written with; a dialog
+// needs line feeds.
+QString displayText(const QString &text);
+
+} // namespace orvel::gui

@@ -1,0 +1,288 @@
+#include "RecordingPrompter.h"
+#include "ShellFixture.h"
+
+#include "app/FormPrincipal.h"
+#include "app/LoginWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+using namespace orvel::gui;
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuFollowsTheTable();
+    void twoWrongPasswordsThenTheRightOneLogsIn();
+    void thirdWrongPasswordEndsTheProgram();
+    void closingTheDeniedMessageDoesNotResetTheCount();
+    void userWithoutRightsCannotLogIn();
+    void emptyFieldsAreAskedFor_data();
+    void emptyFieldsAreAskedFor();
+    void switchingUserReplacesEveryRight();
+    void guardedEntryWithoutTheRightOpensNothing();
+    void oneCopyEntryCannotOpenTwice();
+    void entryWithoutWindowSaysSo();
+    void serviceCodeGuardsTheNumberingCheck();
+    void remoteAccessRunsNothingUnconfigured();
+    void arrangementEntriesAreExclusive();
+    void exitAsksForConfirmation();
+    void screenshotOfTheLoggedInWindow();
+
+private:
+    void logIn(const QString &user, const QString &password);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<FormPrincipal> m_window;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestShell::initTestCase()
+{
+    qputenv("ORVEL_SETTINGS", m_dir.filePath(QStringLiteral("settings.ini")).toUtf8());
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.9.1"));
+}
+
+void TestShell::init()
+{
+    m_db = openTestDatabase(m_dir.filePath(QStringLiteral("shell.db")));
+    fillShellFixture(*m_db);
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_window = std::make_unique<FormPrincipal>(*m_db);
+    m_window->show();
+}
+
+void TestShell::cleanup()
+{
+    m_prompter->answers = {true};
+    m_window.reset();
+    m_prompter.reset();
+    m_db.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("shell.db")));
+}
+
+void TestShell::logIn(const QString &user, const QString &password)
+{
+    LoginWindow *login = m_window->showLogin(true);
+    login->userBox()->setCurrentText(user);
+    login->passwordEdit()->setText(password);
+    login->confirm();
+}
+
+void TestShell::menuFollowsTheTable()
+{
+    QStringList menus;
+    for (QAction *a : m_window->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, QStringList({"&Cadastros", "&Movimentação", "Con&sultas", "Relatórios", "&Utilitários",
+                                 "&Janela", "&Ajuda"}));
+    QAction *sped = m_window->action(QStringLiteral("spedFiscal"));
+    QCOMPARE(sped->text(), QStringLiteral("Gerar arquivo SPED &FISCAL..."));
+    QCOMPARE(sped->statusTip(), QStringLiteral("Gera o arquivo das movimentações em um período no ley out  do SPED Fiscal"));
+    QVERIFY(m_window->windowTitle().endsWith(QStringLiteral("  Compilação: 2.9.1.0")));
+    QCOMPARE(m_window->statusPanel(0)->text(), QStringLiteral("Orvel"));
+    QCOMPARE(m_window->statusPanel(2)->minimumWidth(), 400);
+}
+
+void TestShell::twoWrongPasswordsThenTheRightOneLogsIn()
+{
+    QSignalSpy finished(m_window.get(), &FormPrincipal::loginFinished);
+    LoginWindow *login = m_window->showLogin(true);
+    QVERIFY(!m_window->isEnabled());
+    login->userBox()->setCurrentText(QStringLiteral("ANA"));
+    for (const char *wrong : {"errada", "outra1"}) {
+        login->passwordEdit()->setText(QString::fromLatin1(wrong));
+        login->confirm();
+        QCOMPARE(m_prompter->last(), QStringLiteral("Acesso Negado!"));
+        QVERIFY(login->isVisible());
+    }
+    login->passwordEdit()->setText(QStringLiteral("segredo1"));
+    login->confirm();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->session().userName, QStringLiteral("ANA"));
+    QCOMPARE(m_window->session().cdPessoa, 123456);
+    QCOMPARE(m_window->statusPanel(0)->text(), QStringLiteral("ANA"));
+    QCOMPARE(m_window->statusPanel(1)->text(),
+             QStringLiteral("Referência ==> ") + QDate::currentDate().toString(QStringLiteral("MM/yyyy")));
+    QCOMPARE(m_window->statusPanel(3)->text().size(), 40);
+}
+
+void TestShell::thirdWrongPasswordEndsTheProgram()
+{
+    LoginWindow *login = m_window->showLogin(true);
+    QSignalSpy exit(login, &LoginWindow::exitRequested);
+    login->userBox()->setCurrentText(QStringLiteral("ANA"));
+    for (int i = 0; i < 3; ++i) {
+        login->passwordEdit()->setText(QStringLiteral("errada"));
+        login->confirm();
+    }
+    QCOMPARE(exit.count(), 1);
+    QCOMPARE(m_prompter->last(), QStringLiteral("Você expirou a quantidade de tentativas!"));
+    QVERIFY(!m_window->isVisible()); // the main window closed without asking
+    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Tem certeza que deseja sair do sistema?")));
+}
+
+void TestShell::closingTheDeniedMessageDoesNotResetTheCount()
+{
+    LoginWindow *login = m_window->showLogin(true);
+    login->userBox()->setCurrentText(QStringLiteral("ANA"));
+    login->passwordEdit()->setText(QStringLiteral("errada"));
+    login->confirm();
+    // The message box closing gives the window back its activation.
+    QApplication::setActiveWindow(m_window.get());
+    QApplication::setActiveWindow(login);
+    QCOMPARE(login->failedAttempts(), 1);
+}
+
+void TestShell::userWithoutRightsCannotLogIn()
+{
+    logIn(QStringLiteral("BRUNO"), QStringLiteral("bruno"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Acesso Negado!"));
+    QVERIFY(!m_window->session().loggedIn());
+    QVERIFY(!m_window->isEnabled());
+}
+
+void TestShell::emptyFieldsAreAskedFor_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no user") << "" << "segredo1" << "Selecione o usuário!";
+    QTest::newRow("no password") << "ANA" << "" << "Digite a senha!";
+}
+
+void TestShell::emptyFieldsAreAskedFor()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    logIn(user, password);
+    QCOMPARE(m_prompter->last(), message);
+    QCOMPARE(m_window->showLogin(true)->failedAttempts(), 0);
+}
+
+void TestShell::switchingUserReplacesEveryRight()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    QVERIFY(m_window->session().rights.allows(722, QStringLiteral("V")));
+    m_window->runCommand(QStringLiteral("mudarUsuario"));
+    LoginWindow *login = m_window->findChild<LoginWindow *>();
+    QVERIFY(login);
+    login->userBox()->setCurrentText(QStringLiteral("CARLA"));
+    login->passwordEdit()->setText(QStringLiteral("carla"));
+    login->confirm();
+    QCOMPARE(m_window->session().userName, QStringLiteral("CARLA"));
+    QCOMPARE(m_window->session().rights.rows().size(), 600);
+    QVERIFY(!m_window->session().rights.allows(722, QStringLiteral("V")));
+    QVERIFY(m_window->session().rights.allows(600, QStringLiteral("V")));
+}
+
+void TestShell::guardedEntryWithoutTheRightOpensNothing()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_window->registerWindow(QStringLiteral("logEntradas"), [](FormPrincipal *) { return new QWidget; });
+    m_window->runCommand(QStringLiteral("logEntradas"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Acesso Negado!"));
+    QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestShell::oneCopyEntryCannotOpenTwice()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_window->registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *) { return new QWidget; });
+    QAction *action = m_window->action(QStringLiteral("spedFiscal"));
+    action->trigger();
+    QCOMPARE(m_window->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!action->isEnabled());
+    action->trigger(); // a disabled action does nothing
+    QCOMPARE(m_window->mdiArea()->subWindowList().size(), 1);
+    m_window->mdiArea()->subWindowList().first()->close();
+    QTRY_VERIFY(action->isEnabled());
+}
+
+void TestShell::entryWithoutWindowSaysSo()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_window->runCommand(QStringLiteral("sintegra"));
+    QVERIFY(m_prompter->last().contains(QStringLiteral("Gerar Arquivo Sintegra")));
+    QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(m_window->action(QStringLiteral("sintegra"))->isEnabled());
+}
+
+void TestShell::serviceCodeGuardsTheNumberingCheck()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_prompter->passwords = {QStringLiteral("errado")};
+    m_window->runCommand(QStringLiteral("conferenciaQuenvar"));
+    QCOMPARE(m_prompter->messages.at(m_prompter->messages.size() - 2).title, QStringLiteral("Autenticação"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Acesso negado!"));
+    m_window->registerWindow(QStringLiteral("conferenciaQuenvar"), [](FormPrincipal *) { return new QWidget; });
+    m_prompter->passwords = {QStringLiteral("KLOMBAX7")};
+    m_window->runCommand(QStringLiteral("conferenciaQuenvar"));
+    QCOMPARE(m_window->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestShell::remoteAccessRunsNothingUnconfigured()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_window->runCommand(QStringLiteral("acessoRemoto"));
+    QVERIFY(m_prompter->last().startsWith(QStringLiteral("Nenhum programa de acesso remoto")));
+}
+
+void TestShell::arrangementEntriesAreExclusive()
+{
+    QAction *cascade = m_window->action(QStringLiteral("cascata"));
+    QAction *horizontal = m_window->action(QStringLiteral("ladoHorizontal"));
+    QVERIFY(cascade->isChecked());
+    horizontal->trigger();
+    QVERIFY(horizontal->isChecked());
+    QVERIFY(!cascade->isChecked());
+}
+
+void TestShell::exitAsksForConfirmation()
+{
+    m_prompter->answers = {false};
+    m_window->close();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_prompter->last(), QStringLiteral("Tem certeza que deseja sair do sistema?"));
+    QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Confirmação"));
+    m_prompter->answers = {true};
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestShell::screenshotOfTheLoggedInWindow()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_window->registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *) {
+        auto *w = new QLabel(QStringLiteral("Janela filha"));
+        w->setWindowTitle(QStringLiteral("Gerar arquivo SPED Fiscal"));
+        return w;
+    });
+    m_window->runCommand(QStringLiteral("spedFiscal"));
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    const QString file = QStringLiteral(ORVEL_SCREENSHOT_DIR "/main-window.png");
+    QVERIFY(m_window->grab().save(file));
+    QVERIFY(QFileInfo(file).size() > 1000);
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
