@@ -8,6 +8,7 @@ namespace orvel::cli {
 // QCommandLineParser expects) and returns the process exit code.
 int runConfig(const QStringList &arguments);
 int runDemoDb(const QStringList &arguments);
+int runSpedFiscal(const QStringList &arguments);
 
 // Writes a message to standard error / standard output, in UTF-8.
 void printError(const QString &message);

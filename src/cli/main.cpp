@@ -12,6 +12,8 @@ const char *const kUsage =
     "            writes or shows the database connection\n"
     "  demo-db   cria o banco de demonstração (SQLite)\n"
     "            creates the demo database\n"
+    "  sped-fiscal  gera o arquivo do SPED Fiscal (EFD ICMS/IPI)\n"
+    "            generates the SPED Fiscal file\n"
     "\n"
     "orvel-fiscal-cli <comando> --help mostra as opções de cada comando.\n";
 
@@ -35,6 +37,8 @@ int main(int argc, char *argv[])
         return orvel::cli::runConfig(args);
     if (command == u"demo-db")
         return orvel::cli::runDemoDb(args);
+    if (command == u"sped-fiscal")
+        return orvel::cli::runSpedFiscal(args);
     orvel::cli::printError(QStringLiteral("Comando desconhecido: %1\n").arg(command) + QString::fromUtf8(kUsage));
     return 2;
 }

@@ -170,6 +170,8 @@ void TestDemo::accessKeysAreValid()
     QSqlQuery q = m_db->query(QStringLiteral("select nrChvAcesso, dsModelo, dsLancamento from Lancto"));
     while (q.next()) {
         const QString key = q.value(0).toString();
+        if (key.isEmpty())
+            continue; // the unused number has no key
         QVERIFY2(chaveAcessoValida(key), qPrintable(key));
         QCOMPARE(key.mid(20, 2), q.value(1).toString());
         QCOMPARE(key.mid(25, 9).toInt(), q.value(2).toInt());
@@ -193,7 +195,7 @@ void TestDemo::monthHasTheExpectedVariety()
     QCOMPARE(count("select count(*) from Lancto L where nrCod_Sit = 5 and not exists (select 1 from itelcto I "
                    "where I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus)"),
              1);
-    QVERIFY(count("select count(*) from ite_inventario where ano = 2025 and dtData = '2025-12-31'") > 30);
+    QVERIFY(count("select count(*) from ite_inventario where ano = 122025 and dtData = '2025-12-31'") > 30);
     // Every document is dated inside the month (entries may be issued a few days before).
     QCOMPARE(count("select count(*) from Lancto where Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
                    "'2026-03-01'"),

@@ -3,10 +3,27 @@
 #include "Database.h"
 
 #include <QList>
-#include <QPair>
+#include <QStringList>
 #include <memory>
 
 namespace orvel {
+
+// Arguments of the item list procedure behind register 0200.
+struct Registro0200Args {
+    Period periodo;
+    bool inventario = false;
+    QDate dataInventario;
+    QStringList tiposProduto; // two-digit item types
+    QString perfil;
+};
+
+// One item to declare, in the columns the procedure returns.
+struct Registro0200Row {
+    qint64 COD_ITEM = 0;
+    QString DESC_ITEM, COD_BARRA, COD_ANT_ITEM, UNID_INV, TIPO_ITEM, COD_NCM, EX_IPI, COD_GEN, COD_LIST;
+    double ALIQ_ICMS = 0;
+    QString CEST, cdANP;
+};
 
 // The retail database's stored procedures. On SQL Server each call runs the
 // database's own procedure with bound parameters; the embedded SQLite
@@ -18,12 +35,11 @@ public:
 
     static std::unique_ptr<Procedures> forDatabase(Database &db);
 
+    // The items to declare in register 0200, in the order they are written.
+    virtual QList<Registro0200Row> sp_registro0200(const Registro0200Args &args) = 0;
+
 protected:
     explicit Procedures(Database &db) : m_db(db) {}
-
-    using Arguments = QList<QPair<QString, QVariant>>;
-    // "exec name @p1 = :p1, ..." with every argument bound; SQL Server only.
-    QSqlQuery execStoredProcedure(const QString &name, const Arguments &args);
 
     Database &m_db;
 };
@@ -31,11 +47,17 @@ protected:
 class SqlServerProcedures : public Procedures {
 public:
     explicit SqlServerProcedures(Database &db) : Procedures(db) {}
+    QList<Registro0200Row> sp_registro0200(const Registro0200Args &args) override;
+
+private:
+    // "exec name :a0, :a1, ..." with every argument bound, in order.
+    QSqlQuery exec(const QString &name, const QVariantList &args);
 };
 
 class SqliteProcedures : public Procedures {
 public:
     explicit SqliteProcedures(Database &db) : Procedures(db) {}
+    QList<Registro0200Row> sp_registro0200(const Registro0200Args &args) override;
 };
 
 } // namespace orvel

@@ -50,6 +50,7 @@ private:
     void insertExitInvoices();
     void insertConsumerInvoices();
     void insertSpecialSituations();
+    void insertBlock0Extras();
 
     // helpers
     struct CabecalhoDoc documentoProprio(int numero, const QString &status, const Participante &destinatario,

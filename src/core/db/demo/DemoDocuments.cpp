@@ -270,6 +270,7 @@ void DemoBuilder::insertSpecialSituations()
                                                 QStringLiteral("1"), cancelada.emissao);
     inutilizada.codSit = 5;
     inutilizada.cancelado = true;
+    inutilizada.chave.clear(); // an unused number was never authorised
     writer.write(inutilizada, {});
 }
 

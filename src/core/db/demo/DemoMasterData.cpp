@@ -73,6 +73,7 @@ void DemoBuilder::build()
         insertExitInvoices();
         insertConsumerInvoices();
         insertSpecialSituations();
+        insertBlock0Extras();
     });
 }
 
@@ -312,14 +313,16 @@ void DemoBuilder::insertUsers()
 
 void DemoBuilder::insertInventory()
 {
-    // Inventory taken on the last day of the December before the month.
+    // Inventory taken on the last day of the December before the month; the
+    // retail tables keep month and year as the number MMYYYY.
     const QDate dezembro(m_first.year() - 1, 12, 31);
     for (const Produto &p : m_produtos) {
         if (QLatin1String(p.tipo->tipoItem) != QLatin1String("00"))
             continue;
         const double qtd = between(5, 200);
         m_writer.insert(QStringLiteral("ite_inventario"),
-                        {{"cdProduto", p.cdProduto}, {"ano", dezembro.year()}, {"dtData", textoData(dezembro)},
+                        {{"cdProduto", p.cdProduto}, {"ano", 12 * 10000 + dezembro.year()},
+                         {"dtData", textoData(dezembro)},
                          {"nrQtdContab", qtd}, {"vlCompra", p.custo}, {"vlCustoMedio", p.custo},
                          {"nrCustoAquisicao", p.custo}, {"nrIcms", aliquotaDoCodigo(p.tipo->codTributacao)},
                          {"nrIcmsSub", 0.0}, {"MVASTRET", 0.0}, {"nrIpi", 0.0}, {"nrFrete", 0.0}});

@@ -1,0 +1,176 @@
+#include "Commands.h"
+#include "Terminal.h"
+
+#include "app/Login.h"
+#include "config/QuenvarIni.h"
+#include "db/Procedures.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/ParametrosPadrao.h"
+#include "sped/fiscal/VerificacoesSpedFiscal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+namespace orvel::cli {
+
+namespace {
+
+// The checks' messages and questions on the terminal. Questions are answered
+// by --sim (yes) or refused.
+class TerminalInterlocutor : public sped::Interlocutor {
+public:
+    explicit TerminalInterlocutor(bool sim) : m_sim(sim) {}
+    void atencao(const QString &texto) override { printError(clean(texto)); }
+    void erro(const QString &texto) override { printError(clean(texto)); }
+    bool confirma(const QString &texto) override
+    {
+        printError(clean(texto) + (m_sim ? QStringLiteral(" Sim (--sim).") : QStringLiteral(" Não (use --sim).")));
+        return m_sim;
+    }
+    void abreArquivo(const QString &caminho) override
+    {
+        printError(QStringLiteral("Lista das notas gravada em %1").arg(caminho));
+    }
+
+private:
+    static QString clean(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'); }
+    bool m_sim;
+};
+
+struct Options {
+    QCommandLineOption database{QStringLiteral("database"), QStringLiteral("Banco SQLite (padrão: ConfSQL.ini). / SQLite database (default: ConfSQL.ini)."), QStringLiteral("arquivo")};
+    QCommandLineOption usuario{QStringLiteral("usuario"), QStringLiteral("Usuário do sistema (senha em ORVEL_SENHA ou digitada). / User (password from ORVEL_SENHA or typed)."), QStringLiteral("nome")};
+    QCommandLineOption inicio{QStringLiteral("inicio"), QStringLiteral("Primeiro dia, dd/mm/aaaa (padrão: mês anterior). / First day."), QStringLiteral("data")};
+    QCommandLineOption fim{QStringLiteral("fim"), QStringLiteral("Último dia, dd/mm/aaaa. / Last day."), QStringLiteral("data")};
+    QCommandLineOption finalidade{QStringLiteral("finalidade"), QStringLiteral("0 arquivo original, 1 substituto (padrão 0). / 0 original, 1 substitute."), QStringLiteral("n"), QStringLiteral("0")};
+    QCommandLineOption perfil{QStringLiteral("perfil"), QStringLiteral("Perfil A, B ou C (padrão: pelo estado e período). / Profile."), QStringLiteral("letra")};
+    QCommandLineOption atividade{QStringLiteral("atividade"), QStringLiteral("0 industrial, 1 outros (padrão 1). / Activity."), QStringLiteral("n"), QStringLiteral("1")};
+    QCommandLineOption dataNfce{QStringLiteral("data-nfce"), QStringLiteral("Data das NFC-e em contingência: emissao ou envio (obrigatório). / Contingency NFC-e date: emissao or envio."), QStringLiteral("opção")};
+    QCommandLineOption semEnfoque{QStringLiteral("sem-enfoque-declarante"), QStringLiteral("Não usar o enfoque do declarante nas entradas. / Do not use the declarant's approach.")};
+    QCommandLineOption c140{QStringLiteral("c140"), QStringLiteral("Gerar o registro C140 das notas de entrada. / Write C140.")};
+    QCommandLineOption inventario{QStringLiteral("inventario"), QStringLiteral("N não gerar, C última compra, A última compra + IPI, frete e ST, M custo médio (padrão: A em fevereiro, senão N). / Inventory mode."), QStringLiteral("letra")};
+    QCommandLineOption motivo{QStringLiteral("motivo"), QStringLiteral("Motivo do inventário (padrão 01). / Inventory reason."), QStringLiteral("nn"), QStringLiteral("01")};
+    QCommandLineOption mesReferencia{QStringLiteral("mes-referencia"), QStringLiteral("Mês do inventário, mm/aaaa (padrão: dois meses antes do fim). / Inventory month."), QStringLiteral("mês")};
+    QCommandLineOption tipos{QStringLiteral("tipos"), QStringLiteral("Tipos de item do inventário, ex. 00,04 (padrão: os marcados na janela). / Item types."), QStringLiteral("lista")};
+    QCommandLineOption conta{QStringLiteral("conta"), QStringLiteral("Conta contábil analítica do inventário. / Inventory account."), QStringLiteral("conta")};
+    QCommandLineOption sem1601{QStringLiteral("sem-1601"), QStringLiteral("Não gerar o registro 1601. / Do not write register 1601.")};
+    QCommandLineOption sim{QStringLiteral("sim"), QStringLiteral("Responde sim às confirmações (usuário ADM). / Answer yes to confirmations.")};
+    QCommandLineOption pasta{QStringLiteral("pasta"), QStringLiteral("Pasta do arquivo (padrão: %1). / Output folder.").arg(sped::pastaSpedFiscal()), QStringLiteral("pasta")};
+
+    QList<QCommandLineOption> all() const
+    {
+        return {database, usuario, inicio, fim, finalidade, perfil, atividade, dataNfce, semEnfoque, c140,
+                inventario, motivo, mesReferencia, tipos, conta, sem1601, sim, pasta};
+    }
+};
+
+QDate parseDate(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+}
+
+// Reads the options into parameters; an empty message means success.
+QString readParams(const QCommandLineParser &parser, const Options &o, Database &db, sped::SpedFiscalParams &p)
+{
+    p.periodo = sped::periodoPadrao(QDate::currentDate());
+    if (parser.isSet(o.inicio))
+        p.periodo.inicial = parseDate(parser.value(o.inicio));
+    if (parser.isSet(o.fim))
+        p.periodo.final = parseDate(parser.value(o.fim));
+    if (!p.periodo.inicial.isValid() || !p.periodo.final.isValid())
+        return QStringLiteral("Datas inválidas: use dd/mm/aaaa.");
+    p.COD_FIN = parser.value(o.finalidade).toInt();
+    p.IND_ATIV = parser.value(o.atividade).toInt();
+    p.IND_PERFIL = parser.isSet(o.perfil) ? parser.value(o.perfil).toUpper()
+                                          : sped::perfilPadrao(sped::ufEmpresa(db), p.periodo.final);
+    if (!QStringList({"A", "B", "C"}).contains(p.IND_PERFIL) || !QStringList({"0", "1"}).contains(parser.value(o.finalidade))
+        || !QStringList({"0", "1"}).contains(parser.value(o.atividade)))
+        return QStringLiteral("Perfil, finalidade ou atividade inválidos (veja --help).");
+    const QString nfce = parser.value(o.dataNfce);
+    p.dtEmissaoNFCe = nfce == u"emissao" ? 0 : nfce == u"envio" ? 1 : -1;
+    p.enfoque_declarante = !parser.isSet(o.semEnfoque);
+    p.gerarRegC140 = parser.isSet(o.c140);
+    p.gerar_inventario = parser.isSet(o.inventario) ? parser.value(o.inventario).toUpper()
+                                                    : sped::inventarioPadrao(p.periodo);
+    if (!QStringList({"N", "C", "A", "M"}).contains(p.gerar_inventario))
+        return QStringLiteral("Modo de inventário inválido: N, C, A ou M.");
+    p.motivo_inventario = parser.value(o.motivo);
+    p.data_inventario = sped::dataInventarioPadrao(p.periodo);
+    if (parser.isSet(o.mesReferencia)) {
+        const QDate mes = QDate::fromString(QStringLiteral("01/") + parser.value(o.mesReferencia),
+                                            QStringLiteral("dd/MM/yyyy"));
+        if (!mes.isValid())
+            return QStringLiteral("Mês de referência inválido: use mm/aaaa.");
+        p.data_inventario = QDate(mes.year(), mes.month(), mes.daysInMonth());
+    }
+    p.tiposdeprodutoinventario = parser.isSet(o.tipos) ? parser.value(o.tipos).split(u',', Qt::SkipEmptyParts)
+                                                       : sped::tiposMarcados(QuenvarIni().tiposProduto());
+    for (QString &t : p.tiposdeprodutoinventario)
+        t = t.trimmed();
+    p.COD_CONTA = parser.value(o.conta);
+    p.gerarBloco1600 = !parser.isSet(o.sem1601);
+    return {};
+}
+
+bool loggedIn(Database &db, const QString &usuario)
+{
+    if (usuario.isEmpty()) {
+        printError(QStringLiteral("Informe o usuário com --usuario."));
+        return false;
+    }
+    const std::optional<Session> session = tryLogin(db, usuario, readPassword(QStringLiteral("Senha: ")));
+    // The same right as the menu entry: view on option 722.
+    if (!session || !session->rights.allows(722, QStringLiteral("V"))) {
+        printError(QStringLiteral("Acesso Negado!"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runSpedFiscal(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Gera o arquivo do SPED Fiscal (EFD ICMS/IPI) de um período.\n"
+                       "Generates the SPED Fiscal (EFD ICMS/IPI) file of a period."));
+    parser.addHelpOption();
+    const Options o;
+    parser.addOptions(o.all());
+    parser.process(arguments);
+
+    std::unique_ptr<Database> db = openCommandDatabase(parser.value(o.database));
+    if (!db)
+        return 1;
+    if (!loggedIn(*db, parser.value(o.usuario)))
+        return 1;
+    sped::SpedFiscalParams p;
+    try {
+        if (const QString problem = readParams(parser, o, *db, p); !problem.isEmpty()) {
+            printError(problem);
+            return 2;
+        }
+        const QString pasta = parser.isSet(o.pasta) ? parser.value(o.pasta) : sped::pastaSpedFiscal();
+        TerminalInterlocutor interlocutor(parser.isSet(o.sim));
+        const QString log = QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log"));
+        QDir().mkpath(pasta);
+        if (!sped::verificaAntesDeGerar(*db, p, parser.value(o.usuario), log, interlocutor))
+            return 1;
+        auto procedimentos = Procedures::forDatabase(*db);
+        sped::Progress progresso;
+        progresso.report = showProgress;
+        const sped::ArquivoGerado arquivo = sped::gerarArquivoSpedFiscal(*db, *procedimentos, p, pasta, progresso);
+        printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
+        return 0;
+    } catch (const DatabaseError &e) {
+        printError(QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
+                   + e.message());
+    } catch (const sped::FileError &e) {
+        printError(e.message());
+    }
+    return 1;
+}
+
+} // namespace orvel::cli

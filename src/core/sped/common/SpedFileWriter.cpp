@@ -1,0 +1,91 @@
+#include "SpedFileWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <array>
+
+namespace orvel::sped {
+
+namespace {
+
+// Unicode code unit -> Windows-1252 byte, built once from the codec's own
+// table; 0 marks characters the code page does not have.
+const std::array<unsigned char, 65536> &windows1252Table()
+{
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        QStringDecoder decoder("windows-1252");
+        for (int b = 1; b < 256; ++b) {
+            const char byte = char(b);
+            const QString decoded = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1))
+                                                      : QString(QChar::fromLatin1(byte));
+            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter)
+                t[decoded.at(0).unicode()] = static_cast<unsigned char>(b);
+        }
+        return t;
+    }();
+    return table;
+}
+
+constexpr qsizetype kBufferSize = 1 << 20;
+
+} // namespace
+
+QByteArray toWindows1252(const QString &text)
+{
+    const auto &table = windows1252Table();
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned char b = table[text.at(i).unicode()];
+        out[i] = b ? char(b) : '?';
+    }
+    return out;
+}
+
+SpedFileWriter::SpedFileWriter(const QString &fileName) : m_file(fileName) {}
+
+SpedFileWriter::~SpedFileWriter()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+bool SpedFileWriter::open()
+{
+    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
+    return m_file.open(QIODevice::WriteOnly);
+}
+
+void SpedFileWriter::line(const QString &text)
+{
+    m_buffer += toWindows1252(text);
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= kBufferSize)
+        flush();
+}
+
+void SpedFileWriter::flush()
+{
+    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+        m_failed = true;
+    m_buffer.clear();
+}
+
+bool SpedFileWriter::commit()
+{
+    flush();
+    if (m_failed) {
+        m_file.cancelWriting();
+        return false;
+    }
+    return m_file.commit();
+}
+
+QString SpedFileWriter::errorString() const
+{
+    return m_file.errorString();
+}
+
+} // namespace orvel::sped

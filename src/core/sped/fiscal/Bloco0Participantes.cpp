@@ -1,0 +1,113 @@
+#include "Bloco0.h"
+
+#include "fields/Texto.h"
+
+namespace orvel::sped {
+
+namespace {
+
+// Registers 1601 (and so their participants here) start with periods of 2022.
+const QDate kInicio1601(2022, 1, 1);
+// Consignment balances are declared from periods of 2019.
+const QDate kInicioConsignacao(2019, 1, 1);
+
+QString pessoasDoPeriodo(const SpedFiscalParams &p)
+{
+    QStringList parts = {
+        // Invoices of the period that carry a CFOP and are not cancelled or unused.
+        QStringLiteral("select L.cdPessoa from Lancto L{nolock} where L.dsModelo in ('01', '1B', '04', '55') "
+                       "and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
+                       "and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and coalesce(L.dsCFOP, '') <> ''"),
+        QStringLiteral("select F.cdParticipante from tbFornecimento F{nolock} where F.dtEntradaSaida >= :dtInicial "
+                       "and F.dtEntradaSaida < :dtFinalMaisUm"),
+        QStringLiteral("select cast(C.COD_PART as integer) from CTE C{nolock} where C.DT_A_P >= :dtInicial "
+                       "and C.DT_A_P < :dtFinalMaisUm and coalesce(C.COD_SIT, '') not in ('02', '03', '04') "
+                       "and not (C.COD_MOD = '57' and C.COD_SIT = '05')"),
+        QStringLiteral("select cast(T.COD_PART as integer) from contaComunicacao T{nolock} where T.DT_A_P >= "
+                       ":dtInicial and T.DT_A_P < :dtFinalMaisUm and coalesce(T.COD_SIT, 0) not in (2, 3)"),
+    };
+    if (p.gerarBloco1600 && p.periodo.inicial >= kInicioConsignacao)
+        parts << QStringLiteral("select H.cdCliente from HistoricoConsignacao H{nolock} where H.nrQtdSaldo > 0 "
+                                "and H.Ano = :ANO");
+    if (p.gerarBloco1600 && p.periodo.inicial >= kInicio1601)
+        parts << QStringLiteral("select R.COD_PART from {temp(registro1601)} R inner join Pessoa A{nolock} on "
+                                "A.cdPessoa = R.COD_PART where A.ser = 'A'");
+    return parts.join(QStringLiteral(" union "));
+}
+
+} // namespace
+
+void TRegistro0175::carrega(Database &CONEXAO, const Period &periodo)
+{
+    m_porPessoa.clear();
+    SqlParams params;
+    periodo.bind(params);
+    // Field 7 (the state registration) is not declared as a change.
+    QSqlQuery q = CONEXAO.query(QStringLiteral("select cdPessoa, dtAlteracao, nrCampo, dsConteudoAnterior from "
+                                               "PESSOA_ALT_SPED{nolock} where dtAlteracao >= :dtInicial and "
+                                               "dtAlteracao < :dtFinalMaisUm and nrCampo <> 7 "
+                                               "order by cdPessoa, dtAlteracao, nrCampo"),
+                                params);
+    while (q.next())
+        m_porPessoa[q.value(0).toString()].append({sqlDate(q.value(1)), q.value(2).toInt(), q.value(3).toString()});
+}
+
+void TRegistro0175::Gerar(const QString &cdPessoa, LineSink &sink)
+{
+    for (const Alteracao &a : m_porPessoa.value(SomenteNumeros(cdPessoa)))
+        escreve(sink, linha()
+                          .addData(a.data)
+                          .add(QStringLiteral("%1").arg(a.campo, 2, 10, QLatin1Char('0')))
+                          .add(a.anterior.trimmed()));
+}
+
+void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink)
+{
+    zera();
+    FRegistro0175.zera();
+    FRegistro0175.carrega(CONEXAO, p.periodo);
+
+    SqlParams params;
+    p.periodo.bind(params);
+    params.insert(QStringLiteral("ANO"), mesAnoNumero(p.periodo.inicial.addMonths(-1)));
+    QString sql = QStringLiteral(
+        "select P.cdPessoa as COD_PART, "
+        "case when P.existir = 'J' and coalesce(J.nmRazao, '') <> '' then J.nmRazao else P.nmPessoa end as NOME, "
+        "case when P.existir = 'J' then J.cgc else '' end as CNPJ, "
+        "case when P.existir = 'F' then F.dsCpf else '' end as CPF, "
+        "case when P.existir = 'J' then J.dsInscricaoEstadual when P.existir = 'F' then F.dsInscricaoEstadual "
+        "else '' end as IE, "
+        "E.cdMunicipio, E.nmLogradouro, E.nrNumero, E.dsComplemento, E.dsBairro "
+        "from Pessoa P{nolock} inner join Endereco E{nolock} on E.cdPessoa = P.cdPessoa "
+        "left join P_Juridica J{nolock} on J.cdPessoa = P.cdPessoa "
+        "left join P_Fisica F{nolock} on F.cdPessoa = P.cdPessoa "
+        "where P.cdPessoa in (%1)")
+                      .arg(pessoasDoPeriodo(p));
+    if (p.gerarBloco1600 && p.periodo.inicial >= kInicio1601)
+        sql += QStringLiteral(
+            " union select C.cdConta, B.nmBanco, C.CNPJ, '', '', C.cdMunicipio, C.nmLogradouro, C.nrNumero, "
+            "C.dsComplemento, C.dsBairro from Conta C{nolock} inner join Banco B{nolock} on B.cdBanco = C.cdBanco "
+            "where C.cdConta in (select R.COD_PART from {temp(registro1601)} R)");
+    sql += QStringLiteral(" order by 1");
+
+    QSqlQuery q = CONEXAO.query(sql, params);
+    while (q.next()) {
+        const QString codigo = q.value(0).toString().trimmed();
+        escreve(sink, linha()
+                          .add(codigo)
+                          .add(q.value(1).toString().trimmed())
+                          .add("1058")
+                          .addDigits(q.value(2).toString())
+                          .addDigits(q.value(3).toString())
+                          .addDigits(q.value(4).toString())
+                          .add(q.value(5).toString().trimmed())
+                          .add(QString())
+                          .add(q.value(6).toString().trimmed())
+                          .add(q.value(7).toString().trimmed())
+                          .add(q.value(8).toString().trimmed())
+                          .add(q.value(9).toString().trimmed()));
+        FRegistro0175.Gerar(codigo, sink);
+    }
+}
+
+} // namespace orvel::sped

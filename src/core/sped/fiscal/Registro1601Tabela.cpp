@@ -1,0 +1,30 @@
+#include "Registro1601Tabela.h"
+
+namespace orvel::sped {
+
+void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas)
+{
+    CONEXAO.exec(QStringLiteral("drop table if exists {temp(registro1601)}"));
+    CONEXAO.exec(QStringLiteral("create table {temp(registro1601)} (ID integer primary key, COD_PART integer, "
+                                "COD_PART_IT integer, TOT_VS real, TOT_ISS real, TOT_OUTROS real)"));
+    const bool algumTotal = std::any_of(linhas.cbegin(), linhas.cend(), [](const Linha1601 &l) {
+        return l.TOT_VS != 0 || l.TOT_ISS != 0 || l.TOT_OUTROS != 0;
+    });
+    if (!algumTotal)
+        return;
+    CONEXAO.transaction([&] {
+        CONEXAO.exec(QStringLiteral("delete from {temp(registro1601)}"));
+        int id = 0;
+        for (const Linha1601 &l : linhas) {
+            if (l.COD_PART == 0)
+                break; // rows end at the first one without a participant
+            CONEXAO.exec(QStringLiteral("insert into {temp(registro1601)} (ID, COD_PART, COD_PART_IT, TOT_VS, "
+                                        "TOT_ISS, TOT_OUTROS) values (:ID, :COD_PART, :COD_PART_IT, :TOT_VS, "
+                                        ":TOT_ISS, :TOT_OUTROS)"),
+                         {{"ID", ++id}, {"COD_PART", l.COD_PART}, {"COD_PART_IT", l.COD_PART_IT},
+                          {"TOT_VS", l.TOT_VS}, {"TOT_ISS", l.TOT_ISS}, {"TOT_OUTROS", l.TOT_OUTROS}});
+        }
+    });
+}
+
+} // namespace orvel::sped

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace orvel::sped {
+
+// One row of the card and payment-intermediary totals (register 1601).
+struct Linha1601 {
+    int COD_PART = 0;
+    QVariant COD_PART_IT; // null when there is no intermediary
+    double TOT_VS = 0;
+    double TOT_ISS = 0;
+    double TOT_OUTROS = 0;
+};
+
+// Everything one SPED Fiscal generation needs, as the window collects it.
+struct SpedFiscalParams {
+    Period periodo;
+    int COD_FIN = 0;                  // 0 original file, 1 substitute
+    QString IND_PERFIL = QStringLiteral("B");
+    int IND_ATIV = 1;                 // 0 industrial, 1 other
+    QString gerar_inventario = QStringLiteral("N"); // N, C, A or M
+    bool enfoque_declarante = true;
+    QString motivo_inventario = QStringLiteral("01");
+    QDate data_inventario;
+    QStringList tiposdeprodutoinventario; // two-digit item types
+    QString COD_CONTA;
+    bool gerarRegC140 = false;
+    bool gerarBloco1600 = true;
+    int dtEmissaoNFCe = 0;            // 0 issue date, 1 date sent
+    QList<Linha1601> registro1601;
+
+    bool geraInventario() const { return gerar_inventario != u"N"; }
+};
+
+// Item types as the retail procedure takes them: each code in single
+// quotes, joined by commas ('00','04'). Throws DatabaseError for anything
+// but two-digit codes.
+QString listaTiposProduto(const QStringList &tipos);
+
+// Month and year as the retail tables keep them: March 2024 is 32024.
+int mesAnoNumero(const QDate &date);
+
+// Adds one placeholder per item type (:tipo0, :tipo1 ...) to params and
+// returns "(:tipo0, :tipo1)"; an empty list gives "('')" (matches nothing).
+QString bindTiposProduto(const QStringList &tipos, SqlParams &params);
+
+} // namespace orvel::sped

@@ -1,0 +1,172 @@
+#include "VerificacoesSpedFiscal.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace orvel::sped {
+
+namespace {
+
+bool naoHaDataNfce(const SpedFiscalParams &p, Interlocutor &i)
+{
+    if (p.dtEmissaoNFCe == 0 || p.dtEmissaoNFCe == 1)
+        return false;
+    i.atencao(QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência."));
+    return true;
+}
+
+bool periodoInvertido(const SpedFiscalParams &p, Interlocutor &i)
+{
+    if (p.periodo.inicial <= p.periodo.final)
+        return false;
+    i.atencao(QStringLiteral("A data inicial está maior que a data final."));
+    return true;
+}
+
+bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
+{
+    SqlParams params;
+    p.periodo.bind(params);
+    QSqlQuery q = db.query(
+        QStringLiteral("select L.dsLancamento from Lancto L{nolock} where coalesce(L.nrChvAcesso, '') <> '' and ("
+                       "(L.dsEmitente = 'T' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
+                       "and (coalesce(L.dsCFOP, '') = '' or L.dsModelo not in ('55', 'S'))) or "
+                       "(L.dsEmitente = 'P' and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm "
+                       "and (coalesce(L.dsCFOP, '') = '' or L.dsModelo not in ('55', 'S', '65')))) "
+                       "order by L.dsLancamento"),
+        params);
+    QStringList numeros;
+    while (q.next())
+        numeros << q.value(0).toString().trimmed();
+    if (numeros.isEmpty())
+        return false;
+    i.atencao(QStringLiteral("O documento de número: ") + numeros.join(u',')
+              + QStringLiteral(" está com campo CFOP vazio ou com modelo diferente de 55 ou S "));
+    return true;
+}
+
+bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
+{
+    SqlParams params;
+    p.periodo.bind(params);
+    QSqlQuery q = db.query(
+        QStringLiteral("select {top(1)}R4.dtMovimento, R4.nrFabricacao from ReducaoZ_R4 R4{nolock} "
+                       "where R4.dtMovimento >= :dtInicial and R4.dtMovimento < :dtFinalMaisUm and not exists ("
+                       "select 1 from ReducaoZ_R3 R3{nolock} where R3.nrFabricacao = R4.nrFabricacao and "
+                       "R3.dtMovimento = R4.dtMovimento) order by R4.dtMovimento, R4.nrFabricacao{limit(1)}"),
+        params);
+    if (!q.next())
+        return false;
+    i.erro(QStringLiteral("O arquivo a ser gerado possui inconsistências devido ao seu tipo de impressora.\r"
+                          "Será necessário ter em mãos a Redução Z do dia ")
+           + sqlDate(q.value(0)).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" do ECF '")
+           + q.value(1).toString().trimmed() + QStringLiteral("' para a sua correção. "));
+    return true;
+}
+
+bool nfceSemAutorizacao(Database &db, const SpedFiscalParams &p, const QString &usuario, Interlocutor &i)
+{
+    SqlParams params;
+    p.periodo.bind(params);
+    const int count = db.scalar(QStringLiteral("select count(*) from xml_emitidos{nolock} where dtEmissao >= "
+                                               ":dtInicial and dtEmissao < :dtFinalMaisUm and "
+                                               "coalesce(nrprotocolo, '') = '' and nrCod_Sit in (0, 8)"),
+                                params)
+                          .toInt();
+    if (count == 0)
+        return false;
+    if (usuario != u"ADM") {
+        i.atencao(QStringLiteral("Existe (m) %1 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.")
+                      .arg(count));
+        return true;
+    }
+    return !i.confirma(QStringLiteral("Existe (m) %1 NFCe off line, deseja gerar mesmo assim?").arg(count));
+}
+
+bool escreveLog(const QString &arquivoLog, const QStringList &linhas)
+{
+    QFile file(arquivoLog);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "Numero  |Status|cdPessoa|Emissao\n" << QString(32, u'-') << '\n';
+    for (const QString &l : linhas)
+        out << l << '\n';
+    return true;
+}
+
+bool notasSemItens(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &arquivoLog,
+                   Interlocutor &i)
+{
+    SqlParams params;
+    p.periodo.bind(params);
+    // An unused number (situation 5) never has items.
+    QSqlQuery q = db.query(
+        QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, L.dtEmissao from Lancto L{nolock} "
+                       "where L.dsModelo in ('55', '65') and L.dtEmissao >= :dtInicial and L.dtEmissao < "
+                       ":dtFinalMaisUm and L.dsStatus <> 'Y' and coalesce(L.nrCod_Sit, 0) <> 5 and not exists ("
+                       "select 1 from itelcto I{nolock} where I.dsLancamento = L.dsLancamento and I.dsStatus = "
+                       "L.dsStatus and I.cdPessoa = L.cdPessoa) order by L.dtEmissao, L.dsLancamento"),
+        params);
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringList{q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
+                              sqlDate(q.value(3)).toString(QStringLiteral("dd/MM/yyyy"))}
+                      .join(QStringLiteral(" | "));
+    if (linhas.isEmpty())
+        return false;
+    if (escreveLog(arquivoLog, linhas))
+        i.abreArquivo(arquivoLog);
+    if (usuario != u"ADM") {
+        i.atencao(QStringLiteral("Existe (m) %1 notas que estão salvas com pendência. Você terá que resolver esse "
+                                 "problema antes de gerar o SPED.")
+                      .arg(linhas.size()));
+        return true;
+    }
+    return !i.confirma(
+        QStringLiteral("Existe (m) %1 notas que só estão salvas na tabela Lancto, deseja gerar mesmo assim?")
+            .arg(linhas.size()));
+}
+
+bool inventarioSemTipos(const SpedFiscalParams &p, Interlocutor &i)
+{
+    if (!p.geraInventario() || !p.tiposdeprodutoinventario.isEmpty())
+        return false;
+    i.erro(QStringLiteral("Marque o tipo de produto a ser listado no inventário!"));
+    return true;
+}
+
+} // namespace
+
+bool verificaAntesDeGerar(Database &db, const SpedFiscalParams &p, const QString &usuario,
+                          const QString &arquivoLog, Interlocutor &i)
+{
+    return !(naoHaDataNfce(p, i) || periodoInvertido(p, i) || documentosSemCfop(db, p, i)
+             || reducoesSemTotais(db, p, i) || nfceSemAutorizacao(db, p, usuario, i)
+             || notasSemItens(db, p, usuario, arquivoLog, i) || inventarioSemTipos(p, i));
+}
+
+void limpaItensDoPeriodo(Database &db, const Period &periodo)
+{
+    SqlParams params;
+    periodo.bind(params);
+    const QString doPeriodo = QStringLiteral(
+        "exists (select 1 from Lancto L where L.dsLancamento = itelcto.dsLancamento and L.dsStatus = "
+        "itelcto.dsStatus and L.cdPessoa = itelcto.cdPessoa and L.Dt_Efefiva_E_S >= :dtInicial and "
+        "L.Dt_Efefiva_E_S < :dtFinalMaisUm and L.dsModelo = '55' %1)");
+    db.transaction([&] {
+        db.exec(QStringLiteral("update itelcto set nrBaseCalculoICMS = 0, nrAliquotaICMS = 0 where %1 and "
+                               "substring(itelcto.dsCST, 2, 2) = '60' and coalesce(nrBaseCalculoICMS, 0) + "
+                               "coalesce(nrAliquotaICMS, 0) > 0")
+                    .arg(doPeriodo.arg(QStringLiteral("and L.dsStatus = 'O'"))),
+                params);
+        db.exec(QStringLiteral("update itelcto set MvaSt = 0, nrBaseIcmsSub = 0, nrAliquota_ICMS_SUB = 0 where %1 "
+                               "and itelcto.dsCST in ('000', '100', '200', '300', '040', '060', '160', '260', '360', "
+                               "'560') and coalesce(MvaSt, 0) + coalesce(nrBaseIcmsSub, 0) + "
+                               "coalesce(nrAliquota_ICMS_SUB, 0) > 0")
+                    .arg(doPeriodo.arg(QStringLiteral("and L.dsEmitente = 'T'"))),
+                params);
+    });
+}
+
+} // namespace orvel::sped

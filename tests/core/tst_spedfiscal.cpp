@@ -1,0 +1,373 @@
+#include "SpedFixture.h"
+
+#include "sped/common/Bloco9.h"
+#include "sped/common/SpedFileWriter.h"
+#include "sped/common/SpedLine.h"
+#include "sped/fiscal/AjustaCstIcmsSped.h"
+#include "sped/fiscal/Bloco0.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/SpedFiscal.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+using namespace orvel::sped;
+using namespace spedfixture;
+
+class TestSpedFiscal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyLastFieldEndsWithTwoSeparators();
+    void block9FromTheCountTable();
+    void codVer_data();
+    void codVer();
+    void header_data();
+    void header();
+    void participantChangesSkipField7();
+    void itemBoughtInItsOwnUnitHasFactorOne();
+    void itemFields();
+    void observationCodesAreListedOnce();
+    void ciapAssetsBringTheirAccountAndCostCentre();
+    void profileADeclaresItsUnits();
+    void cardParticipantsFrom2022();
+    void cstPreStepOrder();
+    void fileNameOfAPunctuatedCnpj();
+    void windows1252Bytes();
+    void wholeFileCountsMatch();
+    void failureLeavesNoFile_data();
+    void failureLeavesNoFile();
+
+private:
+    MemoryLineSink block0(const SpedFiscalParams &p);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<FixedProcedures> m_procs;
+};
+
+void TestSpedFiscal::init()
+{
+    m_db = openTestDatabase(m_dir.filePath(QStringLiteral("sped.db")));
+    m_procs = std::make_unique<FixedProcedures>(*m_db);
+}
+
+void TestSpedFiscal::cleanup()
+{
+    m_procs.reset();
+    m_db.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("sped.db")));
+}
+
+MemoryLineSink TestSpedFiscal::block0(const SpedFiscalParams &p)
+{
+    MemoryLineSink sink;
+    TBloco0 bloco;
+    bloco.Gerar(*m_db, *m_procs, p, sink);
+    return sink;
+}
+
+void TestSpedFiscal::emptyLastFieldEndsWithTwoSeparators()
+{
+    QCOMPARE(SpedLine(QStringLiteral("0220")).add("UN").addDecimal(1, 6).add(QString()).text(),
+             QStringLiteral("|0220|UN|1,000000||"));
+    QCOMPARE(SpedLine(QStringLiteral("C190")).addValor(2.675).addValor(-0.005).addValor(0.29).text(),
+             QStringLiteral("|C190|2,68|-0,01|0,29|"));
+}
+
+void TestSpedFiscal::block9FromTheCountTable()
+{
+    const Resumo table = montaResumo({"0000", "0001", "0150", "0990"}, {{"0000", 1}, {"0001", 1}, {"0990", 3}});
+    QCOMPARE(table.last().Registro, QStringLiteral("0"));
+    QCOMPARE(table.at(2).Qtd_linhas, QStringLiteral("|0|"));
+    MemoryLineSink sink;
+    TBloco9 bloco;
+    bloco.Gerar(table, sink);
+    // Three registers wrote lines: 3 + 4 lines of 9900. Block 9 has
+    // 1 + 7 + 2 = 10 lines; the file 10 + 1 + 1 + 3 = 15.
+    QCOMPARE(sink.lines, QStringList({"|9001|0|", "|9900|0000|1|", "|9900|0001|1|", "|9900|0990|3|",
+                                      "|9900|9001|1|", "|9900|9900|7|", "|9900|9990|1|", "|9900|9999|1|",
+                                      "|9990|10|", "|9999|15|"}));
+    QCOMPARE(bloco.cont_linhas(), 10);
+}
+
+void TestSpedFiscal::codVer_data()
+{
+    QTest::addColumn<QDate>("inicio");
+    QTest::addColumn<QString>("versao");
+    QTest::newRow("first half of 2012") << QDate(2012, 6, 30) << "005";
+    QTest::newRow("second half of 2012") << QDate(2012, 7, 1) << "006";
+    QTest::newRow("end of 2012") << QDate(2012, 12, 31) << "006";
+    QTest::newRow("2013") << QDate(2013, 1, 1) << "007";
+    QTest::newRow("2024") << QDate(2024, 3, 1) << "018";
+    QTest::newRow("end of 2025") << QDate(2025, 12, 31) << "019";
+    QTest::newRow("2026") << QDate(2026, 1, 1) << "020";
+}
+
+void TestSpedFiscal::codVer()
+{
+    QFETCH(QDate, inicio);
+    QFETCH(QString, versao);
+    QCOMPARE(sped::codVer(inicio), versao);
+}
+
+void TestSpedFiscal::header_data()
+{
+    QTest::addColumn<QString>("cgc");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("CNPJ") << "12.345.678/0001-95"
+                          << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA|12345678000195||SP|110042490114|3550308|||B|1|";
+    QTest::newRow("CPF of a rural producer") << "529.982.247-25"
+                                             << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA||52998224725|SP|"
+                                                "110042490114|3550308|||B|1|";
+    QTest::newRow("neither") << "123" << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA|||SP|110042490114|3550308|||B|1|";
+}
+
+void TestSpedFiscal::header()
+{
+    QFETCH(QString, cgc);
+    QFETCH(QString, line);
+    company(*m_db, cgc);
+    const MemoryLineSink sink = block0(march2024());
+    QCOMPARE(sink.lines.first(), line);
+    QCOMPARE(sink.lines.at(1), QStringLiteral("|0001|0|"));
+    QCOMPARE(sink.lines.at(2), QStringLiteral("|0005|LOJA TESTE|01310100|AV PAULISTA|1000||BELA VISTA|1132850000||a@b.com|"));
+    // No accountant: no 0100. Block: 0000, 0001, 0005, 0990.
+    QCOMPARE(sink.lines.last(), QStringLiteral("|0990|4|"));
+}
+
+void TestSpedFiscal::participantChangesSkipField7()
+{
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    for (const auto &[date, field, old] : QList<std::tuple<const char *, int, const char *>>{
+             {"2024-03-05", 3, "NOME ANTIGO"}, {"2024-03-07", 7, "999"}, {"2024-03-20 10:30:00", 12, " BAIRRO VELHO "},
+             {"2024-02-28", 3, "ANTES DO PERIODO"}})
+        m_db->exec(QStringLiteral("insert into PESSOA_ALT_SPED (cdPessoa, dtAlteracao, nrCampo, dsConteudoAnterior) "
+                                  "values (10, :d, :f, :o)"),
+                   {{"d", date}, {"f", field}, {"o", old}});
+    const MemoryLineSink sink = block0(march2024());
+    const int at = int(sink.lines.indexOf(
+        QStringLiteral("|0150|10|FORNECEDOR UM|1058|11222333000181||110042490114|3550308||RUA A|10||CENTRO|")));
+    QVERIFY(at > 0);
+    QCOMPARE(sink.lines.mid(at + 1, 2),
+             QStringList({"|0175|05032024|03|NOME ANTIGO|", "|0175|20032024|12|BAIRRO VELHO|"}));
+    QCOMPARE(linesOf(sink, "0175").size(), 2);
+}
+
+void TestSpedFiscal::itemBoughtInItsOwnUnitHasFactorOne()
+{
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    product(*m_db, 1);
+    product(*m_db, 2);
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1102", "UN", 1);
+    item(*m_db, "1", "C", 10, 2, 2, "000", "1102", "CX", 12);
+    item(*m_db, "1", "C", 10, 3, 2, "000", "1102", "CX", 24);
+    Registro0200Row one;
+    one.COD_ITEM = 1;
+    one.UNID_INV = QStringLiteral("UN");
+    Registro0200Row two = one;
+    two.COD_ITEM = 2;
+    m_procs->rows = {one, two};
+    const MemoryLineSink sink = block0(march2024());
+    // From 2022 the line carries an empty COD_BARRA.
+    QCOMPARE(linesOf(sink, "0220"), QStringList({"|0220|UN|1,000000||", "|0220|CX|24,000000||"}));
+    QCOMPARE(linesOf(sink, "0190"), QStringList({"|0190|CX|CX.|", "|0190|UN|UN.|"}));
+}
+
+void TestSpedFiscal::itemFields()
+{
+    company(*m_db);
+    Registro0200Row row;
+    row.COD_ITEM = 7;
+    row.DESC_ITEM = QStringLiteral(" AGUA ");
+    row.COD_BARRA = QStringLiteral("789123456789"); // 12 characters: not a barcode to declare
+    row.UNID_INV = QStringLiteral("UN");
+    row.TIPO_ITEM = QStringLiteral("00");
+    row.COD_NCM = QStringLiteral("2201.10.00");
+    row.COD_LIST = QStringLiteral("1401 servico");
+    row.ALIQ_ICMS = 18;
+    row.CEST = QStringLiteral("0300100");
+    row.cdANP = QStringLiteral("320102001");
+    Registro0200Row letters = row;
+    letters.COD_ITEM = 8;
+    letters.COD_BARRA = QStringLiteral("7891234567895");
+    letters.COD_NCM = QStringLiteral("AB12");
+    letters.COD_GEN = QStringLiteral("22");
+    letters.cdANP.clear();
+    m_procs->rows = {row, letters};
+    const MemoryLineSink sink = block0(march2024());
+    QCOMPARE(linesOf(sink, "0200"),
+             QStringList({"|0200|7|AGUA|||UN|00|22011000|||1401 |18,00|0300100|",
+                          "|0200|8|AGUA|7891234567895||UN|00|00000012||||18,00|0300100|"}));
+    QCOMPARE(linesOf(sink, "0206"), QStringList({"|0206|320102001|"}));
+}
+
+void TestSpedFiscal::observationCodesAreListedOnce()
+{
+    company(*m_db);
+    person(*m_db, 20, "F", "CLIENTE", "529.982.247-25", "C");
+    document(*m_db, "1", "E", 20, 2, "55", "P", "2024-03-10", "5102");
+    document(*m_db, "2", "E", 20, 2, "55", "P", "2024-03-11", "5102");
+    document(*m_db, "3", "E", 20, 2, "55", "P", "2024-04-01", "5102");
+    m_db->exec(QStringLiteral("insert into TB_OBSCOMP_SPED (COD_OBS, TXT) values ('OBS1', ' TEXTO '), ('OBS2', 'X')"));
+    m_db->exec(QStringLiteral("insert into TB_DADOS_OBS_SPED (dsLancamento, dsStatus, cdPessoa, COD_OBS) values "
+                              "('1', 'E', 20, 'OBS1'), ('2', 'E', 20, 'OBS1'), ('3', 'E', 20, 'OBS2')"));
+    QCOMPARE(linesOf(block0(march2024()), "0460"), QStringList({"|0460|OBS1|TEXTO|"}));
+}
+
+void TestSpedFiscal::ciapAssetsBringTheirAccountAndCostCentre()
+{
+    company(*m_db);
+    MemoryLineSink without = block0(march2024());
+    for (const char *reg : {"0300", "0305", "0500", "0600"})
+        QVERIFY(linesOf(without, reg).isEmpty());
+
+    m_db->exec(QStringLiteral("insert into controleCiap (COD_IND_BEM, IDENT_MERC, DESCR_ITEM, COD_PRNC, NR_PARC, FUNC, "
+                              "VIDA_UTIL) values (1, 1, ' COMPUTADOR ', 0, 48, ' CAIXA ', 0)"));
+    const MemoryLineSink with = block0(march2024());
+    QCOMPARE(linesOf(with, "0300"), QStringList({"|0300|1|1|COMPUTADOR||1|48|"}));
+    QCOMPARE(linesOf(with, "0305"), QStringList({"|0305|1|CAIXA||"}));
+    QCOMPARE(linesOf(with, "0500"), QStringList({"|0500|01072013|01|A|100|1|maquinas|"}));
+    QCOMPARE(linesOf(with, "0600"), QStringList({"|0600|01072013|1|imobilizados|"}));
+}
+
+void TestSpedFiscal::profileADeclaresItsUnits()
+{
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    product(*m_db, 1);
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1102");
+    SpedFiscalParams p = march2024();
+    p.IND_PERFIL = QStringLiteral("A");
+    QCOMPARE(linesOf(block0(p), "0190"), QStringList({"|0190|UN|UN.|"}));
+    p.IND_PERFIL = QStringLiteral("C"); // profile C without inventory declares no units
+    QVERIFY(linesOf(block0(p), "0190").isEmpty());
+}
+
+void TestSpedFiscal::cardParticipantsFrom2022()
+{
+    company(*m_db);
+    person(*m_db, 30, "J", "ADMINISTRADORA DE CARTAO", "11.222.333/0001-81", "A");
+    for (const auto &[year, expected] : QList<QPair<int, int>>{{2021, 0}, {2022, 1}}) {
+        SpedFiscalParams p;
+        p.periodo = Period::month(year, 1);
+        p.gerarBloco1600 = true;
+        p.registro1601 = {{30, QVariant(), 100, 0, 0}};
+        MemoryLineSink sink;
+        TSpedFiscal arquivo;
+        arquivo.Gerar(*m_db, *m_procs, p, sink);
+        QCOMPARE(linesOf(sink, "0150").size(), expected);
+    }
+}
+
+void TestSpedFiscal::cstPreStepOrder()
+{
+    company(*m_db);
+    product(*m_db, 1, "UN", "000");
+    product(*m_db, 2, "UN", "060");
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-31 15:00:00");
+    document(*m_db, "2", "E", 20, 2, "55", "P", "2024-03-10", "5102");
+    const QList<std::tuple<int, const char *, const char *, QVariant>> cases = {
+        {1, "0102", "1102", "090"}, // CSOSN without ST: the last three, then first character + 90
+        {1, "0500", "1102", "060"}, // CSOSN with ST
+        {1, "000", "1403", "060"},  // bought under ST: 60 whatever the CST
+        {1, "900", "1102", QVariant()}, // origin 9 has no SPED origin
+        {2, "100", "1102", "260"},  // taxed CST on a product exempt by its own situation; origin 1 -> 2
+        {1, "000", "1556", "090"},  // use and consumption
+        {1, "640", "1102", "740"},  // origin 6 -> 7
+    };
+    int seq = 0;
+    for (const auto &[produto, cst, cfop, expected] : cases)
+        item(*m_db, "1", "C", 10, ++seq, produto, cst, cfop);
+    item(*m_db, "2", "E", 20, 1, 1, "000", "5102"); // an exit: untouched
+
+    AjustaCstIcmsSped(*m_db, march2024().periodo);
+    QSqlQuery q = m_db->query(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'C' order by cdIteLcto"));
+    for (const auto &[produto, cst, cfop, expected] : cases) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).isNull() ? QVariant() : QVariant(q.value(0).toString()), expected);
+    }
+    q.finish();
+    QVERIFY(m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'E'")).isNull());
+}
+
+void TestSpedFiscal::fileNameOfAPunctuatedCnpj()
+{
+    QCOMPARE(nomeArquivoSpedFiscal(QDate(2024, 3, 1), QStringLiteral("12.345.678/0001-95")),
+             QStringLiteral("EFDICMSIPI_032024_12345678000195.txt"));
+}
+
+void TestSpedFiscal::windows1252Bytes()
+{
+    const QString file = m_dir.filePath(QStringLiteral("enc.txt"));
+    SpedFileWriter writer(file);
+    QVERIFY(writer.open());
+    writer.line(QStringLiteral("|0150|AÇÃO É€|"));
+    writer.line(QStringLiteral("|0150|→|"));
+    QVERIFY(writer.commit());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("|0150|A\xC7\xC3O \xC9\x80|\r\n|0150|?|\r\n"));
+}
+
+void TestSpedFiscal::wholeFileCountsMatch()
+{
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    product(*m_db, 1);
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1102");
+    Registro0200Row row;
+    row.COD_ITEM = 1;
+    row.UNID_INV = QStringLiteral("UN");
+    m_procs->rows = {row};
+    MemoryLineSink sink;
+    TSpedFiscal arquivo;
+    arquivo.Gerar(*m_db, *m_procs, march2024(), sink);
+
+    QHash<QString, int> actual;
+    for (const QString &l : sink.lines)
+        ++actual[l.section(u'|', 1, 1)];
+    int listed = 0;
+    for (const QString &l : linesOf(sink, "9900")) {
+        const QString reg = l.section(u'|', 2, 2);
+        QCOMPARE(l.section(u'|', 3, 3).toInt(), actual.value(reg));
+        ++listed;
+    }
+    QCOMPARE(listed, actual.size());
+    QCOMPARE(sink.lines.last(), QStringLiteral("|9999|%1|").arg(sink.lines.size()));
+    QCOMPARE(linesOf(sink, "B001"), QStringList({"|B001|1|"}));
+    QCOMPARE(linesOf(sink, "C990"), QStringList({"|C990|2|"}));
+}
+
+void TestSpedFiscal::failureLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("procedureFails");
+    QTest::newRow("company settings missing") << false;
+    QTest::newRow("item procedure fails") << true;
+}
+
+void TestSpedFiscal::failureLeavesNoFile()
+{
+    QFETCH(bool, procedureFails);
+    if (procedureFails)
+        company(*m_db);
+    m_procs->fail = procedureFails;
+    const QString folder = m_dir.filePath(QStringLiteral("saida"));
+    SpedFiscalParams p = march2024();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, gerarArquivoSpedFiscal(*m_db, *m_procs, p, folder));
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSpedFiscal)
+#include "tst_spedfiscal.moc"

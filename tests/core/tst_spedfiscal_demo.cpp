@@ -1,0 +1,101 @@
+#include "TestDb.h"
+
+#include "db/Procedures.h"
+#include "db/demo/DemoDatabase.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
+
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+
+// The demo month's SPED Fiscal file checked against the layout: every line
+// has its register's field count, block totals and block 9 agree with the
+// lines actually written.
+class TestSpedFiscalDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyLineHasItsRegistersFieldCount();
+    void blockClosingsCountTheirBlocks();
+    void block9ListsEveryRegister();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_lines;
+};
+
+void TestSpedFiscalDemo::initTestCase()
+{
+    const QString dbFile = m_dir.filePath(QStringLiteral("demo.db"));
+    createDemoDatabase(dbFile, {QDate(2026, 2, 1), 1, 11});
+    auto db = openTestDatabase(dbFile, false);
+    auto procedures = Procedures::forDatabase(*db);
+    sped::SpedFiscalParams p;
+    p.periodo = Period::month(2026, 2);
+    p.gerar_inventario = QStringLiteral("A");
+    p.data_inventario = QDate(2025, 12, 31);
+    p.tiposdeprodutoinventario = {QStringLiteral("00")};
+    const sped::ArquivoGerado arquivo = sped::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
+    QFile file(arquivo.caminho);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("\r\n"));
+    QVERIFY(!bytes.contains("\n\n"));
+    const QString text = QStringDecoder("windows-1252").decode(bytes);
+    m_lines = text.split(QStringLiteral("\r\n"));
+    m_lines.removeLast();
+    QCOMPARE(m_lines.size(), arquivo.linhas);
+}
+
+void TestSpedFiscalDemo::everyLineHasItsRegistersFieldCount()
+{
+    // Fields per register (REG included) in the layout in force from 2022.
+    const QHash<QString, int> fields = {
+        {"0000", 15}, {"0001", 2}, {"0005", 10}, {"0100", 14}, {"0150", 13}, {"0175", 4}, {"0190", 3},
+        {"0200", 13}, {"0205", 5}, {"0206", 2},  {"0210", 4},  {"0220", 4},  {"0300", 7}, {"0305", 4},
+        {"0450", 3},  {"0460", 3}, {"0500", 7},  {"0600", 4},  {"0990", 2},  {"9001", 2}, {"9900", 3},
+        {"9990", 2},  {"9999", 2},
+    };
+    for (const QString &line : m_lines) {
+        QVERIFY2(line.startsWith(u'|') && line.endsWith(u'|'), qPrintable(line));
+        const QString reg = line.section(u'|', 1, 1);
+        const int count = int(line.count(u'|')) - 1;
+        const int expected = fields.value(reg, reg.endsWith(QStringLiteral("001")) || reg.endsWith(QStringLiteral("990")) ? 2 : -1);
+        QVERIFY2(count == expected, qPrintable(QStringLiteral("%1: %2 campos").arg(line).arg(count)));
+    }
+}
+
+void TestSpedFiscalDemo::blockClosingsCountTheirBlocks()
+{
+    QHash<QChar, int> perBlock;
+    for (const QString &line : m_lines)
+        ++perBlock[line.at(1)];
+    for (const QString &line : m_lines) {
+        const QString reg = line.section(u'|', 1, 1);
+        if (reg.endsWith(QStringLiteral("990")) && reg != u"9990")
+            QCOMPARE(line.section(u'|', 2, 2).toInt(), perBlock.value(reg.at(0)));
+    }
+    QCOMPARE(m_lines.last(), QStringLiteral("|9999|%1|").arg(m_lines.size()));
+    QVERIFY(m_lines.contains(QStringLiteral("|9990|%1|").arg(perBlock.value(u'9'))));
+    QVERIFY(perBlock.value(u'B') == 2); // block B exists for 2026
+}
+
+void TestSpedFiscalDemo::block9ListsEveryRegister()
+{
+    QMap<QString, int> actual;
+    for (const QString &line : m_lines)
+        ++actual[line.section(u'|', 1, 1)];
+    QMap<QString, int> listed;
+    for (const QString &line : m_lines)
+        if (line.startsWith(QStringLiteral("|9900|")))
+            listed.insert(line.section(u'|', 2, 2), line.section(u'|', 3, 3).toInt());
+    QCOMPARE(listed, actual);
+    for (const char *reg : {"0100", "0150", "0175", "0190", "0200", "0205", "0220", "0300", "0450", "0460"})
+        QVERIFY2(actual.value(QString::fromLatin1(reg)) > 0, reg);
+}
+
+QTEST_GUILESS_MAIN(TestSpedFiscalDemo)
+#include "tst_spedfiscal_demo.moc"
