@@ -239,6 +239,13 @@ void Period::bind(SqlParams &params) const
     params.insert(QStringLiteral("dtFinalMaisUm"), finalMaisUm());
 }
 
+SqlParams Period::params() const
+{
+    SqlParams p;
+    bind(p);
+    return p;
+}
+
 Period Period::month(int year, int month)
 {
     const QDate first(year, month, 1);

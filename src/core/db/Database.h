@@ -104,6 +104,8 @@ struct Period {
     bool isValid() const { return inicial.isValid() && final.isValid() && inicial <= final; }
     // Adds :dtInicial and :dtFinalMaisUm to params.
     void bind(SqlParams &params) const;
+    // Just those two parameters.
+    SqlParams params() const;
     static Period month(int year, int month);
 };
 

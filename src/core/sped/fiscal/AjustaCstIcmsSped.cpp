@@ -78,8 +78,7 @@ QList<Passo> passos()
 
 void AjustaCstIcmsSped(Database &CONEXAO, const Period &periodo)
 {
-    SqlParams params;
-    periodo.bind(params);
+    const SqlParams params = periodo.params();
     for (const Passo &passo : passos())
         CONEXAO.exec(QStringLiteral("update itelcto set cst_icms_sped = %1 where %2 and %3")
                          .arg(passo.valor, QString::fromLatin1(kItensDoPeriodo), passo.condicao),

@@ -114,8 +114,7 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink
     zera();
     if (p.IND_PERFIL != u"B")
         return;
-    SqlParams params;
-    p.periodo.bind(params);
+    const SqlParams params = p.periodo.params();
     QSqlQuery q = CONEXAO.query(
         QStringLiteral("select distinct T.COD_INF, T.TXT_COMPL from TB_DADOS_COMP_SPED T{nolock} "
                        "inner join Lancto L{nolock} on L.dsLancamento = T.dsLancamento and L.dsStatus = T.dsStatus "
@@ -132,8 +131,7 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink
 void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, LineSink &sink)
 {
     zera();
-    SqlParams params;
-    periodo.bind(params);
+    const SqlParams params = periodo.params();
     QSqlQuery q = CONEXAO.query(
         QStringLiteral("select distinct O.COD_OBS, O.TXT from TB_OBSCOMP_SPED O{nolock} "
                        "inner join TB_DADOS_OBS_SPED D{nolock} on D.COD_OBS = O.COD_OBS "

@@ -96,8 +96,7 @@ QString codigoNcm(const QString &ncm)
 void TRegistro0190::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink)
 {
     zera();
-    SqlParams params;
-    p.periodo.bind(params);
+    SqlParams params = p.periodo.params();
     QString units;
     // Profile A declares the units its items use just as profile B does:
     // 0200 and 0220 point to them.
@@ -162,8 +161,7 @@ void TRegistro0210::Gerar(qint64 cdProduto, LineSink &sink)
 void TRegistro0220::carrega(Database &CONEXAO, const Period &periodo)
 {
     m_porProduto.clear();
-    SqlParams params;
-    periodo.bind(params);
+    const SqlParams params = periodo.params();
     QSqlQuery q = CONEXAO.query(
         QStringLiteral("select I.cdProduto, rtrim(ltrim(I.conv_und)), max(I.conv_cada_embalagem) %1 "
                        "and coalesce(I.conv_und, '') <> '' and exists (select 1 from produto P{nolock} where "

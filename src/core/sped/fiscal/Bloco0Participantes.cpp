@@ -40,8 +40,7 @@ QString pessoasDoPeriodo(const SpedFiscalParams &p)
 void TRegistro0175::carrega(Database &CONEXAO, const Period &periodo)
 {
     m_porPessoa.clear();
-    SqlParams params;
-    periodo.bind(params);
+    const SqlParams params = periodo.params();
     // Field 7 (the state registration) is not declared as a change.
     QSqlQuery q = CONEXAO.query(QStringLiteral("select cdPessoa, dtAlteracao, nrCampo, dsConteudoAnterior from "
                                                "PESSOA_ALT_SPED{nolock} where dtAlteracao >= :dtInicial and "

@@ -25,8 +25,7 @@ bool periodoInvertido(const SpedFiscalParams &p, Interlocutor &i)
 
 bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 {
-    SqlParams params;
-    p.periodo.bind(params);
+    const SqlParams params = p.periodo.params();
     QSqlQuery q = db.query(
         QStringLiteral("select L.dsLancamento from Lancto L{nolock} where coalesce(L.nrChvAcesso, '') <> '' and ("
                        "(L.dsEmitente = 'T' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
@@ -47,8 +46,7 @@ bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 
 bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 {
-    SqlParams params;
-    p.periodo.bind(params);
+    const SqlParams params = p.periodo.params();
     QSqlQuery q = db.query(
         QStringLiteral("select {top(1)}R4.dtMovimento, R4.nrFabricacao from ReducaoZ_R4 R4{nolock} "
                        "where R4.dtMovimento >= :dtInicial and R4.dtMovimento < :dtFinalMaisUm and not exists ("
@@ -66,8 +64,7 @@ bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 
 bool nfceSemAutorizacao(Database &db, const SpedFiscalParams &p, const QString &usuario, Interlocutor &i)
 {
-    SqlParams params;
-    p.periodo.bind(params);
+    const SqlParams params = p.periodo.params();
     const int count = db.scalar(QStringLiteral("select count(*) from xml_emitidos{nolock} where dtEmissao >= "
                                                ":dtInicial and dtEmissao < :dtFinalMaisUm and "
                                                "coalesce(nrprotocolo, '') = '' and nrCod_Sit in (0, 8)"),
@@ -98,8 +95,7 @@ bool escreveLog(const QString &arquivoLog, const QStringList &linhas)
 bool notasSemItens(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &arquivoLog,
                    Interlocutor &i)
 {
-    SqlParams params;
-    p.periodo.bind(params);
+    const SqlParams params = p.periodo.params();
     // An unused number (situation 5) never has items.
     QSqlQuery q = db.query(
         QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, L.dtEmissao from Lancto L{nolock} "
@@ -148,8 +144,7 @@ bool verificaAntesDeGerar(Database &db, const SpedFiscalParams &p, const QString
 
 void limpaItensDoPeriodo(Database &db, const Period &periodo)
 {
-    SqlParams params;
-    periodo.bind(params);
+    const SqlParams params = periodo.params();
     const QString doPeriodo = QStringLiteral(
         "exists (select 1 from Lancto L where L.dsLancamento = itelcto.dsLancamento and L.dsStatus = "
         "itelcto.dsStatus and L.cdPessoa = itelcto.cdPessoa and L.Dt_Efefiva_E_S >= :dtInicial and "
