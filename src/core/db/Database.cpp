@@ -54,6 +54,7 @@ std::unique_ptr<Database> Database::open(const QString &connectionString, const 
         throw DatabaseError(QStringLiteral("O driver %1 do Qt não está instalado.").arg(target.driver));
 
     std::unique_ptr<Database> database(new Database(name, target.dialect));
+    database->m_connectionString = connectionString;
     QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, name);
     db.setDatabaseName(target.databaseName);
     if (target.driver == u"QODBC")
@@ -63,6 +64,11 @@ std::unique_ptr<Database> Database::open(const QString &connectionString, const 
         registerSqliteFunctions(db);
     database->setRecorder(StatementFileRecorder::fromEnvironment());
     return database;
+}
+
+std::unique_ptr<Database> Database::openAnother(const QString &name) const
+{
+    return open(m_connectionString, name);
 }
 
 std::unique_ptr<Database> Database::openSqliteFile(const QString &file, const QString &name)

@@ -55,6 +55,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // A second connection to the same database (for work on another thread).
+    std::unique_ptr<Database> openAnother(const QString &name) const;
+
     Dialect dialect() const { return m_expander.dialect(); }
     QString expand(const QString &sql) const { return m_expander.expand(sql); }
     QSqlDatabase handle() const;
@@ -83,6 +86,7 @@ private:
     QVariant bindable(const QVariant &value) const;
 
     QString m_name;
+    QString m_connectionString; // never shown or logged: it may hold a password
     DialectExpander m_expander;
     DialectExpander m_sqlServerForm{Dialect::SqlServer};
     StatementRecorder *m_recorder = nullptr;

@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "LoginWindow.h"
+#include "sped/SpedFiscalWindow.h"
 #include "Prompter.h"
 #include "config/AppSettings.h"
 #include "fields/KeyFilters.h"
@@ -41,6 +42,7 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     installEnterAsTab();
     resize(1100, 720);
     registerWindow(QStringLiteral("sobre"), [](FormPrincipal *owner) { return new AboutWindow(owner); });
+    registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
 }
 
 FormPrincipal::~FormPrincipal() = default;

@@ -1,0 +1,49 @@
+#include "Participantes1601.h"
+
+namespace orvel::sped {
+
+QStringList participantes1601(Database &db)
+{
+    QSqlQuery q = db.query(QStringLiteral(
+        "select Codigo, Participante, Conta, Tipo from ("
+        "select C.cdConta as Codigo, B.nmBanco as Participante, C.nrConta as Conta, 'Conta' as Tipo "
+        "from Conta C{nolock} inner join Banco B{nolock} on B.cdBanco = C.cdBanco "
+        "union select A.cdPessoa, P.nmPessoa, '', 'Adm Cartão' from admCartao A{nolock} "
+        "inner join Pessoa P{nolock} on P.cdPessoa = A.cdPessoa) X order by Tipo, Participante"));
+    QStringList items;
+    while (q.next())
+        items << QStringList{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                             q.value(3).toString()}
+                     .join(QStringLiteral(" | "));
+    return items;
+}
+
+QList<Total1601> importa1601(Database &db, const Period &periodo)
+{
+    // Card sales by the issue date of exit documents that are not cancelled;
+    // electronic payments (tPag 16 to 18) by the cash entry's date.
+    const QString cartao = QStringLiteral(
+        "select X.cdParticipante as Codigo, X.vlValor as Valor, case when L.dsModelo = 'S' then 1 else 0 end as "
+        "Servico from caixa X{nolock} inner join Lancto L{nolock} on L.dsLancamento = X.dsLancamento and "
+        "L.dsStatus = X.dsStatus and L.cdPessoa = X.cdPessoa inner join tplancto T{nolock} on T.cdTipo = L.cdTipo "
+        "where T.dsStatus = 'C' and X.dsDeb_Cred = 'C' and X.dsExtenso = 'Cartão' and coalesce(L.nrCod_Sit, 0) "
+        "not in (2, 3, 4, 5) and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm");
+    const QString eletronico = QStringLiteral(
+        "select X.cdParticipante, X.vlValor, case when L.dsModelo = 'S' then 1 else 0 end from caixa X{nolock} "
+        "inner join Lancto L{nolock} on L.dsLancamento = X.dsLancamento and L.dsStatus = X.dsStatus and "
+        "L.cdPessoa = X.cdPessoa where cast(X.dstPag as integer) between 16 and 18 and X.dtData >= :dtInicial "
+        "and X.dtData < :dtFinalMaisUm");
+    QSqlQuery q = db.query(
+        QStringLiteral("select T.Codigo, P.nmPessoa, sum(case when T.Servico = 0 then T.Valor else 0 end), "
+                       "sum(case when T.Servico = 1 then T.Valor else 0 end) from (%1 union all %2) T "
+                       "left join Pessoa P{nolock} on P.cdPessoa = T.Codigo group by T.Codigo, P.nmPessoa "
+                       "order by T.Codigo")
+            .arg(cartao, eletronico),
+        periodo.params());
+    QList<Total1601> totals;
+    while (q.next())
+        totals.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toDouble(), q.value(3).toDouble()});
+    return totals;
+}
+
+} // namespace orvel::sped

@@ -1,0 +1,661 @@
+#include "SpedFiscalWindow.h"
+
+#include "SpedFiscalWorker.h"
+#include "app/FormPrincipal.h"
+#include "app/Prompter.h"
+#include "config/QuenvarIni.h"
+#include "fields/FormHelpers.h"
+#include "fields/Formats.h"
+#include "fields/KeyFilters.h"
+#include "fields/Texto.h"
+#include "sped/common/SpedFileWriter.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/ParametrosPadrao.h"
+#include "sped/fiscal/Participantes1601.h"
+#include "sped/fiscal/Questionario1010.h"
+#include "sped/fiscal/VerificacoesSpedFiscal.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace orvel::gui {
+
+namespace {
+
+enum Coluna { ColCodigo, ColNome, ColVendas, ColServicos, ColOutros, ColExcluir };
+
+const char *const kComboQuestionario[] = {"cbx1100", "cbx1200", "cbx1300", "cbx1390", "cbx1400",
+                                          "cbx1500", "cbx1600", "cbx1700", "cbx1800"};
+
+const QStringList kModosInventario = {
+    QStringLiteral("Não gerar inventário"), QStringLiteral("Inventário pelo preço da última compra"),
+    QStringLiteral("Última compra mais IPI, Frete e ICMS Substituto"),
+    QStringLiteral("Inventário pelo custo médio do produto")};
+const QString kLetrasInventario = QStringLiteral("NCAM");
+
+const QStringList kMotivosInventario = {
+    QStringLiteral("01 - No final no período;"),
+    QStringLiteral("02 - Na mudança de forma de tributação da mercadoria (ICMS);"),
+    QStringLiteral("03 - Na solicitação da baixa cadastral, paralisação temporária e outras situações;"),
+    QStringLiteral("04 - Na alteração de regime de pagamento – condição do contribuinte;"),
+    QStringLiteral("05 - Por determinação dos fiscos;"),
+    QStringLiteral("06 - Para controle das mercadorias sujeitas ao regime de substituição tributária – "
+                   "restituição/ ressarcimento/ complementação.")};
+
+QComboBox *simNao(QWidget *parent, const char *name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, int current)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems(items);
+    combo->setCurrentIndex(current);
+    return combo;
+}
+
+QDateEdit *campoData(QWidget *parent, const char *name, const QString &format)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDisplayFormat(format);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QLineEdit *valor(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(QStringLiteral("0,00"), parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAlignment(Qt::AlignRight);
+    FiltraTeclaDecimal(edit);
+    // On leaving, a negative amount becomes 0 and the text takes two decimals.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        edit->setText(formatValor(std::max(0.0, TextoParaNumero(edit->text()))));
+    });
+    return edit;
+}
+
+QPushButton *botao(QWidget *parent, const QString &text, const char *name)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The checks' messages through the window's message boxes.
+class JanelaInterlocutor : public sped::Interlocutor {
+public:
+    explicit JanelaInterlocutor(QWidget *parent) : m_parent(parent) {}
+    void atencao(const QString &texto) override { prompter().warning(m_parent, QStringLiteral("Atenção"), texto); }
+    void erro(const QString &texto) override { prompter().error(m_parent, QStringLiteral("Erro"), texto); }
+    bool confirma(const QString &texto) override
+    {
+        return prompter().question(m_parent, QStringLiteral("Confirmação"), texto);
+    }
+    void abreArquivo(const QString &caminho) override { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); }
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace
+
+TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
+{
+    setObjectName(QStringLiteral("TfrmSpedFiscal"));
+    setWindowTitle(QStringLiteral("SPED Fiscal"));
+    m_pages = new QTabWidget(this);
+    m_pages->addTab(paginaConfiguracao(), QStringLiteral("Configuração Inicial"));
+    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar EFD"));
+    m_pages->addTab(pagina1601(), QStringLiteral("Registro 1601"));
+    m_pages->addTab(paginaArquivo(), QStringLiteral("Arquivo Gerado"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+
+    const Period periodo = sped::periodoPadrao(hoje);
+    const QSignalBlocker b1(m_inicio), b2(m_fim);
+    m_inicio->setDate(periodo.inicial);
+    m_fim->setDate(periodo.final);
+    m_mesReferencia->setDate(periodo.inicial.addMonths(-2));
+    m_inventario->button(int(kLetrasInventario.indexOf(sped::inventarioPadrao(periodo))))->setChecked(true);
+    inventarioAlterado();
+    m_perfil->setCurrentIndex(int(QStringLiteral("ABC").indexOf(
+        sped::perfilPadrao(sped::ufEmpresa(owner->database()), periodo.final))));
+    carregaQuestionario();
+    const QList<bool> marcados = QuenvarIni().tiposProduto();
+    for (int i = 0; i < m_tipos->count(); ++i)
+        m_tipos->item(i)->setCheckState(marcados.value(i) ? Qt::Checked : Qt::Unchecked);
+    m_participante->addItems(sped::participantes1601(owner->database()));
+    m_participante->setCurrentIndex(-1);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmSpedFiscal::paginaAlterada);
+    m_pages->setCurrentIndex(GerarEfd);
+    resize(820, 560);
+}
+
+TfrmSpedFiscal::~TfrmSpedFiscal()
+{
+    QList<bool> marcados;
+    for (int i = 0; i < m_tipos->count(); ++i)
+        marcados << (m_tipos->item(i)->checkState() == Qt::Checked);
+    QuenvarIni().setTiposProduto(marcados);
+}
+
+QComboBox *TfrmSpedFiscal::combo(const QString &name) const
+{
+    return findChild<QComboBox *>(name);
+}
+
+QWidget *TfrmSpedFiscal::paginaConfiguracao()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    const QStringList registros = {"1100", "1200", "1300", "1390", "1400", "1500", "1600", "1700", "1800"};
+    for (int i = 0; i < registros.size(); ++i) {
+        QComboBox *c = simNao(page, kComboQuestionario[i]);
+        form->addRow(QStringLiteral("Registro %1:").arg(registros[i]), c);
+        m_questionario << c;
+    }
+    m_cbx1600 = m_questionario[6];
+    m_cbx1600->setCurrentIndex(0); // register 1601 is generated unless the user says otherwise
+    form->addRow(QStringLiteral("Registro 1250:"), simNao(page, "cbx1250"));
+    QPushButton *salvar = botao(page, QStringLiteral("&Salvar"), "btnSalvar");
+    connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvaQuestionario);
+    form->addRow(salvar);
+    return page;
+}
+
+QWidget *TfrmSpedFiscal::paginaGerar()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout;
+    m_finalidade = lista(page, "cbxFinalidade",
+                         {QStringLiteral("0 - Remessa do arquivo original;"),
+                          QStringLiteral("1 - Remessa do arquivo substituto.")},
+                         0);
+    m_inicio = campoData(page, "dtInicial", QStringLiteral("dd/MM/yyyy"));
+    m_fim = campoData(page, "dtFinal", QStringLiteral("dd/MM/yyyy"));
+    connect(m_inicio, &QDateEdit::dateChanged, this, &TfrmSpedFiscal::dataAlterada);
+    connect(m_fim, &QDateEdit::dateChanged, this, &TfrmSpedFiscal::dataAlterada);
+    m_perfil = lista(page, "cbxPerfil",
+                     {QStringLiteral("A - Perfil A;"), QStringLiteral("B - Perfil B;"), QStringLiteral("C - Perfil C.")},
+                     1);
+    m_perfil->setEnabled(false);
+    m_atividade = lista(page, "cbxAtividade",
+                        {QStringLiteral("0 - Industrial ou equiparado a industrial;"), QStringLiteral("1 - Outros.")},
+                        1);
+    m_dataNfce = lista(page, "cbxDtEnvioNFCe", {QStringLiteral("Emissão"), QStringLiteral("Envio para a SEFAZ")}, -1);
+    m_enfoque = new QCheckBox(QStringLiteral("Usar enfoque do declarante nos documentos de entrada"), page);
+    m_enfoque->setChecked(true);
+    m_c140 = new QCheckBox(QStringLiteral("Gerar Registro C140 das notas de entrada"), page);
+    m_c140->setToolTip(QStringLiteral("Este registro foi excluído do lay out, quando selecinado dará erro de estrutura "
+                                      "ao importar no PVA."));
+    form->addRow(QStringLiteral("Finalidade:"), m_finalidade);
+    form->addRow(QStringLiteral("Data inicial:"), m_inicio);
+    form->addRow(QStringLiteral("Data final:"), m_fim);
+    form->addRow(QStringLiteral("Perfil:"), m_perfil);
+    form->addRow(QStringLiteral("Atividade:"), m_atividade);
+    form->addRow(QStringLiteral("Data das NFC-e em contingência:"), m_dataNfce);
+    form->addRow(m_enfoque);
+    form->addRow(m_c140);
+
+    auto *modos = new QGroupBox(QStringLiteral("Inventário"), page);
+    auto *modosLayout = new QVBoxLayout(modos);
+    m_inventario = new QButtonGroup(this);
+    for (int i = 0; i < kModosInventario.size(); ++i) {
+        auto *radio = new QRadioButton(kModosInventario[i], modos);
+        m_inventario->addButton(radio, i);
+        modosLayout->addWidget(radio);
+    }
+    connect(m_inventario, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            inventarioAlterado();
+    });
+
+    m_grupoInventario = new QGroupBox(QStringLiteral("Dados do inventário"), page);
+    auto *inv = new QFormLayout(m_grupoInventario);
+    m_motivo = lista(m_grupoInventario, "cbxMotivoInv", kMotivosInventario, 0);
+    m_mesReferencia = campoData(m_grupoInventario, "dtMesReferencia", QStringLiteral("MM/yyyy"));
+    m_tipos = new QListWidget(m_grupoInventario);
+    m_tipos->setObjectName(QStringLiteral("clbTipoProduto"));
+    for (const QString &tipo : sped::tiposProdutoInventario()) {
+        auto *entry = new QListWidgetItem(tipo, m_tipos);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+    m_conta = new QLineEdit(m_grupoInventario);
+    m_conta->setObjectName(QStringLiteral("edtContaAnalitica"));
+    inv->addRow(QStringLiteral("Motivo:"), m_motivo);
+    inv->addRow(QStringLiteral("Mês de referência:"), m_mesReferencia);
+    inv->addRow(QStringLiteral("Tipos de produto:"), m_tipos);
+    inv->addRow(QStringLiteral("Conta analítica:"), m_conta);
+
+    auto *buttons = new QHBoxLayout;
+    QPushButton *validar = botao(page, QStringLiteral("Validar Cadastros"), "btnValidar");
+    QPushButton *continuar = botao(page, QStringLiteral("Continuar"), "btnContinuar");
+    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair");
+    connect(validar, &QPushButton::clicked, this, [this] {
+        if (m_owner->VerificaAcesso(724, QStringLiteral("V")))
+            m_owner->runCommand(QStringLiteral("validarCadastros"));
+    });
+    connect(continuar, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(Registro1601); });
+    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    buttons->addWidget(validar);
+    buttons->addStretch();
+    buttons->addWidget(continuar);
+    buttons->addWidget(sair);
+
+    auto *grid = new QGridLayout(page);
+    grid->addLayout(form, 0, 0);
+    grid->addWidget(modos, 1, 0);
+    grid->addWidget(m_grupoInventario, 0, 1, 2, 1);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    return page;
+}
+
+QWidget *TfrmSpedFiscal::pagina1601()
+{
+    auto *page = new QWidget;
+    m_participante = new QComboBox(page);
+    m_participante->setObjectName(QStringLiteral("cbxParticipante"));
+    m_intermediador = new QComboBox(page);
+    m_intermediador->setObjectName(QStringLiteral("cbxIntermediador"));
+    m_venda = valor(page, "edtVenda");
+    m_servico = valor(page, "edtServico");
+    m_baixas = valor(page, "edtBaixas");
+    QPushButton *adicionar = botao(page, QStringLiteral("Adicionar"), "btnAdicionar");
+    connect(adicionar, &QPushButton::clicked, this, &TfrmSpedFiscal::adicionaParticipante);
+
+    m_grade = new QTableWidget(0, 6, page);
+    m_grade->setObjectName(QStringLiteral("sgParticipantes"));
+    m_grade->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Vendas"),
+                                        QStringLiteral("Serviços"), QStringLiteral("Outros"), QString()});
+    m_grade->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
+    connect(m_grade, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() < ColVendas || item->column() > ColOutros || item->text().isEmpty())
+            return;
+        const QString formatted = formatValor(TextoParaNumero(item->text()));
+        if (formatted != item->text())
+            item->setText(formatted);
+    });
+
+    auto *importar = new QLabel(QStringLiteral("<a href=\"importar\">Clique aqui para importar dados do registro "
+                                               "1601</a>"),
+                                page);
+    connect(importar, &QLabel::linkActivated, this, &TfrmSpedFiscal::importa1601);
+    m_barra = new QProgressBar(page);
+    m_barra->setObjectName(QStringLiteral("barraStatus"));
+    m_barra->setRange(0, 100);
+    m_barra->setValue(0);
+    m_gerar = botao(page, QStringLiteral("Gerar Arquivo"), "btnGerar");
+    m_cancelar = botao(page, QStringLiteral("Cancelar"), "btnCancelar");
+    m_cancelar->setEnabled(false);
+    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair1601");
+    connect(m_gerar, &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
+    connect(m_cancelar, &QPushButton::clicked, this, &TfrmSpedFiscal::cancelar);
+    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Participante:"), m_participante);
+    form->addRow(QStringLiteral("Intermediador:"), m_intermediador);
+    auto *amounts = new QHBoxLayout;
+    for (auto [label, edit] : {std::pair{"Vendas:", m_venda}, {"Serviços:", m_servico}, {"Outros:", m_baixas}}) {
+        amounts->addWidget(new QLabel(QString::fromUtf8(label), page));
+        amounts->addWidget(edit);
+    }
+    amounts->addWidget(adicionar);
+    form->addRow(amounts);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_barra, 1);
+    bottom->addWidget(m_gerar);
+    bottom->addWidget(m_cancelar);
+    bottom->addWidget(sair);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(m_grade);
+    layout->addWidget(importar);
+    layout->addLayout(bottom);
+    return page;
+}
+
+QWidget *TfrmSpedFiscal::paginaArquivo()
+{
+    auto *page = new QWidget;
+    m_memo = new QPlainTextEdit(page);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QPushButton *salvar = botao(page, QStringLiteral("Salvar"), "btnSalvarArquivo");
+    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
+    connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvar);
+    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(salvar);
+    buttons->addWidget(sair);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_memo);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void TfrmSpedFiscal::carregaQuestionario()
+{
+    const QStringList respostas = sped::Questionario1010::carrega(m_owner->database());
+    for (int i = 0; i < m_questionario.size(); ++i) {
+        if (m_questionario[i] == m_cbx1600)
+            continue; // decides register 1601 in this run; not loaded back
+        const QString r = respostas.value(i);
+        m_questionario[i]->setCurrentIndex(r == u"S" ? 0 : r == u"N" ? 1 : -1);
+    }
+}
+
+void TfrmSpedFiscal::salvaQuestionario()
+{
+    QStringList respostas;
+    for (QComboBox *c : std::as_const(m_questionario))
+        respostas << c->currentText();
+    try {
+        sped::Questionario1010::salva(m_owner->database(), respostas);
+    } catch (const DatabaseError &) {
+        prompter().error(this, QStringLiteral("Erro"), QStringLiteral("Não foi possivel fazer a alteração!"));
+        return;
+    }
+    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Alteração Ok!"));
+    m_pages->setCurrentIndex(GerarEfd);
+}
+
+void TfrmSpedFiscal::paginaAlterada(int index)
+{
+    if (index != ArquivoGerado && m_maximizouAoGerar) {
+        m_maximizouAoGerar = false;
+        if (parentWidget())
+            parentWidget()->showNormal();
+    }
+    if (index == GerarEfd && !sped::Questionario1010::completo(m_owner->database()))
+        prompter().information(this, QStringLiteral("Informação"),
+                               QString::fromUtf8(sped::kMsgQuestionarioIncompleto));
+}
+
+void TfrmSpedFiscal::dataAlterada()
+{
+    const Period periodo{m_inicio->date(), m_fim->date()};
+    m_mesReferencia->setDate(periodo.final.addMonths(-2));
+    if (periodo.inicial.month() != 2 && periodo.final.month() != 2)
+        m_inventario->button(0)->setChecked(true);
+    // The profile follows either date.
+    m_perfil->setCurrentIndex(int(QStringLiteral("ABC").indexOf(
+        sped::perfilPadrao(sped::ufEmpresa(m_owner->database()), periodo.final))));
+}
+
+void TfrmSpedFiscal::inventarioAlterado()
+{
+    m_grupoInventario->setEnabled(m_inventario->checkedId() > 0);
+}
+
+sped::SpedFiscalParams TfrmSpedFiscal::parametros() const
+{
+    sped::SpedFiscalParams p;
+    p.periodo = {m_inicio->date(), m_fim->date()};
+    p.COD_FIN = m_finalidade->currentIndex();
+    p.IND_PERFIL = QString(QStringLiteral("ABC").at(std::max(0, m_perfil->currentIndex())));
+    p.IND_ATIV = m_atividade->currentIndex();
+    p.gerar_inventario = QString(kLetrasInventario.at(std::max(0, m_inventario->checkedId())));
+    p.enfoque_declarante = m_enfoque->isChecked();
+    p.motivo_inventario = AntesDoSeparador(m_motivo->currentText(), QStringLiteral("-"));
+    const QDate referencia = m_mesReferencia->date();
+    p.data_inventario = QDate(referencia.year(), referencia.month(), referencia.daysInMonth());
+    QList<bool> marcados;
+    for (int i = 0; i < m_tipos->count(); ++i)
+        marcados << (m_tipos->item(i)->checkState() == Qt::Checked);
+    p.tiposdeprodutoinventario = sped::tiposMarcados(marcados);
+    p.COD_CONTA = m_conta->text();
+    p.gerarRegC140 = m_c140->isChecked();
+    p.gerarBloco1600 = m_cbx1600->currentText() == u"Sim";
+    p.dtEmissaoNFCe = m_dataNfce->currentIndex();
+    p.registro1601 = linhas1601();
+    return p;
+}
+
+int TfrmSpedFiscal::primeiraLinhaLivre()
+{
+    for (int row = 0; row < m_grade->rowCount(); ++row)
+        if (!m_grade->item(row, ColCodigo) || m_grade->item(row, ColCodigo)->text().isEmpty())
+            return row;
+    m_grade->insertRow(m_grade->rowCount());
+    return m_grade->rowCount() - 1;
+}
+
+void TfrmSpedFiscal::preencheLinha(int row, const QString &codigo, const QString &nome, const QString &vendas,
+                                   const QString &servicos, const QString &outros)
+{
+    const QSignalBlocker blocker(m_grade);
+    const QStringList texts = {codigo, nome, vendas, servicos, outros};
+    for (int col = ColCodigo; col <= ColOutros; ++col) {
+        auto *item = new QTableWidgetItem(texts[col]);
+        // Only the amounts of a named row may be typed in.
+        if (col < ColVendas)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        else
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grade->setItem(row, col, item);
+    }
+    auto *excluir = new QPushButton(QStringLiteral("X"), m_grade);
+    excluir->setToolTip(QStringLiteral("Excluir esta linha"));
+    connect(excluir, &QPushButton::clicked, this, [this, excluir] {
+        for (int r = 0; r < m_grade->rowCount(); ++r)
+            if (m_grade->cellWidget(r, ColExcluir) == excluir)
+                excluiLinha(r);
+    });
+    m_grade->setCellWidget(row, ColExcluir, excluir);
+}
+
+void TfrmSpedFiscal::excluiLinha(int row)
+{
+    if (prompter().question(this, QStringLiteral("Confirmação"), QStringLiteral("Deseja excluir esta linha?")))
+        m_grade->removeRow(row);
+}
+
+void TfrmSpedFiscal::adicionaParticipante()
+{
+    const double vendas = TextoParaNumero(m_venda->text());
+    const double servicos = TextoParaNumero(m_servico->text());
+    const double outros = TextoParaNumero(m_baixas->text());
+    if (vendas == 0 && servicos == 0 && outros == 0) {
+        prompter().warning(this, QStringLiteral("Atenção"),
+                           QStringLiteral("Obrigatório preencher pelo menos um dos valores."));
+        return;
+    }
+    const QString participante = m_participante->currentText();
+    const int row = primeiraLinhaLivre();
+    preencheLinha(row, PegaParte(participante, QStringLiteral("|"), 1), PegaParte(participante, QStringLiteral("|"), 2),
+                  m_venda->text(), m_servico->text(), m_baixas->text());
+    m_grade->item(row, ColCodigo)->setData(Qt::UserRole, participante);
+    m_grade->item(row, ColCodigo)->setData(Qt::UserRole + 1, m_intermediador->currentText());
+    for (QLineEdit *edit : {m_venda, m_servico, m_baixas})
+        edit->setText(QStringLiteral("0,00"));
+    m_participante->setCurrentIndex(-1);
+    m_intermediador->setCurrentIndex(-1);
+}
+
+void TfrmSpedFiscal::importa1601()
+{
+    try {
+        for (const sped::Total1601 &t : sped::importa1601(m_owner->database(), {m_inicio->date(), m_fim->date()}))
+            preencheLinha(primeiraLinhaLivre(), QString::number(t.codigo), t.nome, formatValor(t.vendas),
+                          formatValor(t.servicos), QStringLiteral("0,00"));
+    } catch (const DatabaseError &e) {
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+    }
+}
+
+QList<sped::Linha1601> TfrmSpedFiscal::linhas1601() const
+{
+    QList<sped::Linha1601> linhas;
+    for (int row = 0; row < m_grade->rowCount(); ++row) {
+        const QTableWidgetItem *codigo = m_grade->item(row, ColCodigo);
+        auto amount = [&](int col) { return m_grade->item(row, col) ? TextoParaNumero(m_grade->item(row, col)->text()) : 0.0; };
+        sped::Linha1601 l;
+        l.COD_PART = codigo ? codigo->text().trimmed().toInt() : 0;
+        const QString intermediador = codigo ? codigo->data(Qt::UserRole + 1).toString() : QString();
+        const QString it = AntesDoSeparador(intermediador, QStringLiteral("|"));
+        l.COD_PART_IT = it.isEmpty() ? QVariant() : QVariant(it.toInt());
+        l.TOT_VS = amount(ColVendas);
+        l.TOT_ISS = amount(ColServicos);
+        l.TOT_OUTROS = amount(ColOutros);
+        linhas << l;
+    }
+    return linhas;
+}
+
+void TfrmSpedFiscal::gerarArquivo()
+{
+    if (m_thread)
+        return;
+    m_gerar->setEnabled(false);
+    if (m_dataNfce->currentIndex() < 0) {
+        prompter().warning(this, QStringLiteral("Atenção"),
+                           QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência."));
+        m_pages->setCurrentIndex(GerarEfd);
+        m_gerar->setEnabled(true);
+        return;
+    }
+    const sped::SpedFiscalParams p = parametros();
+    const QString pasta = sped::pastaSpedFiscal();
+    QDir().mkpath(pasta);
+    JanelaInterlocutor interlocutor(this);
+    bool seguir = false;
+    try {
+        seguir = sped::verificaAntesDeGerar(m_owner->database(), p, m_owner->session().userName,
+                                            QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log")), interlocutor);
+    } catch (const DatabaseError &e) {
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+    }
+    if (!seguir) {
+        m_gerar->setEnabled(true);
+        return;
+    }
+    m_memo->clear();
+    m_barra->setValue(0);
+    m_cancelar->setEnabled(true);
+    m_thread = new QThread(this);
+    m_worker = new SpedFiscalWorker(m_owner->database(), p, pasta);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::started, m_worker, &SpedFiscalWorker::run);
+    connect(m_worker, &SpedFiscalWorker::progress, m_barra, &QProgressBar::setValue);
+    connect(m_worker, &SpedFiscalWorker::finished, this, &TfrmSpedFiscal::gerado);
+    connect(m_worker, &SpedFiscalWorker::failed, this, [this](const QString &message) {
+        prompter().error(this, QStringLiteral("Erro"), message);
+        terminou();
+    });
+    connect(m_worker, &SpedFiscalWorker::cancelled, this, &TfrmSpedFiscal::terminou);
+    m_thread->start();
+}
+
+void TfrmSpedFiscal::cancelar()
+{
+    if (m_worker)
+        m_worker->cancel();
+}
+
+void TfrmSpedFiscal::terminou()
+{
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_worker;
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    m_cancelar->setEnabled(false);
+    m_gerar->setEnabled(true);
+}
+
+void TfrmSpedFiscal::gerado(const QString &file, int)
+{
+    terminou();
+    m_arquivo = file;
+    mostraArquivo(file);
+    m_pages->setCurrentIndex(ArquivoGerado);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !sub->isMaximized()) {
+        m_maximizouAoGerar = true;
+        sub->showMaximized();
+    }
+    if (prompter().question(this, QStringLiteral("Confirmação"),
+                            QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+}
+
+void TfrmSpedFiscal::mostraArquivo(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QString text = QStringDecoder("windows-1252").decode(in.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    m_memo->setPlainText(text);
+}
+
+void TfrmSpedFiscal::salvar()
+{
+    if (m_arquivo.isEmpty())
+        return;
+    sped::SpedFileWriter writer(m_arquivo);
+    bool ok = writer.open();
+    if (ok) {
+        const QStringList lines = m_memo->toPlainText().split(u'\n');
+        for (const QString &line : lines)
+            writer.line(line);
+        ok = writer.commit();
+    }
+    if (!ok) {
+        prompter().error(this, QStringLiteral("Erro"), QString::fromUtf8(sped::kMsgErroSalvarSped));
+        return;
+    }
+    if (prompter().question(this, QStringLiteral("Confirmação"),
+                            QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_arquivo).absolutePath()));
+}
+
+void TfrmSpedFiscal::closeEvent(QCloseEvent *event)
+{
+    cancelar();
+    terminou();
+    event->accept();
+}
+
+} // namespace orvel::gui

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "sped/fiscal/SpedFiscalParams.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QThread;
+
+namespace orvel::gui {
+
+class FormPrincipal;
+class SpedFiscalWorker;
+
+// "SPED Fiscal": the block 1 questionnaire, the file's parameters, the
+// register 1601 totals, the generation and the generated file.
+class TfrmSpedFiscal : public QWidget {
+    Q_OBJECT
+public:
+    TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje = QDate::currentDate());
+    ~TfrmSpedFiscal() override;
+
+    enum Pagina { ConfiguracaoInicial, GerarEfd, Registro1601, ArquivoGerado };
+
+    QTabWidget *paginas() const { return m_pages; }
+    QComboBox *combo(const QString &name) const;
+    QDateEdit *dtInicial() const { return m_inicio; }
+    QDateEdit *dtFinal() const { return m_fim; }
+    QDateEdit *dtMesReferencia() const { return m_mesReferencia; }
+    QButtonGroup *rgInventario() const { return m_inventario; }
+    QGroupBox *grupoInventario() const { return m_grupoInventario; }
+    QListWidget *clbTipoProduto() const { return m_tipos; }
+    QTableWidget *sgParticipantes() const { return m_grade; }
+    QLineEdit *edtVenda() const { return m_venda; }
+    QLineEdit *edtServico() const { return m_servico; }
+    QLineEdit *edtBaixas() const { return m_baixas; }
+    QPlainTextEdit *memo() const { return m_memo; }
+    QProgressBar *barraStatus() const { return m_barra; }
+    QString arquivoGerado() const { return m_arquivo; }
+    bool gerando() const { return m_thread != nullptr; }
+
+    // The parameters as the window holds them.
+    sped::SpedFiscalParams parametros() const;
+
+public slots:
+    void salvaQuestionario();
+    void adicionaParticipante();
+    void importa1601();
+    void gerarArquivo();
+    void cancelar();
+    void salvar();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *paginaConfiguracao();
+    QWidget *paginaGerar();
+    QWidget *pagina1601();
+    QWidget *paginaArquivo();
+    void carregaQuestionario();
+    void dataAlterada();
+    void inventarioAlterado();
+    void paginaAlterada(int index);
+    void preencheLinha(int row, const QString &codigo, const QString &nome, const QString &vendas,
+                       const QString &servicos, const QString &outros);
+    int primeiraLinhaLivre();
+    void excluiLinha(int row);
+    QList<sped::Linha1601> linhas1601() const;
+    void gerado(const QString &file, int lines);
+    void terminou();
+    void mostraArquivo(const QString &file);
+
+    FormPrincipal *m_owner;
+    QTabWidget *m_pages = nullptr;
+    QList<QComboBox *> m_questionario;
+    QComboBox *m_cbx1600 = nullptr;
+    QComboBox *m_finalidade = nullptr;
+    QDateEdit *m_inicio = nullptr;
+    QDateEdit *m_fim = nullptr;
+    QComboBox *m_perfil = nullptr;
+    QComboBox *m_atividade = nullptr;
+    QComboBox *m_dataNfce = nullptr;
+    QCheckBox *m_enfoque = nullptr;
+    QCheckBox *m_c140 = nullptr;
+    QButtonGroup *m_inventario = nullptr;
+    QGroupBox *m_grupoInventario = nullptr;
+    QComboBox *m_motivo = nullptr;
+    QDateEdit *m_mesReferencia = nullptr;
+    QListWidget *m_tipos = nullptr;
+    QLineEdit *m_conta = nullptr;
+    QComboBox *m_participante = nullptr;
+    QComboBox *m_intermediador = nullptr;
+    QLineEdit *m_venda = nullptr;
+    QLineEdit *m_servico = nullptr;
+    QLineEdit *m_baixas = nullptr;
+    QTableWidget *m_grade = nullptr;
+    QProgressBar *m_barra = nullptr;
+    QPushButton *m_gerar = nullptr;
+    QPushButton *m_cancelar = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    QString m_arquivo;
+    bool m_maximizouAoGerar = false;
+    QThread *m_thread = nullptr;
+    QPointer<SpedFiscalWorker> m_worker;
+};
+
+} // namespace orvel::gui

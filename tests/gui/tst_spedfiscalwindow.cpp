@@ -1,0 +1,237 @@
+#include "RecordingPrompter.h"
+#include "TestDb.h"
+
+#include "app/FormPrincipal.h"
+#include "app/Login.h"
+#include "db/demo/DemoDatabase.h"
+#include "sped/SpedFiscalWindow.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+using namespace orvel::gui;
+
+class TestSpedFiscalWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnThePreviousMonth();
+    void profileFollowsStateAndYear_data();
+    void profileFollowsStateAndYear();
+    void questionnaireIsSavedAndLoaded();
+    void register1601Rows();
+    void tickedItemTypesReachTheGenerator();
+    void generationNeedsTheNfceDateOption();
+    void generatesAndShowsTheFile();
+
+private:
+    std::unique_ptr<TfrmSpedFiscal> open(const QDate &hoje);
+    QString outputFolder() const { return m_dir.filePath(QStringLiteral("saida")); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<FormPrincipal> m_main;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestSpedFiscalWindow::initTestCase()
+{
+    const QString settings = m_dir.filePath(QStringLiteral("settings.ini"));
+    qputenv("ORVEL_SETTINGS", settings.toUtf8());
+    qputenv("ORVEL_CONFIG_DIR", m_dir.path().toUtf8());
+    QFile f(settings);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Saida]\nPastaEfdIcmsIpi=" + outputFolder().toUtf8() + "\n");
+    f.close();
+    createDemoDatabase(m_dir.filePath(QStringLiteral("template.db")), {QDate(2026, 2, 1), 1, 3});
+}
+
+void TestSpedFiscalWindow::init()
+{
+    const QString file = m_dir.filePath(QStringLiteral("demo.db"));
+    QFile::remove(file);
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("template.db")), file));
+    m_db = openTestDatabase(file, false);
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_main = std::make_unique<FormPrincipal>(*m_db);
+    m_main->session() = *tryLogin(*m_db, QStringLiteral("DEMO"), QStringLiteral("demo"));
+    QDir(outputFolder()).removeRecursively();
+}
+
+void TestSpedFiscalWindow::cleanup()
+{
+    m_prompter->answers = {true};
+    m_main.reset();
+    m_prompter.reset();
+    m_db.reset();
+}
+
+std::unique_ptr<TfrmSpedFiscal> TestSpedFiscalWindow::open(const QDate &hoje)
+{
+    auto window = std::make_unique<TfrmSpedFiscal>(m_main.get(), hoje);
+    window->show();
+    return window;
+}
+
+void TestSpedFiscalWindow::opensOnThePreviousMonth()
+{
+    auto w = open(QDate(2026, 3, 10));
+    QCOMPARE(w->dtInicial()->date(), QDate(2026, 2, 1));
+    QCOMPARE(w->dtFinal()->date(), QDate(2026, 2, 28));
+    QCOMPARE(w->rgInventario()->checkedId(), 2); // last purchase plus IPI, freight and ST
+    QVERIFY(w->grupoInventario()->isEnabled());
+    QCOMPARE(w->dtMesReferencia()->date().month(), 12);
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::GerarEfd));
+    // The demo company has not answered the questionnaire yet.
+    QVERIFY(m_prompter->last().startsWith(QStringLiteral("A configuração inicial (Obrigatoriedade")));
+
+    w->dtInicial()->setDate(QDate(2026, 4, 1));
+    w->dtFinal()->setDate(QDate(2026, 4, 30));
+    QCOMPARE(w->rgInventario()->checkedId(), 0);
+    QVERIFY(!w->grupoInventario()->isEnabled());
+    QCOMPARE(w->dtMesReferencia()->date().month(), 2);
+}
+
+void TestSpedFiscalWindow::profileFollowsStateAndYear_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QDate>("hoje");
+    QTest::addColumn<QString>("perfil");
+    QTest::newRow("BA, December 2023") << "BA" << QDate(2024, 1, 15) << "A - Perfil A;";
+    QTest::newRow("BA, December 2022") << "BA" << QDate(2023, 1, 15) << "B - Perfil B;";
+    QTest::newRow("SP, December 2023") << "SP" << QDate(2024, 1, 15) << "B - Perfil B;";
+}
+
+void TestSpedFiscalWindow::profileFollowsStateAndYear()
+{
+    QFETCH(QString, uf);
+    QFETCH(QDate, hoje);
+    QFETCH(QString, perfil);
+    m_db->exec(QStringLiteral("update configuracao set dsUF = :uf"), {{"uf", uf}});
+    auto w = open(hoje);
+    QCOMPARE(w->combo(QStringLiteral("cbxPerfil"))->currentText(), perfil);
+    QVERIFY(!w->combo(QStringLiteral("cbxPerfil"))->isEnabled());
+    if (uf == u"BA") { // the profile follows the end date too
+        w->dtFinal()->setDate(QDate(2022, 12, 31));
+        QCOMPARE(w->combo(QStringLiteral("cbxPerfil"))->currentText(), QStringLiteral("B - Perfil B;"));
+    }
+}
+
+void TestSpedFiscalWindow::questionnaireIsSavedAndLoaded()
+{
+    {
+        auto w = open(QDate(2026, 3, 10));
+        for (const char *name : {"cbx1100", "cbx1200", "cbx1300", "cbx1390", "cbx1400", "cbx1500", "cbx1700", "cbx1800"})
+            w->combo(QString::fromLatin1(name))->setCurrentIndex(1);
+        w->combo(QStringLiteral("cbx1100"))->setCurrentIndex(0);
+        w->paginas()->setCurrentIndex(TfrmSpedFiscal::ConfiguracaoInicial);
+        m_prompter->messages.clear();
+        w->salvaQuestionario();
+        QCOMPARE(m_prompter->texts().first(), QStringLiteral("Alteração Ok!"));
+        QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::GerarEfd));
+        QCOMPARE(m_prompter->messages.size(), 1); // complete now: no warning on entering the page
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("select IND_EXP || IND_CCRF || IND_CART from registroSped1010")).toString(),
+             QStringLiteral("SNS"));
+    auto again = open(QDate(2026, 3, 10));
+    QCOMPARE(again->combo(QStringLiteral("cbx1100"))->currentText(), QStringLiteral("Sim"));
+    QCOMPARE(again->combo(QStringLiteral("cbx1200"))->currentText(), QStringLiteral("Não"));
+}
+
+void TestSpedFiscalWindow::register1601Rows()
+{
+    auto w = open(QDate(2026, 3, 10));
+    m_prompter->messages.clear();
+    w->adicionaParticipante();
+    QCOMPARE(m_prompter->last(), QStringLiteral("Obrigatório preencher pelo menos um dos valores."));
+    QCOMPARE(w->sgParticipantes()->rowCount(), 0);
+
+    w->combo(QStringLiteral("cbxParticipante"))->addItem(QStringLiteral("77 | BANCO TESTE | 1234 | Conta"));
+    w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(0);
+    w->edtVenda()->setText(QStringLiteral("1500,5"));
+    emit w->edtVenda()->editingFinished();
+    QCOMPARE(w->edtVenda()->text(), QStringLiteral("1500,50"));
+    w->edtServico()->setText(QStringLiteral("-3"));
+    emit w->edtServico()->editingFinished();
+    QCOMPARE(w->edtServico()->text(), QStringLiteral("0,00"));
+    w->adicionaParticipante();
+    QCOMPARE(w->sgParticipantes()->rowCount(), 1);
+    QCOMPARE(w->sgParticipantes()->item(0, 0)->text(), QStringLiteral("77"));
+    QCOMPARE(w->sgParticipantes()->item(0, 1)->text(), QStringLiteral("BANCO TESTE"));
+    QCOMPARE(w->sgParticipantes()->item(0, 2)->text(), QStringLiteral("1500,50"));
+    QCOMPARE(w->edtVenda()->text(), QStringLiteral("0,00"));
+    QCOMPARE(w->combo(QStringLiteral("cbxParticipante"))->currentIndex(), -1);
+    QCOMPARE(w->parametros().registro1601.first().TOT_VS, 1500.5);
+    QVERIFY(w->parametros().registro1601.first().COD_PART_IT.isNull());
+}
+
+void TestSpedFiscalWindow::tickedItemTypesReachTheGenerator()
+{
+    auto w = open(QDate(2026, 3, 10));
+    for (int i = 0; i < w->clbTipoProduto()->count(); ++i)
+        w->clbTipoProduto()->item(i)->setCheckState(i == 0 || i == 4 ? Qt::Checked : Qt::Unchecked);
+    QCOMPARE(w->parametros().tiposdeprodutoinventario, QStringList({"00", "04"}));
+    QCOMPARE(w->parametros().gerar_inventario, QStringLiteral("A"));
+    QCOMPARE(w->parametros().data_inventario, QDate(2025, 12, 31));
+    w.reset(); // remembered for the next time
+    auto again = open(QDate(2026, 3, 10));
+    QCOMPARE(again->clbTipoProduto()->item(4)->checkState(), Qt::Checked);
+    QCOMPARE(again->clbTipoProduto()->item(1)->checkState(), Qt::Unchecked);
+}
+
+void TestSpedFiscalWindow::generationNeedsTheNfceDateOption()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    w->gerarArquivo();
+    QVERIFY(m_prompter->texts().contains(QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência.")));
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::GerarEfd));
+    QVERIFY(!w->gerando());
+    QVERIFY(!QDir(outputFolder()).exists() || QDir(outputFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestSpedFiscalWindow::generatesAndShowsTheFile()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-gerar.png")));
+    m_prompter->answers = {false}; // do not open the folder
+    w->gerarArquivo();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    QVERIFY2(!w->arquivoGerado().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
+    QVERIFY(w->arquivoGerado().endsWith(QStringLiteral("EFDICMSIPI_022026_")
+                                        + m_db->scalar(QStringLiteral("select dsCGC from configuracao"))
+                                              .toString()
+                                              .remove(u'.')
+                                              .remove(u'/')
+                                              .remove(u'-')
+                                        + QStringLiteral(".txt")));
+    QVERIFY(QFile::exists(w->arquivoGerado()));
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::ArquivoGerado));
+    QVERIFY(w->memo()->toPlainText().startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
+    QCOMPARE(w->barraStatus()->value(), 100);
+    QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?"));
+    QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
+}
+
+QTEST_MAIN(TestSpedFiscalWindow)
+#include "tst_spedfiscalwindow.moc"
