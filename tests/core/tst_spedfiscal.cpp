@@ -6,6 +6,8 @@
 #include "sped/fiscal/AjustaCstIcmsSped.h"
 #include "sped/fiscal/Bloco0.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/Registro1601Tabela.h"
+#include "sped/fiscal/VerificacoesSpedFiscal.h"
 #include "sped/fiscal/SpedFiscal.h"
 
 #include <QDir>
@@ -40,6 +42,9 @@ private slots:
     void fileNameOfAPunctuatedCnpj();
     void windows1252Bytes();
     void wholeFileCountsMatch();
+    void checksBeforeGenerating_data();
+    void checksBeforeGenerating();
+    void register1601TableKeepsZeroRowsBesideOthers();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
 
@@ -367,6 +372,118 @@ void TestSpedFiscal::failureLeavesNoFile()
     SpedFiscalParams p = march2024();
     QVERIFY_THROWS_EXCEPTION(DatabaseError, gerarArquivoSpedFiscal(*m_db, *m_procs, p, folder));
     QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+namespace {
+
+class RecordingInterlocutor : public Interlocutor {
+public:
+    void atencao(const QString &texto) override { messages << texto; }
+    void erro(const QString &texto) override { messages << texto; }
+    bool confirma(const QString &texto) override
+    {
+        messages << texto;
+        return answer;
+    }
+    void abreArquivo(const QString &caminho) override { opened << caminho; }
+    QStringList messages;
+    QStringList opened;
+    bool answer = false;
+};
+
+} // namespace
+
+void TestSpedFiscal::checksBeforeGenerating_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("proceeds");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing wrong") << "" << "ANA" << false << true << "";
+    QTest::newRow("no NFC-e date option") << "nfce-option" << "ANA" << false << false
+                                          << "Selecione a opção referente a emissão das NFCe em contingência.";
+    QTest::newRow("dates reversed") << "reversed" << "ANA" << false << false
+                                    << "A data inicial está maior que a data final.";
+    QTest::newRow("key without CFOP") << "no-cfop" << "ANA" << false << false
+                                      << "O documento de número: 7 está com campo CFOP vazio ou com modelo diferente "
+                                         "de 55 ou S ";
+    QTest::newRow("printer day without totals") << "ecf" << "ANA" << false << false
+                                                << "O arquivo a ser gerado possui inconsistências devido ao seu tipo "
+                                                   "de impressora.\rSerá necessário ter em mãos a Redução Z do dia "
+                                                   "05/03/2024 do ECF 'BE0123' para a sua correção. ";
+    QTest::newRow("offline NFC-e, user") << "offline" << "ANA" << true << false
+                                         << "Existe (m) 1 NFCe off line. Você terá que reenviá-las antes de gerar o "
+                                            "SPED.";
+    QTest::newRow("offline NFC-e, ADM goes on") << "offline" << "ADM" << true << true
+                                                << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?";
+    QTest::newRow("offline NFC-e, ADM stops") << "offline" << "ADM" << false << false
+                                              << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?";
+    QTest::newRow("note without items, user") << "no-items" << "ANA" << true << false
+                                              << "Existe (m) 1 notas que estão salvas com pendência. Você terá que "
+                                                 "resolver esse problema antes de gerar o SPED.";
+    QTest::newRow("note without items, ADM") << "no-items" << "ADM" << true << true
+                                             << "Existe (m) 1 notas que só estão salvas na tabela Lancto, deseja gerar "
+                                                "mesmo assim?";
+    QTest::newRow("inventory without types") << "inventory" << "ANA" << false << false
+                                             << "Marque o tipo de produto a ser listado no inventário!";
+}
+
+void TestSpedFiscal::checksBeforeGenerating()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, user);
+    QFETCH(bool, answer);
+    QFETCH(bool, proceeds);
+    QFETCH(QString, message);
+    company(*m_db);
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1102");
+    SpedFiscalParams p = march2024();
+    if (situation == u"nfce-option")
+        p.dtEmissaoNFCe = -1;
+    else if (situation == u"reversed")
+        p.periodo = {QDate(2024, 3, 31), QDate(2024, 3, 1)};
+    else if (situation == u"no-cfop")
+        m_db->exec(QStringLiteral("insert into Lancto (dsLancamento, dsStatus, cdPessoa, dsModelo, dsEmitente, "
+                                  "dtEmissao, nrChvAcesso) values ('7', 'E', 1, '55', 'P', '2024-03-02', '3524')"));
+    else if (situation == u"ecf")
+        m_db->exec(QStringLiteral("insert into ReducaoZ_R4 (nrFabricacao, dtMovimento, dsCoo) values ('BE0123', "
+                                  "'2024-03-05', '1')"));
+    else if (situation == u"offline")
+        m_db->exec(QStringLiteral("insert into xml_emitidos (dsLancamento, dsStatus, cdPessoa, dtEmissao, nrCod_Sit, "
+                                  "nrprotocolo) values ('9', 'X', 1, '2024-03-03 10:00:00', 0, '')"));
+    else if (situation == u"no-items") {
+        document(*m_db, "8", "E", 1, 2, "65", "P", "2024-03-04", "5102");
+        document(*m_db, "9", "E", 1, 2, "55", "P", "2024-03-04", "");
+        m_db->exec(QStringLiteral("update Lancto set nrCod_Sit = 5 where dsLancamento = '9'")); // unused number
+    } else if (situation == u"inventory")
+        p.gerar_inventario = QStringLiteral("A");
+
+    RecordingInterlocutor interlocutor;
+    interlocutor.answer = answer;
+    const QString log = m_dir.filePath(QStringLiteral("orvel-fiscal.log"));
+    QFile::remove(log);
+    QCOMPARE(verificaAntesDeGerar(*m_db, p, user, log, interlocutor), proceeds);
+    QCOMPARE(interlocutor.messages.join(u'\n'), message);
+    if (situation == u"no-items") {
+        QCOMPARE(interlocutor.opened, QStringList({log}));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("Numero  |Status|cdPessoa|Emissao\n--------------------------------\n"
+                                "8 | E | 1 | 04/03/2024\n"));
+    }
+}
+
+void TestSpedFiscal::register1601TableKeepsZeroRowsBesideOthers()
+{
+    const auto count = [&] { return m_db->scalar(QStringLiteral("select count(*) from {temp(registro1601)}")).toInt(); };
+    preparaRegistro1601(*m_db, {{30, QVariant(), 0, 0, 0}, {31, QVariant(), 10, 0, 0}, {0, QVariant(), 5, 0, 0}});
+    QCOMPARE(count(), 2); // up to the first row without a participant
+    preparaRegistro1601(*m_db, {{30, QVariant(), 0, 0, 0}});
+    QCOMPARE(count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSpedFiscal)
