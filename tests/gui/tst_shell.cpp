@@ -105,7 +105,8 @@ void TestShell::twoWrongPasswordsThenTheRightOneLogsIn()
 {
     QSignalSpy finished(m_window.get(), &FormPrincipal::loginFinished);
     LoginWindow *login = m_window->showLogin(true);
-    QVERIFY(!m_window->isEnabled());
+    QVERIFY(!m_window->workEnabled());
+    QVERIFY(login->passwordEdit()->isEnabled()); // the login itself stays usable
     login->userBox()->setCurrentText(QStringLiteral("ANA"));
     for (const char *wrong : {"errada", "outra1"}) {
         login->passwordEdit()->setText(QString::fromLatin1(wrong));
@@ -113,10 +114,12 @@ void TestShell::twoWrongPasswordsThenTheRightOneLogsIn()
         QCOMPARE(m_prompter->last(), QStringLiteral("Acesso Negado!"));
         QVERIFY(login->isVisible());
     }
-    login->passwordEdit()->setText(QStringLiteral("segredo1"));
-    login->confirm();
+    // The last try as a user types it: the password, then Enter in its field.
+    login->passwordEdit()->clear();
+    QTest::keyClicks(login->passwordEdit(), QStringLiteral("segredo1"));
+    QTest::keyClick(login->passwordEdit(), Qt::Key_Return);
     QCOMPARE(finished.count(), 1);
-    QVERIFY(m_window->isEnabled());
+    QVERIFY(m_window->workEnabled());
     QCOMPARE(m_window->session().userName, QStringLiteral("ANA"));
     QCOMPARE(m_window->session().cdPessoa, 123456);
     QCOMPARE(m_window->statusPanel(0)->text(), QStringLiteral("ANA"));
@@ -157,7 +160,7 @@ void TestShell::userWithoutRightsCannotLogIn()
     logIn(QStringLiteral("BRUNO"), QStringLiteral("bruno"));
     QCOMPARE(m_prompter->last(), QStringLiteral("Acesso Negado!"));
     QVERIFY(!m_window->session().loggedIn());
-    QVERIFY(!m_window->isEnabled());
+    QVERIFY(!m_window->workEnabled());
 }
 
 void TestShell::emptyFieldsAreAskedFor_data()

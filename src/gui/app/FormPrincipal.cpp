@@ -236,20 +236,33 @@ LoginWindow *FormPrincipal::showLogin(bool canCancel)
         return m_login;
     }
     m_login = new LoginWindow(m_db, m_session, canCancel, this);
+    connect(m_login, &LoginWindow::shown, this, [this] { setWorkEnabled(false); });
     connect(m_login, &LoginWindow::loggedIn, this, &FormPrincipal::afterLogin);
     connect(m_login, &LoginWindow::exitRequested, this, [this] {
         m_confirmedExit = true;
         close();
     });
-    if (canCancel)
-        setEnabled(false);
+    setWorkEnabled(false);
     m_login->show();
     return m_login;
 }
 
+void FormPrincipal::setWorkEnabled(bool enabled)
+{
+    // The menu and the child windows are locked, not the main window itself:
+    // disabling it would disable the login window it owns too.
+    menuBar()->setEnabled(enabled);
+    m_mdi->setEnabled(enabled);
+}
+
+bool FormPrincipal::workEnabled() const
+{
+    return menuBar()->isEnabled() && m_mdi->isEnabled();
+}
+
 void FormPrincipal::afterLogin()
 {
-    setEnabled(true);
+    setWorkEnabled(true);
     const QDate today = QDate::currentDate();
     m_panels[0]->setText(m_session.userName);
     m_panels[1]->setText(QStringLiteral("Referência ==> ") + today.toString(QStringLiteral("MM/yyyy")));

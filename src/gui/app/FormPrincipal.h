@@ -50,6 +50,9 @@ public:
 
     static QString caption();
 
+    // Whether the menu and the child windows accept work (not before a login).
+    bool workEnabled() const;
+
 signals:
     void loginFinished();
 
@@ -62,6 +65,7 @@ private:
     void openWindow(const MenuEntry &entry);
     void runAction(const QString &command);
     void afterLogin();
+    void setWorkEnabled(bool enabled);
     void conferenciaQuenvar(const MenuEntry &entry);
     void acessoRemoto();
     void showNotAvailable(const MenuEntry &entry);

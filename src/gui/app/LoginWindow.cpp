@@ -98,8 +98,7 @@ void LoginWindow::showEvent(QShowEvent *event)
     // The attempt counter starts again each time the window is shown (not on
     // every activation, so that closing a message box does not reset it).
     m_attempts = 0;
-    if (parentWidget())
-        parentWidget()->setEnabled(false);
+    emit shown();
     m_user->setFocus();
     m_user->lineEdit()->selectAll();
     QDialog::showEvent(event);
@@ -158,8 +157,6 @@ void LoginWindow::logIn()
         return;
     }
     m_session = std::move(*session);
-    if (parentWidget())
-        parentWidget()->setEnabled(true);
     const int withoutNcm = productsWithoutNcm(m_db);
     if (withoutNcm > 0)
         prompter().warning(this, QStringLiteral("Atenção"), productsWithoutNcmWarning(withoutNcm));

@@ -30,6 +30,8 @@ public:
     void openPasswordChange();
 
 signals:
+    // The main window's work stays locked from shown() until loggedIn().
+    void shown();
     void loggedIn();
     void exitRequested();
 
