@@ -1,4 +1,5 @@
 #include "app/AboutWindow.h"
+#include "app/Application.h"
 #include "app/FormPrincipal.h"
 #include "app/Startup.h"
 
@@ -7,7 +8,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    orvel::gui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel Fiscal"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvel Fiscal"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));

@@ -6,6 +6,7 @@
 #include "db/Procedures.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
+#include "sped/fiscal/Registro1601Tabela.h"
 #include "sped/fiscal/VerificacoesSpedFiscal.h"
 
 #include <QCommandLineParser>
@@ -113,19 +114,20 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     return {};
 }
 
-bool loggedIn(Database &db, const QString &usuario)
+// The logged user's name, or empty (after saying why) when access is denied.
+QString logIn(Database &db, const QString &usuario)
 {
     if (usuario.isEmpty()) {
         printError(QStringLiteral("Informe o usuário com --usuario."));
-        return false;
+        return {};
     }
     const std::optional<Session> session = tryLogin(db, usuario, readPassword(QStringLiteral("Senha: ")));
     // The same right as the menu entry: view on option 722.
     if (!session || !session->rights.allows(722, QStringLiteral("V"))) {
         printError(QStringLiteral("Acesso Negado!"));
-        return false;
+        return {};
     }
-    return true;
+    return session->userName;
 }
 
 } // namespace
@@ -144,7 +146,8 @@ int runSpedFiscal(const QStringList &arguments)
     std::unique_ptr<Database> db = openCommandDatabase(parser.value(o.database));
     if (!db)
         return 1;
-    if (!loggedIn(*db, parser.value(o.usuario)))
+    const QString usuario = logIn(*db, parser.value(o.usuario));
+    if (usuario.isEmpty())
         return 1;
     sped::SpedFiscalParams p;
     try {
@@ -156,7 +159,7 @@ int runSpedFiscal(const QStringList &arguments)
         TerminalInterlocutor interlocutor(parser.isSet(o.sim));
         const QString log = QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log"));
         QDir().mkpath(pasta);
-        if (!sped::verificaAntesDeGerar(*db, p, parser.value(o.usuario), log, interlocutor))
+        if (!sped::verificaAntesDeGerar(*db, p, usuario, log, interlocutor))
             return 1;
         auto procedimentos = Procedures::forDatabase(*db);
         sped::Progress progresso;
@@ -164,6 +167,8 @@ int runSpedFiscal(const QStringList &arguments)
         const sped::ArquivoGerado arquivo = sped::gerarArquivoSpedFiscal(*db, *procedimentos, p, pasta, progresso);
         printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
         return 0;
+    } catch (const sped::Registro1601Error &e) {
+        printError(e.message() + u' ' + e.detail());
     } catch (const DatabaseError &e) {
         printError(QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
                    + e.message());

@@ -70,6 +70,9 @@ void TestDatabase::expansions_data()
                                << "select a from t order by a limit 1";
     QTest::newRow("temp table") << "create table {temp(registro1601)} (a int)" << "create table #registro1601 (a int)"
                                 << "create table temp.registro1601 (a int)";
+    QTest::newRow("drop temp table") << "{dropTemp(registro1601)}"
+                                     << "if object_id('tempdb..#registro1601') is not null drop table #registro1601"
+                                     << "drop table if exists temp.registro1601";
     QTest::newRow("braces inside quotes stay") << "select '{nolock}' from t{nolock}"
                                                << "select '{nolock}' from t with (nolock)"
                                                << "select '{nolock}' from t";

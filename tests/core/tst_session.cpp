@@ -22,6 +22,7 @@ private slots:
     void rights();
     void login_data();
     void login();
+    void theStoredNameIsTheUsersName();
     void allRightsRowsAreLoaded();
     void passwordChangeChecks_data();
     void passwordChangeChecks();
@@ -117,6 +118,15 @@ void TestSession::login()
         QCOMPARE(session->company.dsRazaoSocial.size(), 40);
         QCOMPARE(session->company.dsUF, QStringLiteral("SP"));
     }
+}
+
+void TestSession::theStoredNameIsTheUsersName()
+{
+    // Names compare without case, as on SQL Server; the session keeps the
+    // name as stored, so "ana" is the user ANA everywhere.
+    const std::optional<Session> session = tryLogin(*m_db, QStringLiteral("ana"), QStringLiteral("segredo1"));
+    QVERIFY(session);
+    QCOMPARE(session->userName, QStringLiteral("ANA"));
 }
 
 void TestSession::allRightsRowsAreLoaded()

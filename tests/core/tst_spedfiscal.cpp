@@ -37,6 +37,7 @@ private slots:
     void observationCodesAreListedOnce();
     void ciapAssetsBringTheirAccountAndCostCentre();
     void profileADeclaresItsUnits();
+    void participantsOfBillsAndFreight();
     void cardParticipantsFrom2022();
     void cstPreStepOrder();
     void fileNameOfAPunctuatedCnpj();
@@ -257,6 +258,22 @@ void TestSpedFiscal::profileADeclaresItsUnits()
     QCOMPARE(linesOf(block0(p), "0190"), QStringList({"|0190|UN|UN.|"}));
     p.IND_PERFIL = QStringLiteral("C"); // profile C without inventory declares no units
     QVERIFY(linesOf(block0(p), "0190").isEmpty());
+}
+
+void TestSpedFiscal::participantsOfBillsAndFreight()
+{
+    company(*m_db);
+    person(*m_db, 40, "J", "TRANSPORTADORA", "11.222.333/0001-81");
+    person(*m_db, 41, "J", "ENERGIA", "11.222.333/0001-81");
+    person(*m_db, 42, "X", "SEM TIPO", "");
+    m_db->exec(QStringLiteral("insert into CTE (COD_PART, COD_MOD, COD_SIT, DT_A_P) values ('40', null, '00', "
+                              "'2024-03-10'), ('42', '57', '00', '2024-03-10')"));
+    m_db->exec(QStringLiteral("insert into tbFornecimento (cdParticipante, dtEntradaSaida) values (41, '2024-03-31 "
+                              "15:00:00'), (42, '2024-03-10')"));
+    const QStringList lines = linesOf(block0(march2024()), "0150");
+    QCOMPARE(lines.size(), 2); // a freight document without model still counts; a person of no kind does not
+    QVERIFY(lines[0].startsWith(QStringLiteral("|0150|40|TRANSPORTADORA|")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("|0150|41|ENERGIA|")));
 }
 
 void TestSpedFiscal::cardParticipantsFrom2022()

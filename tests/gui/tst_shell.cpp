@@ -42,6 +42,7 @@ private slots:
     void serviceCodeGuardsTheNumberingCheck();
     void remoteAccessRunsNothingUnconfigured();
     void arrangementEntriesAreExclusive();
+    void arrangementsTileAndCascade();
     void exitAsksForConfirmation();
     void screenshotOfTheLoggedInWindow();
 
@@ -258,6 +259,27 @@ void TestShell::arrangementEntriesAreExclusive()
     horizontal->trigger();
     QVERIFY(horizontal->isChecked());
     QVERIFY(!cascade->isChecked());
+}
+
+void TestShell::arrangementsTileAndCascade()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    m_window->registerWindow(QStringLiteral("planoContas"), [](FormPrincipal *) { return new QWidget; });
+    m_window->registerWindow(QStringLiteral("sintegra"), [](FormPrincipal *) { return new QWidget; });
+    m_window->runCommand(QStringLiteral("planoContas"));
+    m_window->runCommand(QStringLiteral("sintegra"));
+    const QList<QMdiSubWindow *> subs = m_window->mdiArea()->subWindowList();
+    QCOMPARE(subs.size(), 2);
+    const QRect area = m_window->mdiArea()->viewport()->rect();
+
+    m_window->runCommand(QStringLiteral("ladoHorizontal")); // strips one above the other
+    QCOMPARE(subs[0]->geometry().width(), area.width());
+    QCOMPARE(subs[1]->geometry().width(), area.width());
+    QVERIFY(subs[0]->geometry().top() != subs[1]->geometry().top());
+
+    m_window->runCommand(QStringLiteral("ladoVertical")); // columns side by side
+    QCOMPARE(subs[0]->geometry().height(), area.height());
+    QVERIFY(subs[0]->geometry().left() != subs[1]->geometry().left());
 }
 
 void TestShell::exitAsksForConfirmation()

@@ -11,7 +11,7 @@ const parser = new Parser();
 // The T-SQL grammar reads unknown words as variable assignments, so a
 // statement only passes when it parses to the kind its first keyword names.
 const kinds = { select: 'select', with: 'select', insert: 'insert', update: 'update', delete: 'delete',
-  create: 'create', drop: 'drop', exec: 'exec', execute: 'exec', alter: 'alter' };
+  create: 'create', drop: 'drop', exec: 'exec', execute: 'exec', alter: 'alter', if: 'if' };
 
 function checkStatement(sql) {
   const first = (sql.trim().match(/^[A-Za-z]+/) || [''])[0].toLowerCase();

@@ -58,15 +58,16 @@ CompanySettings loadCompany(Database &db)
 std::optional<Session> tryLogin(Database &db, const QString &userName, const QString &typedPassword)
 {
     const QString form = FormaSenha(typedPassword);
-    QSqlQuery q = db.query(QStringLiteral("select S.cdPessoa from Senha S{nolock} inner join Permissao P{nolock} on "
+    QSqlQuery q = db.query(QStringLiteral("select S.cdPessoa, S.dsNome from Senha S{nolock} inner join Permissao P{nolock} on "
                                           "S.dsNome = P.dsNome where P.dsNome = :dsnome and S.dsSenha = :dsSenha"),
                            {{"dsnome", userName}, {"dsSenha", form}});
     if (!q.next())
         return std::nullopt;
     Session session;
     session.cdPessoa = q.value(0).toInt();
+    // The name as stored: "adm" typed on a case-insensitive server is the user ADM.
+    session.userName = q.value(1).toString().trimmed().left(15);
     q.finish();
-    session.userName = userName.left(15);
     session.rights.replace(loadRights(db, userName, form));
     session.company = loadCompany(db);
     return session;

@@ -159,6 +159,16 @@ QVariant Database::scalar(const QString &sql, const SqlParams &params)
     return value;
 }
 
+void Database::execDirect(const QString &sql)
+{
+    const QString text = m_expander.expand(sql);
+    if (m_recorder)
+        m_recorder->record(m_sqlServerForm.expand(sql));
+    QSqlQuery q(handle());
+    if (!q.exec(text))
+        throw DatabaseError(errorText(q.lastError()));
+}
+
 void Database::execScript(const QString &script)
 {
     QString statement;

@@ -70,6 +70,10 @@ public:
     // The first column of the first row, or an invalid value without rows.
     QVariant scalar(const QString &sql, const SqlParams &params = {});
     PreparedStatement prepare(const QString &sql);
+    // Runs a statement without parameters as a direct batch, not prepared:
+    // on SQL Server a #temporary table created by a prepared statement is
+    // dropped when that statement ends, so DDL of session tables goes here.
+    void execDirect(const QString &sql);
     // Runs a script of statements separated by ';' at line ends (DDL files).
     void execScript(const QString &script);
 

@@ -123,6 +123,12 @@ QString DialectExpander::expandMacro(const QString &name, const QStringList &arg
         need(1);
         return (ss ? QStringLiteral("#") : QStringLiteral("temp.")) + args[0];
     }
+    if (name == u"dropTemp") {
+        need(1);
+        // SQL Server before 2016 has no "drop table if exists".
+        return ss ? QStringLiteral("if object_id('tempdb..#%1') is not null drop table #%1").arg(args[0])
+                  : QStringLiteral("drop table if exists temp.%1").arg(args[0]);
+    }
     if (name == u"now") {
         need(0);
         return ss ? QStringLiteral("getdate()") : QStringLiteral("datetime('now', 'localtime')");

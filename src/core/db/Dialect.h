@@ -13,6 +13,7 @@ namespace orvel {
 //   {top(n)}              "top n " after SELECT on SQL Server, nothing on SQLite
 //   {limit(n)}            nothing on SQL Server, " limit n" at the end on SQLite
 //   {temp(name)}          "#name" on SQL Server, "temp.name" on SQLite
+//   {dropTemp(name)}      drops that temporary table when it exists
 //   {now}                 the server's local date and time
 //   {today}               the server's local date (no time)
 //   {returning(column)}   read back a new identity: OUTPUT INSERTED on SQL Server

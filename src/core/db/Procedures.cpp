@@ -77,6 +77,10 @@ QList<Registro0200Row> SqlServerProcedures::sp_registro0200(const Registro0200Ar
                         args.inventario ? 1 : 0, QString::number(sped::mesAnoNumero(inventario)),
                         sped::listaTiposProduto(args.tiposProduto), args.perfil,
                         sped::mesAnoNumero(mesAnterior)});
+    // A procedure without SET NOCOUNT ON answers row counts of its own
+    // inserts and updates before its rows.
+    while (q.record().isEmpty() && q.nextResult()) {
+    }
     return readRegistro0200(q);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "app/Login.h"
+#include "db/DatabaseError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -54,8 +55,13 @@ ChangePasswordWindow::ChangePasswordWindow(Database &db, QWidget *parent) : QDia
 
 void ChangePasswordWindow::save()
 {
-    const PasswordChange result =
-        changePassword(m_db, m_user->currentText(), m_current->text(), m_new->text(), m_confirmation->text());
+    PasswordChange result = PasswordChange::Changed;
+    try {
+        result = changePassword(m_db, m_user->currentText(), m_current->text(), m_new->text(), m_confirmation->text());
+    } catch (const DatabaseError &e) {
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+        return;
+    }
     if (result == PasswordChange::Changed) {
         emit changed(m_user->currentText());
         accept();

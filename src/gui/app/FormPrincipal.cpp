@@ -5,6 +5,7 @@
 #include "sped/SpedFiscalWindow.h"
 #include "Prompter.h"
 #include "config/AppSettings.h"
+#include "db/DatabaseError.h"
 #include "fields/KeyFilters.h"
 
 #include <QActionGroup>
@@ -152,12 +153,35 @@ void FormPrincipal::runAction(const QString &command)
 {
     if (command == u"sair")
         close();
-    else if (command == u"ladoHorizontal" || command == u"ladoVertical")
-        m_mdi->tileSubWindows();
+    else if (command == u"ladoHorizontal")
+        tile(Qt::Horizontal);
+    else if (command == u"ladoVertical")
+        tile(Qt::Vertical);
     else if (command == u"cascata")
         m_mdi->cascadeSubWindows();
     else if (command == u"acessoRemoto")
         acessoRemoto();
+}
+
+void FormPrincipal::tile(Qt::Orientation orientation)
+{
+    // Horizontally: full-width strips one above the other; vertically:
+    // full-height columns side by side.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QRect cell = orientation == Qt::Horizontal
+            ? QRect(0, area.height() * i / n, area.width(), area.height() / n)
+            : QRect(area.width() * i / n, 0, area.width() / n, area.height());
+        windows[i]->showNormal();
+        windows[i]->setGeometry(cell);
+    }
 }
 
 void FormPrincipal::showNotAvailable(const MenuEntry &entry)
@@ -176,7 +200,12 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
         showNotAvailable(entry);
         return;
     }
-    QWidget *window = (*factory)(this);
+    QWidget *window = nullptr;
+    try {
+        window = (*factory)(this);
+    } catch (const DatabaseError &e) {
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+    }
     if (!window)
         return;
     QAction *action = m_actions.value(entry.command);

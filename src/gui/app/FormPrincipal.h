@@ -68,6 +68,7 @@ private:
     void setWorkEnabled(bool enabled);
     void conferenciaQuenvar(const MenuEntry &entry);
     void acessoRemoto();
+    void tile(Qt::Orientation orientation);
     void showNotAvailable(const MenuEntry &entry);
 
     Database &m_db;

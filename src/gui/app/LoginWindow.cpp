@@ -4,6 +4,7 @@
 #include "Prompter.h"
 #include "app/Login.h"
 #include "app/Session.h"
+#include "db/DatabaseError.h"
 #include "fields/KeyFilters.h"
 
 #include <QAction>
@@ -140,7 +141,17 @@ void LoginWindow::logIn()
     m_message->setText(QStringLiteral("Aguarde... Verificando o acesso do usuário"));
     m_session.rights.clear();
     ++m_attempts;
-    std::optional<Session> session = tryLogin(m_db, m_user->currentText().trimmed(), m_password->text());
+    std::optional<Session> session;
+    int withoutNcm = 0;
+    try {
+        session = tryLogin(m_db, m_user->currentText().trimmed(), m_password->text());
+        if (session)
+            withoutNcm = productsWithoutNcm(m_db);
+    } catch (const DatabaseError &e) {
+        m_message->clear();
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+        return;
+    }
     if (!session) {
         m_message->clear();
         if (m_attempts > 2) {
@@ -157,7 +168,6 @@ void LoginWindow::logIn()
         return;
     }
     m_session = std::move(*session);
-    const int withoutNcm = productsWithoutNcm(m_db);
     if (withoutNcm > 0)
         prompter().warning(this, QStringLiteral("Atenção"), productsWithoutNcmWarning(withoutNcm));
     emit loggedIn();

@@ -36,7 +36,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -404,9 +403,13 @@ void TfrmSpedFiscal::paginaAlterada(int index)
         if (parentWidget())
             parentWidget()->showNormal();
     }
-    if (index == GerarEfd && !sped::Questionario1010::completo(m_owner->database()))
-        prompter().information(this, QStringLiteral("Informação"),
-                               QString::fromUtf8(sped::kMsgQuestionarioIncompleto));
+    try {
+        if (index == GerarEfd && !sped::Questionario1010::completo(m_owner->database()))
+            prompter().information(this, QStringLiteral("Informação"),
+                                   QString::fromUtf8(sped::kMsgQuestionarioIncompleto));
+    } catch (const DatabaseError &e) {
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+    }
 }
 
 void TfrmSpedFiscal::dataAlterada()
@@ -416,8 +419,12 @@ void TfrmSpedFiscal::dataAlterada()
     if (periodo.inicial.month() != 2 && periodo.final.month() != 2)
         m_inventario->button(0)->setChecked(true);
     // The profile follows either date.
-    m_perfil->setCurrentIndex(int(QStringLiteral("ABC").indexOf(
-        sped::perfilPadrao(sped::ufEmpresa(m_owner->database()), periodo.final))));
+    try {
+        m_perfil->setCurrentIndex(int(QStringLiteral("ABC").indexOf(
+            sped::perfilPadrao(sped::ufEmpresa(m_owner->database()), periodo.final))));
+    } catch (const DatabaseError &e) {
+        prompter().error(this, QStringLiteral("Erro"), e.message());
+    }
 }
 
 void TfrmSpedFiscal::inventarioAlterado()
@@ -561,7 +568,9 @@ void TfrmSpedFiscal::gerarArquivo()
         seguir = sped::verificaAntesDeGerar(m_owner->database(), p, m_owner->session().userName,
                                             QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log")), interlocutor);
     } catch (const DatabaseError &e) {
-        prompter().error(this, QStringLiteral("Erro"), e.message());
+        prompter().error(this, QStringLiteral("Erro"),
+                         QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
+                             + e.message());
     }
     if (!seguir) {
         m_gerar->setEnabled(true);
@@ -623,7 +632,7 @@ void TfrmSpedFiscal::mostraArquivo(const QString &file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QString text = QStringDecoder("windows-1252").decode(in.readAll());
+    QString text = sped::fromWindows1252(in.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -632,7 +641,8 @@ void TfrmSpedFiscal::mostraArquivo(const QString &file)
 
 void TfrmSpedFiscal::salvar()
 {
-    if (m_arquivo.isEmpty())
+    // An empty view never replaces a generated file.
+    if (m_arquivo.isEmpty() || m_memo->document()->isEmpty())
         return;
     sped::SpedFileWriter writer(m_arquivo);
     bool ok = writer.open();

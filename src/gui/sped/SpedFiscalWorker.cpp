@@ -2,6 +2,7 @@
 
 #include "db/Procedures.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/Registro1601Tabela.h"
 
 #include <QUuid>
 
@@ -26,6 +27,8 @@ void SpedFiscalWorker::run()
         emit finished(arquivo.caminho, arquivo.linhas);
     } catch (const sped::GenerationCancelled &) {
         emit cancelled();
+    } catch (const sped::Registro1601Error &e) {
+        emit failed(e.message());
     } catch (const DatabaseError &e) {
         emit failed(QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
                     + e.message());

@@ -44,6 +44,14 @@ QByteArray toWindows1252(const QString &text)
     return out;
 }
 
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
 SpedFileWriter::SpedFileWriter(const QString &fileName) : m_file(fileName) {}
 
 SpedFileWriter::~SpedFileWriter()

@@ -30,5 +30,7 @@ private:
 
 // Windows-1252 bytes of a text; characters outside the code page become "?".
 QByteArray toWindows1252(const QString &text);
+// The text of Windows-1252 bytes (Latin-1 where the codec is unavailable).
+QString fromWindows1252(const QByteArray &bytes);
 
 } // namespace orvel::sped

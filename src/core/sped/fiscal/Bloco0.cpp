@@ -121,8 +121,9 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink
                        "and L.cdPessoa = T.cdPessoa "
                        "where coalesce(L.dsCFOP, '') <> '' and L.Dt_Efefiva_E_S >= :dtInicial "
                        "and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
-                       "and not (L.dsModelo = '55' and L.dsEmitente = 'P' and coalesce(L.nrCod_Sit, 0) <> 8) "
-                       "and L.dsModelo not in ('S', '65') order by T.COD_INF, T.TXT_COMPL"),
+                       "and not (coalesce(L.dsModelo, '') = '55' and coalesce(L.dsEmitente, '') = 'P' and "
+                       "coalesce(L.nrCod_Sit, 0) <> 8) and coalesce(L.dsModelo, '') not in ('S', '65') "
+                       "order by T.COD_INF, T.TXT_COMPL"),
         params);
     while (q.next())
         escreve(sink, linha().add(texto(q.value(0))).add(texto(q.value(1))));

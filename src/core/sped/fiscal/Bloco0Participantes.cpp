@@ -18,12 +18,16 @@ QString pessoasDoPeriodo(const SpedFiscalParams &p)
         QStringLiteral("select L.cdPessoa from Lancto L{nolock} where L.dsModelo in ('01', '1B', '04', '55') "
                        "and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
                        "and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and coalesce(L.dsCFOP, '') <> ''"),
-        QStringLiteral("select F.cdParticipante from tbFornecimento F{nolock} where F.dtEntradaSaida >= :dtInicial "
-                       "and F.dtEntradaSaida < :dtFinalMaisUm"),
-        QStringLiteral("select cast(C.COD_PART as integer) from CTE C{nolock} where C.DT_A_P >= :dtInicial "
+        // Bills and freight documents bring legal and natural persons only.
+        QStringLiteral("select F.cdParticipante from tbFornecimento F{nolock} inner join Pessoa X{nolock} on "
+                       "X.cdPessoa = F.cdParticipante where X.existir in ('J', 'F') and F.dtEntradaSaida >= "
+                       ":dtInicial and F.dtEntradaSaida < :dtFinalMaisUm"),
+        QStringLiteral("select X.cdPessoa from CTE C{nolock} inner join Pessoa X{nolock} on X.cdPessoa = "
+                       "cast(C.COD_PART as integer) where X.existir in ('J', 'F') and C.DT_A_P >= :dtInicial "
                        "and C.DT_A_P < :dtFinalMaisUm and coalesce(C.COD_SIT, '') not in ('02', '03', '04') "
-                       "and not (C.COD_MOD = '57' and C.COD_SIT = '05')"),
-        QStringLiteral("select cast(T.COD_PART as integer) from contaComunicacao T{nolock} where T.DT_A_P >= "
+                       "and not (coalesce(C.COD_MOD, '') = '57' and coalesce(C.COD_SIT, '') = '05')"),
+        QStringLiteral("select X.cdPessoa from contaComunicacao T{nolock} inner join Pessoa X{nolock} on "
+                       "X.cdPessoa = cast(T.COD_PART as integer) where X.existir in ('J', 'F') and T.DT_A_P >= "
                        ":dtInicial and T.DT_A_P < :dtFinalMaisUm and coalesce(T.COD_SIT, 0) not in (2, 3)"),
     };
     if (p.gerarBloco1600 && p.periodo.inicial >= kInicioConsignacao)

@@ -2,11 +2,13 @@
 
 namespace orvel::sped {
 
-void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas)
+namespace {
+
+void prepara(Database &CONEXAO, const QList<Linha1601> &linhas)
 {
-    CONEXAO.exec(QStringLiteral("drop table if exists {temp(registro1601)}"));
-    CONEXAO.exec(QStringLiteral("create table {temp(registro1601)} (ID integer primary key, COD_PART integer, "
-                                "COD_PART_IT integer, TOT_VS real, TOT_ISS real, TOT_OUTROS real)"));
+    CONEXAO.execDirect(QStringLiteral("{dropTemp(registro1601)}"));
+    CONEXAO.execDirect(QStringLiteral("create table {temp(registro1601)} (ID integer primary key, COD_PART integer, "
+                                      "COD_PART_IT integer, TOT_VS real, TOT_ISS real, TOT_OUTROS real)"));
     const bool algumTotal = std::any_of(linhas.cbegin(), linhas.cend(), [](const Linha1601 &l) {
         return l.TOT_VS != 0 || l.TOT_ISS != 0 || l.TOT_OUTROS != 0;
     });
@@ -25,6 +27,19 @@ void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas)
                           {"TOT_VS", l.TOT_VS}, {"TOT_ISS", l.TOT_ISS}, {"TOT_OUTROS", l.TOT_OUTROS}});
         }
     });
+}
+
+} // namespace
+
+void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas)
+{
+    try {
+        prepara(CONEXAO, linhas);
+    } catch (const Registro1601Error &) {
+        throw;
+    } catch (const DatabaseError &e) {
+        throw Registro1601Error(e.message());
+    }
 }
 
 } // namespace orvel::sped

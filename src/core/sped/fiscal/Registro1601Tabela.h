@@ -9,6 +9,19 @@ namespace orvel::sped {
 // SQL Server, temp.registro1601 on SQLite), where block 0 and block 1 read
 // them. Recreated empty on each call; rows are inserted, in one
 // transaction, only when at least one of them has a non-zero total.
+// Throws Registro1601Error (rolled back) when the table cannot be prepared.
 void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas);
+
+class Registro1601Error : public DatabaseError {
+public:
+    explicit Registro1601Error(const QString &detail)
+        : DatabaseError(QStringLiteral("Não foi possível salvar esta registro 1601.")), m_detail(detail)
+    {
+    }
+    QString detail() const { return m_detail; }
+
+private:
+    QString m_detail;
+};
 
 } // namespace orvel::sped

@@ -29,9 +29,9 @@ bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
     QSqlQuery q = db.query(
         QStringLiteral("select L.dsLancamento from Lancto L{nolock} where coalesce(L.nrChvAcesso, '') <> '' and ("
                        "(L.dsEmitente = 'T' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
-                       "and (coalesce(L.dsCFOP, '') = '' or L.dsModelo not in ('55', 'S'))) or "
+                       "and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', 'S'))) or "
                        "(L.dsEmitente = 'P' and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm "
-                       "and (coalesce(L.dsCFOP, '') = '' or L.dsModelo not in ('55', 'S', '65')))) "
+                       "and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', 'S', '65')))) "
                        "order by L.dsLancamento"),
         params);
     QStringList numeros;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+
+namespace orvel::gui {
+
+// The desktop program's application: an error that escapes a window's
+// handler is shown once in an error box instead of ending the program.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace orvel::gui
