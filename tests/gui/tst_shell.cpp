@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "app/FormPrincipal.h"
+#include "app/ChangePasswordWindow.h"
 #include "app/LoginWindow.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ private slots:
     void userWithoutRightsCannotLogIn();
     void emptyFieldsAreAskedFor_data();
     void emptyFieldsAreAskedFor();
+    void passwordChangeKeepsTheRights();
     void switchingUserReplacesEveryRight();
     void guardedEntryWithoutTheRightOpensNothing();
     void oneCopyEntryCannotOpenTwice();
@@ -181,6 +183,30 @@ void TestShell::emptyFieldsAreAskedFor()
     logIn(user, password);
     QCOMPARE(m_prompter->last(), message);
     QCOMPARE(m_window->showLogin(true)->failedAttempts(), 0);
+}
+
+void TestShell::passwordChangeKeepsTheRights()
+{
+    LoginWindow *login = m_window->showLogin(true);
+    login->openPasswordChange();
+    auto *change = login->findChild<ChangePasswordWindow *>();
+    QVERIFY(change);
+    change->userBox()->setCurrentText(QStringLiteral("ANA"));
+    change->currentEdit()->setText(QStringLiteral("segredo1"));
+    change->newEdit()->setText(QStringLiteral("nova12"));
+    QCOMPARE(change->strengthLabel()->text(), QStringLiteral("Forte"));
+    change->confirmationEdit()->setText(QStringLiteral("nova99"));
+    change->save();
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("A nova senha difere da confirmação da senha ou não é uma senha válida!"));
+    change->confirmationEdit()->setText(QStringLiteral("nova12"));
+    change->save();
+    QCOMPARE(login->userBox()->currentText(), QStringLiteral("ANA"));
+
+    login->passwordEdit()->setText(QStringLiteral("nova12"));
+    login->confirm();
+    QVERIFY(m_window->session().loggedIn());
+    QVERIFY(m_window->session().rights.allows(722, QStringLiteral("V")));
 }
 
 void TestShell::switchingUserReplacesEveryRight()
