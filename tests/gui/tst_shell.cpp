@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +135,7 @@ void TestShell::twoWrongPasswordsThenTheRightOneLogsIn()
 void TestShell::thirdWrongPasswordEndsTheProgram()
 {
     LoginWindow *login = m_window->showLogin(true);
+    const QPointer<LoginWindow> guard(login);
     QSignalSpy exit(login, &LoginWindow::exitRequested);
     login->userBox()->setCurrentText(QStringLiteral("ANA"));
     for (int i = 0; i < 3; ++i) {
@@ -143,6 +145,7 @@ void TestShell::thirdWrongPasswordEndsTheProgram()
     QCOMPARE(exit.count(), 1);
     QCOMPARE(m_prompter->last(), QStringLiteral("Você expirou a quantidade de tentativas!"));
     QVERIFY(!m_window->isVisible()); // the main window closed without asking
+    QVERIFY(!guard || !guard->isVisible()); // and no window is left to keep the program running
     QVERIFY(!m_prompter->texts().contains(QStringLiteral("Tem certeza que deseja sair do sistema?")));
 }
 

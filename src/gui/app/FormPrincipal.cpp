@@ -216,6 +216,7 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (entry.mode == OpenMode::Modal || entry.mode == OpenMode::ModalDisabled) {
+        window->setParent(this, Qt::Window);
         window->setWindowModality(Qt::ApplicationModal);
         window->show();
         return;
@@ -309,6 +310,11 @@ void FormPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     m_mdi->closeAllSubWindows();
+    // Windows of their own (the login, modal windows) would keep the program
+    // running after the main window closed.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            child->close();
     event->accept();
 }
 
