@@ -10,7 +10,6 @@ int main(int argc, char *argv[])
 {
     orvel::gui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel Fiscal"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvel Fiscal"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
 
     // The splash stays for two seconds while the program starts.

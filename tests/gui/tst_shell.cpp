@@ -102,7 +102,7 @@ void TestShell::menuFollowsTheTable()
     QCOMPARE(sped->statusTip(), QStringLiteral("Gera o arquivo das movimentações em um período no ley out  do SPED Fiscal"));
     QVERIFY(m_window->windowTitle().endsWith(QStringLiteral("  Compilação: 2.9.1.0")));
     QCOMPARE(m_window->statusPanel(0)->text(), QStringLiteral("Orvel"));
-    QCOMPARE(m_window->statusPanel(2)->minimumWidth(), 400);
+    QCOMPARE(m_window->statusPanel(2)->width(), 400);
 }
 
 void TestShell::twoWrongPasswordsThenTheRightOneLogsIn()

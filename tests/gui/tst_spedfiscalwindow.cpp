@@ -100,7 +100,10 @@ void TestSpedFiscalWindow::opensOnThePreviousMonth()
     QVERIFY(w->grupoInventario()->isEnabled());
     QCOMPARE(w->dtMesReferencia()->date().month(), 12);
     QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::GerarEfd));
-    // The demo company has not answered the questionnaire yet.
+    QVERIFY(m_prompter->messages.isEmpty()); // the demo company answered the questionnaire
+    m_db->exec(QStringLiteral("update registroSped1010 set IND_EXP = null"));
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::GerarEfd);
     QVERIFY(m_prompter->last().startsWith(QStringLiteral("A configuração inicial (Obrigatoriedade")));
 
     w->dtInicial()->setDate(QDate(2026, 4, 1));

@@ -98,7 +98,12 @@ void FormPrincipal::buildStatusBar()
     for (int i = 0; i < 4; ++i) {
         auto *panel = new QLabel(initial[i], this);
         panel->setObjectName(QStringLiteral("StBPrincipal%1").arg(i));
-        panel->setMinimumWidth(kPanelWidths[i]);
+        // The hint panel keeps its width and cuts long hints; the others grow
+        // to show their text whole.
+        if (i == 2)
+            panel->setFixedWidth(kPanelWidths[i]);
+        else
+            panel->setMinimumWidth(kPanelWidths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         statusBar()->addWidget(panel);
