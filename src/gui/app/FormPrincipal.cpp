@@ -230,6 +230,9 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     m_mdi->cascadeSubWindows();
+    // A window never opens larger than the area that holds it.
+    const QSize room = m_mdi->viewport()->size() - QSize(sub->x(), sub->y());
+    sub->resize(sub->size().boundedTo(room));
 }
 
 void FormPrincipal::conferenciaQuenvar(const MenuEntry &entry)
