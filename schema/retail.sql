@@ -209,7 +209,7 @@ CREATE TABLE IF NOT EXISTS clfiscal (
     cdClassificacao         TEXT COLLATE NOCASE,
     dsClassificacao         TEXT,
     EX_IPI                  TEXT COLLATE NOCASE,
-    idCest                  INTEGER,
+    idCest                  TEXT COLLATE NOCASE,
     dsPis                   TEXT COLLATE NOCASE,
     nrPis                   REAL,
     dsCofins                TEXT COLLATE NOCASE,

@@ -4,10 +4,14 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <csignal>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    // A file-size limit makes writes fail (and be reported) instead of
+    // killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     orvel::gui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel Fiscal"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));

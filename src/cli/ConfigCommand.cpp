@@ -75,6 +75,10 @@ int runConfig(const QStringList &arguments)
         printError(e.message());
         return 2;
     }
+    if (!ConfSql::cifravel(text)) {
+        printError(QString::fromUtf8(kMsgConexaoNaoCifravel));
+        return 2;
+    }
     if (!conf.write(text, key)) {
         printError(QString::fromUtf8(kMsgErroArquivoInicializacao).replace(u'\r', u'\n'));
         return 1;

@@ -3,15 +3,12 @@
 
 #include "app/Login.h"
 #include "config/QuenvarIni.h"
-#include "db/Procedures.h"
+#include "app/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
-#include "sped/fiscal/Registro1601Tabela.h"
-#include "sped/fiscal/VerificacoesSpedFiscal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 
 namespace orvel::cli {
 
@@ -19,7 +16,7 @@ namespace {
 
 // The checks' messages and questions on the terminal. Questions are answered
 // by --sim (yes) or refused.
-class TerminalInterlocutor : public sped::Interlocutor {
+class TerminalInterlocutor : public sped::fiscal::Interlocutor {
 public:
     explicit TerminalInterlocutor(bool sim) : m_sim(sim) {}
     void atencao(const QString &texto) override { printError(clean(texto)); }
@@ -57,7 +54,7 @@ struct Options {
     QCommandLineOption conta{QStringLiteral("conta"), QStringLiteral("Conta contábil analítica do inventário. / Inventory account."), QStringLiteral("conta")};
     QCommandLineOption sem1601{QStringLiteral("sem-1601"), QStringLiteral("Não gerar o registro 1601. / Do not write register 1601.")};
     QCommandLineOption sim{QStringLiteral("sim"), QStringLiteral("Responde sim às confirmações (usuário ADM). / Answer yes to confirmations.")};
-    QCommandLineOption pasta{QStringLiteral("pasta"), QStringLiteral("Pasta do arquivo (padrão: %1). / Output folder.").arg(sped::pastaSpedFiscal()), QStringLiteral("pasta")};
+    QCommandLineOption pasta{QStringLiteral("pasta"), QStringLiteral("Pasta do arquivo (padrão: %1). / Output folder.").arg(sped::fiscal::descricaoPastaSpedFiscal()), QStringLiteral("pasta")};
 
     QList<QCommandLineOption> all() const
     {
@@ -72,9 +69,9 @@ QDate parseDate(const QString &text)
 }
 
 // Reads the options into parameters; an empty message means success.
-QString readParams(const QCommandLineParser &parser, const Options &o, Database &db, sped::SpedFiscalParams &p)
+QString readParams(const QCommandLineParser &parser, const Options &o, Database &db, sped::fiscal::SpedFiscalParams &p)
 {
-    p.periodo = sped::periodoPadrao(QDate::currentDate());
+    p.periodo = sped::fiscal::periodoPadrao(QDate::currentDate());
     if (parser.isSet(o.inicio))
         p.periodo.inicial = parseDate(parser.value(o.inicio));
     if (parser.isSet(o.fim))
@@ -84,7 +81,7 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     p.COD_FIN = parser.value(o.finalidade).toInt();
     p.IND_ATIV = parser.value(o.atividade).toInt();
     p.IND_PERFIL = parser.isSet(o.perfil) ? parser.value(o.perfil).toUpper()
-                                          : sped::perfilPadrao(sped::ufEmpresa(db), p.periodo.final);
+                                          : sped::fiscal::perfilPadrao(sped::fiscal::ufEmpresa(db), p.periodo.final);
     if (!QStringList({"A", "B", "C"}).contains(p.IND_PERFIL) || !QStringList({"0", "1"}).contains(parser.value(o.finalidade))
         || !QStringList({"0", "1"}).contains(parser.value(o.atividade)))
         return QStringLiteral("Perfil, finalidade ou atividade inválidos (veja --help).");
@@ -93,11 +90,11 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     p.enfoque_declarante = !parser.isSet(o.semEnfoque);
     p.gerarRegC140 = parser.isSet(o.c140);
     p.gerar_inventario = parser.isSet(o.inventario) ? parser.value(o.inventario).toUpper()
-                                                    : sped::inventarioPadrao(p.periodo);
+                                                    : sped::fiscal::inventarioPadrao(p.periodo);
     if (!QStringList({"N", "C", "A", "M"}).contains(p.gerar_inventario))
         return QStringLiteral("Modo de inventário inválido: N, C, A ou M.");
     p.motivo_inventario = parser.value(o.motivo);
-    p.data_inventario = sped::dataInventarioPadrao(p.periodo);
+    p.data_inventario = sped::fiscal::dataInventarioPadrao(p.periodo);
     if (parser.isSet(o.mesReferencia)) {
         const QDate mes = QDate::fromString(QStringLiteral("01/") + parser.value(o.mesReferencia),
                                             QStringLiteral("dd/MM/yyyy"));
@@ -106,7 +103,7 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
         p.data_inventario = QDate(mes.year(), mes.month(), mes.daysInMonth());
     }
     p.tiposdeprodutoinventario = parser.isSet(o.tipos) ? parser.value(o.tipos).split(u',', Qt::SkipEmptyParts)
-                                                       : sped::tiposMarcados(QuenvarIni().tiposProduto());
+                                                       : sped::fiscal::tiposMarcados(QuenvarIni().tiposProduto());
     for (QString &t : p.tiposdeprodutoinventario)
         t = t.trimmed();
     p.COD_CONTA = parser.value(o.conta);
@@ -114,20 +111,36 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     return {};
 }
 
-// The logged user's name, or empty (after saying why) when access is denied.
+// The logged user's name; throws when access is denied.
 QString logIn(Database &db, const QString &usuario)
 {
-    if (usuario.isEmpty()) {
-        printError(QStringLiteral("Informe o usuário com --usuario."));
-        return {};
-    }
+    if (usuario.isEmpty())
+        throw ErroMostrado(QStringLiteral("Informe o usuário com --usuario."));
     const std::optional<Session> session = tryLogin(db, usuario, readPassword(QStringLiteral("Senha: ")));
     // The same right as the menu entry: view on option 722.
-    if (!session || !session->rights.allows(722, QStringLiteral("V"))) {
-        printError(QStringLiteral("Acesso Negado!"));
-        return {};
-    }
+    if (!session || !session->rights.allows(722, QStringLiteral("V")))
+        throw ErroMostrado(QStringLiteral("Acesso Negado!"));
     return session->userName;
+}
+
+int gera(const QCommandLineParser &parser, const Options &o)
+{
+    std::unique_ptr<Database> db = openCommandDatabase(parser.value(o.database));
+    const QString usuario = logIn(*db, parser.value(o.usuario));
+    sped::fiscal::SpedFiscalParams p;
+    if (const QString problem = readParams(parser, o, *db, p); !problem.isEmpty()) {
+        printError(problem);
+        return 2;
+    }
+    const QString pasta = parser.isSet(o.pasta) ? parser.value(o.pasta) : sped::fiscal::pastaSpedFiscal();
+    TerminalInterlocutor interlocutor(parser.isSet(o.sim));
+    if (!sped::fiscal::verificaSpedFiscal(*db, p, usuario, pasta, interlocutor))
+        return 1;
+    sped::Progress progresso;
+    progresso.report = showProgress;
+    const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(*db, p, pasta, progresso);
+    printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
+    return 0;
 }
 
 } // namespace
@@ -142,40 +155,7 @@ int runSpedFiscal(const QStringList &arguments)
     const Options o;
     parser.addOptions(o.all());
     parser.process(arguments);
-
-    std::unique_ptr<Database> db = openCommandDatabase(parser.value(o.database));
-    if (!db)
-        return 1;
-    const QString usuario = logIn(*db, parser.value(o.usuario));
-    if (usuario.isEmpty())
-        return 1;
-    sped::SpedFiscalParams p;
-    try {
-        if (const QString problem = readParams(parser, o, *db, p); !problem.isEmpty()) {
-            printError(problem);
-            return 2;
-        }
-        const QString pasta = parser.isSet(o.pasta) ? parser.value(o.pasta) : sped::pastaSpedFiscal();
-        TerminalInterlocutor interlocutor(parser.isSet(o.sim));
-        const QString log = QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log"));
-        QDir().mkpath(pasta);
-        if (!sped::verificaAntesDeGerar(*db, p, usuario, log, interlocutor))
-            return 1;
-        auto procedimentos = Procedures::forDatabase(*db);
-        sped::Progress progresso;
-        progresso.report = showProgress;
-        const sped::ArquivoGerado arquivo = sped::gerarArquivoSpedFiscal(*db, *procedimentos, p, pasta, progresso);
-        printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
-        return 0;
-    } catch (const sped::Registro1601Error &e) {
-        printError(e.message() + u' ' + e.detail());
-    } catch (const DatabaseError &e) {
-        printError(QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
-                   + e.message());
-    } catch (const sped::FileError &e) {
-        printError(e.message());
-    }
-    return 1;
+    return gera(parser, o);
 }
 
 } // namespace orvel::cli

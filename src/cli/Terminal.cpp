@@ -2,10 +2,13 @@
 
 #include "Commands.h"
 #include "app/StartupConnection.h"
+#include "app/Erros.h"
 #include "config/AppSettings.h"
 
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,21 +20,32 @@ std::unique_ptr<Database> openCommandDatabase(const QString &sqliteFile)
         try {
             return Database::openSqliteFile(sqliteFile, QStringLiteral("cli"));
         } catch (const DatabaseError &e) {
-            printError(e.message());
-            return nullptr;
+            throw ErroMostrado(QString::fromUtf8(kMsgNaoConectou) + u'\r' + e.message());
         }
     }
     StartupConnection result =
         openFromConfSql(ConfSql(ConfSql::defaultFile()), AppSettings().chaveCifra(), QStringLiteral("cli"));
-    if (result.outcome != StartupConnection::Outcome::Connected) {
-        QString message = result.message;
-        printError(message.replace(u'\r', u'\n'));
-        if (!result.detail.isEmpty())
-            printError(result.detail);
-        return nullptr;
-    }
+    if (result.outcome != StartupConnection::Outcome::Connected)
+        throw ErroMostrado(result.detail.isEmpty() ? result.message : result.message + u'\r' + result.detail);
     return std::move(result.db);
 }
+
+namespace {
+
+// The terminal as it was before the password prompt turned the echo off;
+// restored by the signal handler when the user interrupts the prompt.
+termios g_terminalAntes{};
+
+extern "C" void restauraTerminal(int sinal)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_terminalAntes);
+    signal(sinal, SIG_DFL);
+    raise(sinal);
+}
+
+constexpr int kSinaisDeFim[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
+
+} // namespace
 
 QString readPassword(const QString &prompt)
 {
@@ -40,17 +54,25 @@ QString readPassword(const QString &prompt)
         return fromEnv;
     std::fputs(prompt.toUtf8().constData(), stderr);
     std::fflush(stderr);
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminalAntes) == 0;
+    struct sigaction antes[std::size(kSinaisDeFim)] = {};
     if (tty) {
-        termios silent = old;
+        // Ctrl-C at the prompt must not leave the terminal without echo.
+        struct sigaction restaura = {};
+        restaura.sa_handler = restauraTerminal;
+        sigemptyset(&restaura.sa_mask);
+        for (size_t i = 0; i < std::size(kSinaisDeFim); ++i)
+            sigaction(kSinaisDeFim[i], &restaura, &antes[i]);
+        termios silent = g_terminalAntes;
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
     QTextStream in(stdin);
     const QString password = in.readLine();
     if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_terminalAntes);
+        for (size_t i = 0; i < std::size(kSinaisDeFim); ++i)
+            sigaction(kSinaisDeFim[i], &antes[i], nullptr);
         std::fputc('\n', stderr);
     }
     return password;

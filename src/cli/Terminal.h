@@ -10,8 +10,8 @@ class Database;
 namespace orvel::cli {
 
 // The connection the commands work on: the SQLite file given with
-// --database, else the one stored in ConfSQL.ini. Null (after printing why)
-// when it cannot be opened.
+// --database, else the one stored in ConfSQL.ini. Throws ErroMostrado with
+// the reason when it cannot be opened.
 std::unique_ptr<Database> openCommandDatabase(const QString &sqliteFile);
 
 // The user's password: ORVEL_SENHA, else asked on the terminal without echo.

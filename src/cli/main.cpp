@@ -1,6 +1,9 @@
 #include "Commands.h"
 
+#include "app/Erros.h"
+
 #include <QCoreApplication>
+#include <csignal>
 
 namespace {
 
@@ -17,15 +20,9 @@ const char *const kUsage =
     "\n"
     "orvel-fiscal-cli <comando> --help mostra as opções de cada comando.\n";
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(const QStringList &arguments)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvel-fiscal-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
-
-    QStringList args = QCoreApplication::arguments();
+    QStringList args = arguments;
     const QString command = args.value(1);
     if (command.isEmpty() || command == u"--help" || command == u"-h") {
         orvel::cli::printLine(QString::fromUtf8(kUsage));
@@ -41,4 +38,23 @@ int main(int argc, char *argv[])
         return orvel::cli::runSpedFiscal(args);
     orvel::cli::printError(QStringLiteral("Comando desconhecido: %1\n").arg(command) + QString::fromUtf8(kUsage));
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A file-size limit makes writes fail (and be reported) instead of
+    // killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvel-fiscal-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (...) {
+        orvel::cli::printError(orvel::mensagemDeErro(std::current_exception()).replace(u'\r', u'\n'));
+        return 1;
+    }
 }

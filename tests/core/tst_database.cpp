@@ -142,12 +142,12 @@ void TestDatabase::wholeDayBoundsIncludeTheLastAfternoon()
 
     SqlParams params;
     Period::month(2026, 11).bind(params);
-    QSqlQuery q = m_db->query(QStringLiteral("select dsLancamento from Lancto{nolock} where Dt_Efefiva_E_S >= "
+    orvel::Cursor q = m_db->cursor(QStringLiteral("select dsLancamento from Lancto{nolock} where Dt_Efefiva_E_S >= "
                                              ":dtInicial and Dt_Efefiva_E_S < :dtFinalMaisUm order by dsLancamento"),
                               params);
     QStringList inside;
     while (q.next())
-        inside << q.value(0).toString();
+        inside << q.campo(0).toString();
     QCOMPARE(inside, QStringList({"1", "3"}));
 }
 
@@ -190,7 +190,7 @@ void TestDatabase::repeatedPlaceholderIsBoundEverywhere()
 void TestDatabase::engineMessageReachesTheCaller()
 {
     try {
-        m_db->query(QStringLiteral("select nada from tabela_que_nao_existe"));
+        m_db->cursor(QStringLiteral("select nada from tabela_que_nao_existe"));
         QFAIL("no error");
     } catch (const DatabaseError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("tabela_que_nao_existe")), qPrintable(e.message()));

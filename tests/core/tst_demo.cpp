@@ -66,7 +66,7 @@ void TestDemo::cleanupTestCase()
 
 void TestDemo::headersAreTheSumOfTheirItems()
 {
-    QSqlQuery q = m_db->query(QStringLiteral(
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
         "select L.dsLancamento, L.dsStatus, L.cdPessoa, L.vlValorProd, L.nrBaseCalculoICMS, L.nrValorICMS, "
         "L.nrICMSSub, L.vlPIS, L.vlCOFINS, L.vlValor, I.nrQtd, I.vlUnitario, I.nrBaseCalculoICMS, I.vlICMS, "
         "I.vlICMS_ST, I.vlPIS, I.vlCOFINS from Lancto L join itelcto I on I.dsLancamento = L.dsLancamento and "
@@ -77,23 +77,23 @@ void TestDemo::headersAreTheSumOfTheirItems()
     };
     QMap<QString, Sums> docs;
     while (q.next()) {
-        const QString key = q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+        const QString key = q.campo(0).toString() + u'|' + q.campo(1).toString() + u'|' + q.campo(2).toString();
         auto it = docs.find(key);
         if (it == docs.end()) {
             Sums s;
             for (int i = 0; i < 6; ++i)
-                s.header[i] = q.value(3 + i).toDouble();
-            s.header[6] = q.value(9).toDouble();
+                s.header[i] = q.campo(3 + i).toDouble();
+            s.header[6] = q.campo(9).toDouble();
             it = docs.insert(key, s);
         }
-        const double value = r2(q.value(10).toDouble() * q.value(11).toDouble());
+        const double value = r2(q.campo(10).toDouble() * q.campo(11).toDouble());
         it->items[0] += value;
-        it->items[1] += q.value(12).toDouble();
-        it->items[2] += q.value(13).toDouble();
-        it->items[3] += q.value(14).toDouble();
-        it->items[4] += q.value(15).toDouble();
-        it->items[5] += q.value(16).toDouble();
-        it->items[6] += value + q.value(14).toDouble(); // goods plus ST charged on the note
+        it->items[1] += q.campo(12).toDouble();
+        it->items[2] += q.campo(13).toDouble();
+        it->items[3] += q.campo(14).toDouble();
+        it->items[4] += q.campo(15).toDouble();
+        it->items[5] += q.campo(16).toDouble();
+        it->items[6] += value + q.campo(14).toDouble(); // goods plus ST charged on the note
     }
     QVERIFY(docs.size() > 1000);
     for (auto it = docs.cbegin(); it != docs.cend(); ++it)
@@ -105,31 +105,31 @@ void TestDemo::headersAreTheSumOfTheirItems()
 
 void TestDemo::icmsIsBaseTimesRate()
 {
-    QSqlQuery q = m_db->query(
+    orvel::Cursor q = m_db->cursor(
         QStringLiteral("select nrBaseCalculoICMS, nrAliquotaICMS, vlICMS, dsCST from itelcto"));
     int taxed = 0;
     while (q.next()) {
-        const double base = q.value(0).toDouble();
-        QVERIFY(sameMoney(q.value(2).toDouble(), r2(base * q.value(1).toDouble() / 100)));
+        const double base = q.campo(0).toDouble();
+        QVERIFY(sameMoney(q.campo(2).toDouble(), r2(base * q.campo(1).toDouble() / 100)));
         if (base > 0)
             ++taxed;
         else
-            QCOMPARE(q.value(2).toDouble(), 0.0);
+            QCOMPARE(q.campo(2).toDouble(), 0.0);
     }
     QVERIFY(taxed > 100);
 }
 
 void TestDemo::instalmentsAddUpToTheTotal()
 {
-    QSqlQuery q = m_db->query(QStringLiteral(
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
         "select L.vlValor, sum(P.vlValor), count(*), max(L.nrParcelas) from Lancto L join parcela P on "
         "P.dsLancamento = L.dsLancamento and P.dsStatus = L.dsStatus and P.cdPessoa = L.cdPessoa "
         "group by L.dsLancamento, L.dsStatus, L.cdPessoa, L.vlValor"));
     int documents = 0;
     while (q.next()) {
         ++documents;
-        QVERIFY(sameMoney(q.value(0).toDouble(), q.value(1).toDouble()));
-        QCOMPARE(q.value(2).toInt(), q.value(3).toInt());
+        QVERIFY(sameMoney(q.campo(0).toDouble(), q.campo(1).toDouble()));
+        QCOMPARE(q.campo(2).toInt(), q.campo(3).toInt());
     }
     QVERIFY(documents > 10);
 }
@@ -142,22 +142,22 @@ void TestDemo::registrationsAreValid()
                      m_db->scalar(QStringLiteral("select dsUF from configuracao")).toString()));
     QVERIFY(cpfValido(m_db->scalar(QStringLiteral("select dsCpf from contabilista")).toString()));
 
-    QSqlQuery q = m_db->query(QStringLiteral(
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
         "select P.cdPessoa, P.existir, J.cgc, J.dsInscricaoEstadual, F.dsCpf, E.dsUf, "
         "(select count(*) from municipio M where M.cdMunicipio = E.cdMunicipio and M.dsUf = E.dsUf) "
         "from Pessoa P join Endereco E on E.cdPessoa = P.cdPessoa "
         "left join P_Juridica J on J.cdPessoa = P.cdPessoa left join P_Fisica F on F.cdPessoa = P.cdPessoa"));
     int juridicas = 0, fisicas = 0;
     while (q.next()) {
-        const QString id = q.value(0).toString();
-        QVERIFY2(q.value(6).toInt() == 1, qPrintable(id + QStringLiteral(": município")));
-        if (q.value(1).toString() == u"J") {
+        const QString id = q.campo(0).toString();
+        QVERIFY2(q.campo(6).toInt() == 1, qPrintable(id + QStringLiteral(": município")));
+        if (q.campo(1).toString() == u"J") {
             ++juridicas;
-            QVERIFY2(cnpjValido(q.value(2).toString()), qPrintable(id));
-            QVERIFY2(ValidaIE(q.value(3).toString(), q.value(5).toString()), qPrintable(id));
-        } else if (!q.value(4).toString().isEmpty()) {
+            QVERIFY2(cnpjValido(q.campo(2).toString()), qPrintable(id));
+            QVERIFY2(ValidaIE(q.campo(3).toString(), q.campo(5).toString()), qPrintable(id));
+        } else if (!q.campo(4).toString().isEmpty()) {
             ++fisicas;
-            QVERIFY2(cpfValido(q.value(4).toString()), qPrintable(id));
+            QVERIFY2(cpfValido(q.campo(4).toString()), qPrintable(id));
         }
     }
     QVERIFY(juridicas >= 15);
@@ -167,14 +167,14 @@ void TestDemo::registrationsAreValid()
 
 void TestDemo::accessKeysAreValid()
 {
-    QSqlQuery q = m_db->query(QStringLiteral("select nrChvAcesso, dsModelo, dsLancamento from Lancto"));
+    orvel::Cursor q = m_db->cursor(QStringLiteral("select nrChvAcesso, dsModelo, dsLancamento from Lancto"));
     while (q.next()) {
-        const QString key = q.value(0).toString();
+        const QString key = q.campo(0).toString();
         if (key.isEmpty())
             continue; // the unused number has no key
         QVERIFY2(chaveAcessoValida(key), qPrintable(key));
-        QCOMPARE(key.mid(20, 2), q.value(1).toString());
-        QCOMPARE(key.mid(25, 9).toInt(), q.value(2).toInt());
+        QCOMPARE(key.mid(20, 2), q.campo(1).toString());
+        QCOMPARE(key.mid(25, 9).toInt(), q.campo(2).toInt());
     }
 }
 
@@ -224,11 +224,11 @@ QString TestDemo::digest(const QString &file)
 {
     auto db = openTestDatabase(file, false);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QSqlQuery q = db->query(QStringLiteral("select dsLancamento, dsStatus, cdPessoa, vlValor, nrChvAcesso, "
+    orvel::Cursor q = db->cursor(QStringLiteral("select dsLancamento, dsStatus, cdPessoa, vlValor, nrChvAcesso, "
                                            "dtEmissao from Lancto order by 1, 2, 3"));
     while (q.next())
         for (int i = 0; i < 6; ++i)
-            hash.addData(q.value(i).toString().toUtf8());
+            hash.addData(q.campo(i).toString().toUtf8());
     return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -223,17 +223,17 @@ void TestSession::eventLogCutsLongTexts()
     const QString event = QString(60, u'e');
     SalvaLogEventos(*m_db, event, QDate(2026, 11, 30), QStringLiteral("15:00:00"), QStringLiteral("1234567890123"),
                     QStringLiteral("Crz 000123456"), 10.5, 123456, QStringLiteral("7"));
-    QSqlQuery q = m_db->query(QStringLiteral("select dsEvento, dsLancamento, dsDocumento, cdUsuario, cdOpcao, "
+    orvel::Cursor q = m_db->cursor(QStringLiteral("select dsEvento, dsLancamento, dsDocumento, cdUsuario, cdOpcao, "
                                              "dtEvento, hrEvento, vlValor from LogEventos"));
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QString(50, u'e'));
-    QCOMPARE(q.value(1).toString(), QStringLiteral("123456789012"));
-    QCOMPARE(q.value(2).toString(), QStringLiteral("Crz 00012345"));
-    QCOMPARE(q.value(3).toInt(), 123456); // the whole person code, not its first characters
-    QCOMPARE(q.value(4).toString(), QStringLiteral("7"));
-    QCOMPARE(sqlDate(q.value(5)), QDate(2026, 11, 30));
-    QCOMPARE(q.value(6).toString(), QStringLiteral("15:00:00"));
-    QCOMPARE(q.value(7).toDouble(), 10.5);
+    QCOMPARE(q.campo(0).toString(), QString(50, u'e'));
+    QCOMPARE(q.campo(1).toString(), QStringLiteral("123456789012"));
+    QCOMPARE(q.campo(2).toString(), QStringLiteral("Crz 00012345"));
+    QCOMPARE(q.campo(3).toInt(), 123456); // the whole person code, not its first characters
+    QCOMPARE(q.campo(4).toString(), QStringLiteral("7"));
+    QCOMPARE(sqlDate(q.campo(5)), QDate(2026, 11, 30));
+    QCOMPARE(q.campo(6).toString(), QStringLiteral("15:00:00"));
+    QCOMPARE(q.campo(7).toDouble(), 10.5);
 }
 
 void TestSession::serverDateAndTime()

@@ -16,6 +16,7 @@
 
 using namespace orvel;
 using namespace orvel::sped;
+using namespace orvel::sped::fiscal;
 using namespace spedfixture;
 
 class TestSpedFiscal : public QObject {
@@ -72,34 +73,35 @@ void TestSpedFiscal::cleanup()
 
 MemoryLineSink TestSpedFiscal::block0(const SpedFiscalParams &p)
 {
-    MemoryLineSink sink;
-    TBloco0 bloco;
-    bloco.Gerar(*m_db, *m_procs, p, sink);
-    return sink;
+    return spedfixture::block0(*m_db, *m_procs, p);
 }
 
 void TestSpedFiscal::emptyLastFieldEndsWithTwoSeparators()
 {
-    QCOMPARE(SpedLine(QStringLiteral("0220")).add("UN").addDecimal(1, 6).add(QString()).text(),
+    const auto v = [](const char *t) { return *Valor::doTexto(QString::fromLatin1(t)); };
+    QCOMPARE(SpedLine(QStringLiteral("0220")).add("UN").addDecimal(Valor::inteiro(1), 6).add(QString()).text(),
              QStringLiteral("|0220|UN|1,000000||"));
-    QCOMPARE(SpedLine(QStringLiteral("C190")).addValor(2.675).addValor(-0.005).addValor(0.29).text(),
+    QCOMPARE(SpedLine(QStringLiteral("C190")).addValor(v("2.675")).addValor(v("-0.005")).addValor(v("0.29")).text(),
              QStringLiteral("|C190|2,68|-0,01|0,29|"));
 }
 
 void TestSpedFiscal::block9FromTheCountTable()
 {
-    const Resumo table = montaResumo({"0000", "0001", "0150", "0990"}, {{"0000", 1}, {"0001", 1}, {"0990", 3}});
+    MemoryLineSink sink;
+    EscritorSped escritor(sink);
+    for (const char *reg : {"0000", "0001", "0990", "0990", "0990"})
+        escritor.escreve(SpedLine(QString::fromLatin1(reg)).add(1));
+    const Resumo table = escritor.resumo({"0000", "0001", "0150", "0990"});
     QCOMPARE(table.last().Registro, QStringLiteral("0"));
     QCOMPARE(table.at(2).Qtd_linhas, QStringLiteral("|0|"));
-    MemoryLineSink sink;
     TBloco9 bloco;
-    bloco.Gerar(table, sink);
     // Three registers wrote lines: 3 + 4 lines of 9900. Block 9 has
     // 1 + 7 + 2 = 10 lines; the file 10 + 1 + 1 + 3 = 15.
-    QCOMPARE(sink.lines, QStringList({"|9001|0|", "|9900|0000|1|", "|9900|0001|1|", "|9900|0990|3|",
-                                      "|9900|9001|1|", "|9900|9900|7|", "|9900|9990|1|", "|9900|9999|1|",
-                                      "|9990|10|", "|9999|15|"}));
-    QCOMPARE(bloco.cont_linhas(), 10);
+    QCOMPARE(bloco.Gerar(table, escritor), 15);
+    QCOMPARE(sink.lines.mid(5), QStringList({"|9001|0|", "|9900|0000|1|", "|9900|0001|1|", "|9900|0990|3|",
+                                             "|9900|9001|1|", "|9900|9900|7|", "|9900|9990|1|", "|9900|9999|1|",
+                                             "|9990|10|", "|9999|15|"}));
+    QCOMPARE(escritor.linhasDoBloco(u'9'), 10);
 }
 
 void TestSpedFiscal::codVer_data()
@@ -119,7 +121,7 @@ void TestSpedFiscal::codVer()
 {
     QFETCH(QDate, inicio);
     QFETCH(QString, versao);
-    QCOMPARE(sped::codVer(inicio), versao);
+    QCOMPARE(fiscal::codVer(inicio), versao);
 }
 
 void TestSpedFiscal::header_data()
@@ -200,7 +202,7 @@ void TestSpedFiscal::itemFields()
     row.TIPO_ITEM = QStringLiteral("00");
     row.COD_NCM = QStringLiteral("2201.10.00");
     row.COD_LIST = QStringLiteral("1401 servico");
-    row.ALIQ_ICMS = 18;
+    row.ALIQ_ICMS = Valor::inteiro(18);
     row.CEST = QStringLiteral("0300100");
     row.cdANP = QStringLiteral("320102001");
     Registro0200Row letters = row;
@@ -284,7 +286,7 @@ void TestSpedFiscal::cardParticipantsFrom2022()
         SpedFiscalParams p;
         p.periodo = Period::month(year, 1);
         p.gerarBloco1600 = true;
-        p.registro1601 = {{30, QVariant(), 100, 0, 0}};
+        p.registro1601 = {{30, QVariant(), Valor::inteiro(100), {}, {}}};
         MemoryLineSink sink;
         TSpedFiscal arquivo;
         arquivo.Gerar(*m_db, *m_procs, p, sink);
@@ -314,12 +316,12 @@ void TestSpedFiscal::cstPreStepOrder()
     item(*m_db, "2", "E", 20, 1, 1, "000", "5102"); // an exit: untouched
 
     AjustaCstIcmsSped(*m_db, march2024().periodo);
-    QSqlQuery q = m_db->query(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'C' order by cdIteLcto"));
+    orvel::Cursor q = m_db->cursor(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'C' order by cdIteLcto"));
     for (const auto &[produto, cst, cfop, expected] : cases) {
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).isNull() ? QVariant() : QVariant(q.value(0).toString()), expected);
+        QCOMPARE(q.campo(0).isNull() ? QVariant() : QVariant(q.campo(0).toString()), expected);
     }
-    q.finish();
+    q.fecha();
     QVERIFY(m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'E'")).isNull());
 }
 
@@ -332,7 +334,7 @@ void TestSpedFiscal::fileNameOfAPunctuatedCnpj()
 void TestSpedFiscal::windows1252Bytes()
 {
     const QString file = m_dir.filePath(QStringLiteral("enc.txt"));
-    SpedFileWriter writer(file);
+    SpedFileWriter writer(file, QStringLiteral("falhou"));
     QVERIFY(writer.open());
     writer.line(QStringLiteral("|0150|AÇÃO É€|"));
     writer.line(QStringLiteral("|0150|→|"));
@@ -388,6 +390,13 @@ void TestSpedFiscal::failureLeavesNoFile()
     const QString folder = m_dir.filePath(QStringLiteral("saida"));
     SpedFiscalParams p = march2024();
     QVERIFY_THROWS_EXCEPTION(DatabaseError, gerarArquivoSpedFiscal(*m_db, *m_procs, p, folder));
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    // The same failure in the words the window and the command line show.
+    try {
+        gerarArquivoSpedFiscal(*m_db, *m_procs, p, folder);
+    } catch (...) {
+        QVERIFY(mensagemDeErro(std::current_exception()).startsWith(QString::fromUtf8(kMsgOcorreuErro)));
+    }
     QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
@@ -497,9 +506,10 @@ void TestSpedFiscal::checksBeforeGenerating()
 void TestSpedFiscal::register1601TableKeepsZeroRowsBesideOthers()
 {
     const auto count = [&] { return m_db->scalar(QStringLiteral("select count(*) from {temp(registro1601)}")).toInt(); };
-    preparaRegistro1601(*m_db, {{30, QVariant(), 0, 0, 0}, {31, QVariant(), 10, 0, 0}, {0, QVariant(), 5, 0, 0}});
+    const Valor dez = Valor::inteiro(10), cinco = Valor::inteiro(5);
+    preparaRegistro1601(*m_db, {{30, QVariant(), {}, {}, {}}, {31, QVariant(), dez, {}, {}}, {0, QVariant(), cinco, {}, {}}});
     QCOMPARE(count(), 2); // up to the first row without a participant
-    preparaRegistro1601(*m_db, {{30, QVariant(), 0, 0, 0}});
+    preparaRegistro1601(*m_db, {{30, QVariant(), {}, {}, {}}});
     QCOMPARE(count(), 0);
 }
 

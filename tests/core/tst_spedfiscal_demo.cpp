@@ -33,12 +33,12 @@ void TestSpedFiscalDemo::initTestCase()
     createDemoDatabase(dbFile, {QDate(2026, 2, 1), 1, 11});
     auto db = openTestDatabase(dbFile, false);
     auto procedures = Procedures::forDatabase(*db);
-    sped::SpedFiscalParams p;
+    sped::fiscal::SpedFiscalParams p;
     p.periodo = Period::month(2026, 2);
     p.gerar_inventario = QStringLiteral("A");
     p.data_inventario = QDate(2025, 12, 31);
     p.tiposdeprodutoinventario = {QStringLiteral("00")};
-    const sped::ArquivoGerado arquivo = sped::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
+    const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
     QFile file(arquivo.caminho);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -28,7 +28,11 @@ void TestStartup::outcomes_data()
     QTest::addColumn<QString>("message");
 
     const QString key = QString::fromLatin1(kChaveCifraPadrao);
+    QFile empty(m_dir.filePath("ok.db")); // an empty file is an empty SQLite database
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
     const QString good = cifraTexto(sqliteConnectionString(m_dir.filePath("ok.db")), key, 77);
+    const QString missing = cifraTexto(sqliteConnectionString(m_dir.filePath("nao-existe.db")), key, 5);
     const QString unreachable = cifraTexto(QStringLiteral("Driver={SQLite3};Database=/nao/existe/x.db"), key, 3);
     const QString failed = QString::fromUtf8(kMsgNaoConectou);
 
@@ -41,6 +45,7 @@ void TestStartup::outcomes_data()
                                      << failed;
     QTest::newRow("unknown form") << cifraTexto(QStringLiteral("qualquer coisa"), key, 9)
                                   << int(StartupConnection::Outcome::ConnectionFailed) << failed;
+    QTest::newRow("missing SQLite file") << missing << int(StartupConnection::Outcome::ConnectionFailed) << failed;
     QTest::newRow("cannot open") << unreachable << int(StartupConnection::Outcome::ConnectionFailed) << failed;
 }
 

@@ -201,17 +201,17 @@ void TestFieldHelpers::lists()
                             "('CX', 'CAIXA', 1), ('KG', 'QUILOGRAMA', 2)"));
     QComboBox combo;
     combo.addItem(QStringLiteral("antigo"));
-    QSqlQuery one = db->query(QStringLiteral("select dsUnidade, dsDescricaoUnidade from unidade order by 1"));
+    orvel::Cursor one = db->cursor(QStringLiteral("select dsUnidade, dsDescricaoUnidade from unidade order by 1"));
     QVERIFY(PreencheLista(one, &combo));
     QCOMPARE(combo.count(), 3); // adds to what was there
     QCOMPARE(combo.itemText(2), QStringLiteral("KG"));
 
-    QSqlQuery cols = db->query(QStringLiteral("select dsUnidade, dsDescricaoUnidade from unidade order by 1"));
+    orvel::Cursor cols = db->cursor(QStringLiteral("select dsUnidade, dsDescricaoUnidade from unidade order by 1"));
     QVERIFY(PreencheListaColunas(cols, &combo, 5)); // fewer columns than asked: all of them
     QCOMPARE(combo.count(), 2);
     QCOMPARE(combo.itemText(0), QStringLiteral("CX | CAIXA"));
 
-    QSqlQuery none = db->query(QStringLiteral("select dsUnidade from unidade where 1 = 0"));
+    orvel::Cursor none = db->cursor(QStringLiteral("select dsUnidade from unidade where 1 = 0"));
     QVERIFY(!PreencheLista(none, &combo));
 
     QCOMPARE(ProcuraItemLista(QStringLiteral("kg"), &combo), 1);

@@ -4,6 +4,7 @@
 #include "app/FormPrincipal.h"
 #include "app/Login.h"
 #include "db/demo/DemoDatabase.h"
+#include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
 
 #include <QAbstractButton>
@@ -182,7 +183,7 @@ void TestSpedFiscalWindow::register1601Rows()
     QCOMPARE(w->sgParticipantes()->item(0, 2)->text(), QStringLiteral("1500,50"));
     QCOMPARE(w->edtVenda()->text(), QStringLiteral("0,00"));
     QCOMPARE(w->combo(QStringLiteral("cbxParticipante"))->currentIndex(), -1);
-    QCOMPARE(w->parametros().registro1601.first().TOT_VS, 1500.5);
+    QCOMPARE(w->parametros().registro1601.first().TOT_VS, *Valor::doTexto(u"1500.5"));
     QVERIFY(w->parametros().registro1601.first().COD_PART_IT.isNull());
 }
 
@@ -230,7 +231,10 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
                                         + QStringLiteral(".txt")));
     QVERIFY(QFile::exists(w->arquivoGerado()));
     QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::ArquivoGerado));
-    QVERIFY(w->memo()->toPlainText().startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
+    // The page reads the lines from the file itself.
+    const LinhasDoArquivo *linhas = w->linhasDoArquivo();
+    QVERIFY(linhas->linha(0).startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
+    QCOMPARE(QStringLiteral("|9999|%1|").arg(linhas->rowCount()), linhas->linha(linhas->rowCount() - 1));
     QCOMPARE(w->barraStatus()->value(), 100);
     QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?"));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));

@@ -3,6 +3,8 @@
 #include "TestDb.h"
 #include "db/Procedures.h"
 #include "sped/common/LineSink.h"
+#include "sped/common/EscritorSped.h"
+#include "sped/fiscal/Bloco0.h"
 #include "sped/fiscal/SpedFiscalParams.h"
 
 #include <QStringList>
@@ -69,9 +71,9 @@ inline void item(orvel::Database &db, const QString &number, const char *status,
              {"cu", convUnit}, {"pp", perPackage}});
 }
 
-inline orvel::sped::SpedFiscalParams march2024()
+inline orvel::sped::fiscal::SpedFiscalParams march2024()
 {
-    orvel::sped::SpedFiscalParams p;
+    orvel::sped::fiscal::SpedFiscalParams p;
     p.periodo = orvel::Period::month(2024, 3);
     p.gerarBloco1600 = false;
     return p;
@@ -85,6 +87,18 @@ inline QStringList linesOf(const orvel::sped::MemoryLineSink &sink, const QStrin
         if (l.startsWith(u'|' + reg + u'|'))
             out << l;
     return out;
+}
+
+// Block 0 alone, written to memory through its own counting writer.
+inline orvel::sped::MemoryLineSink block0(orvel::Database &db, orvel::Procedures &procs,
+                                          const orvel::sped::fiscal::SpedFiscalParams &p)
+{
+    orvel::sped::MemoryLineSink sink;
+    orvel::sped::EscritorSped escritor(sink);
+    orvel::sped::fiscal::ContextoFiscal ctx{db, procs, p, {}, {}, {}};
+    orvel::sped::fiscal::TBloco0 bloco;
+    bloco.Gerar(ctx, escritor);
+    return sink;
 }
 
 // Procedures that answer with fixed rows (or fail), standing in for the

@@ -16,12 +16,12 @@ inline std::unique_ptr<orvel::Database> openTestDatabase(const QString &file, bo
     const QString name = QStringLiteral("test-%1").arg(counter.fetchAndAddRelaxed(1));
     if (withSchema) {
         // The schema is created through QSQLITE; the ODBC path then reads it.
-        auto creator = orvel::Database::openSqliteFile(file, name + QStringLiteral("-schema"));
+        auto creator = orvel::Database::createSqliteFile(file, name + QStringLiteral("-schema"));
         orvel::createRetailSchema(*creator);
     }
     if (qEnvironmentVariable("ORVEL_TEST_DRIVER") == QStringLiteral("odbc"))
         return orvel::Database::open(QStringLiteral("Driver={SQLite3};Database=%1;").arg(file), name);
-    return orvel::Database::openSqliteFile(file, name);
+    return orvel::Database::createSqliteFile(file, name);
 }
 
 inline bool testingThroughOdbc()

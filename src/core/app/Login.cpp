@@ -12,44 +12,44 @@ namespace {
 QList<RightsRow> loadRights(Database &db, const QString &userName, const QString &form)
 {
     // Every row is kept: a user may hold rights on more than 500 options.
-    QSqlQuery q = db.query(QStringLiteral("select nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
+    Cursor q = db.cursor(QStringLiteral("select nrTag, dsIncluir, dsAlterar, dsExcluir, dsVisualizar, dsImprimir, "
                                           "dsBaixa from Permissao{nolock} where dsNome = :dsnome and dsSenha = "
                                           ":dsSenha"),
                            {{"dsnome", userName}, {"dsSenha", form}});
     QList<RightsRow> rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
+        rows.append({q.campo(0).toInt(), q.campo(1).toString(), q.campo(2).toString(), q.campo(3).toString(),
+                     q.campo(4).toString(), q.campo(5).toString(), q.campo(6).toString()});
     return rows;
 }
 
 CompanySettings loadCompany(Database &db)
 {
-    QSqlQuery q = db.query(QStringLiteral(
+    Cursor q = db.cursor(QStringLiteral(
         "select dsDiasAtrazo, dsPorcDesconto, nrJurosDia, dsBloqEstqNegativo, dsBloqAtrazo, dsBloqLimite, "
         "dsChequeDev, dsImprimePedido, dsInscricao, dsCGC, dsRazaoSocial, nmEmpresa, dsUF, endServer, PROXY, "
         "USUARIOPROXY, SENHAPROXY, LogoMarca from configuracao{nolock}"));
     CompanySettings c;
     if (!q.next())
         return c;
-    c.dsDiasAtrazo = q.value(0).toInt();
-    c.dsPorcDesconto = q.value(1).toDouble();
-    c.nrJurosDia = q.value(2).toDouble();
-    c.dsBloqEstqNegativo = q.value(3).toString().left(1);
-    c.dsBloqAtrazo = q.value(4).toString().left(1);
-    c.dsBloqLimite = q.value(5).toString().left(1);
-    c.dsChequeDev = q.value(6).toString().left(1);
-    c.dsImprimePedido = q.value(7).toString().left(1);
-    c.dsInscricao = q.value(8).toString().left(20);
-    c.dsCGC = q.value(9).toString().left(20);
-    c.dsRazaoSocial = q.value(10).toString().left(40);
-    c.nmEmpresa = q.value(11).toString();
-    c.dsUF = q.value(12).toString().trimmed();
-    c.endServer = q.value(13).toString().left(50);
-    c.PROXY = q.value(14).toString();
-    c.USUARIOPROXY = q.value(15).toString();
-    c.hasProxyPassword = !q.value(16).toString().isEmpty();
-    c.LogoMarca = q.value(17).toByteArray();
+    c.dsDiasAtrazo = q.campo(0).toInt();
+    c.dsPorcDesconto = q.campo(1).toDouble();
+    c.nrJurosDia = q.campo(2).toDouble();
+    c.dsBloqEstqNegativo = q.campo(3).toString().left(1);
+    c.dsBloqAtrazo = q.campo(4).toString().left(1);
+    c.dsBloqLimite = q.campo(5).toString().left(1);
+    c.dsChequeDev = q.campo(6).toString().left(1);
+    c.dsImprimePedido = q.campo(7).toString().left(1);
+    c.dsInscricao = q.campo(8).toString().left(20);
+    c.dsCGC = q.campo(9).toString().left(20);
+    c.dsRazaoSocial = q.campo(10).toString().left(40);
+    c.nmEmpresa = q.campo(11).toString();
+    c.dsUF = q.campo(12).toString().trimmed();
+    c.endServer = q.campo(13).toString().left(50);
+    c.PROXY = q.campo(14).toString();
+    c.USUARIOPROXY = q.campo(15).toString();
+    c.hasProxyPassword = !q.campo(16).toString().isEmpty();
+    c.LogoMarca = q.campo(17).toByteArray();
     return c;
 }
 
@@ -58,16 +58,16 @@ CompanySettings loadCompany(Database &db)
 std::optional<Session> tryLogin(Database &db, const QString &userName, const QString &typedPassword)
 {
     const QString form = FormaSenha(typedPassword);
-    QSqlQuery q = db.query(QStringLiteral("select S.cdPessoa, S.dsNome from Senha S{nolock} inner join Permissao P{nolock} on "
+    Cursor q = db.cursor(QStringLiteral("select S.cdPessoa, S.dsNome from Senha S{nolock} inner join Permissao P{nolock} on "
                                           "S.dsNome = P.dsNome where P.dsNome = :dsnome and S.dsSenha = :dsSenha"),
                            {{"dsnome", userName}, {"dsSenha", form}});
     if (!q.next())
         return std::nullopt;
     Session session;
-    session.cdPessoa = q.value(0).toInt();
+    session.cdPessoa = q.campo(0).toInt();
     // The name as stored: "adm" typed on a case-insensitive server is the user ADM.
-    session.userName = q.value(1).toString().trimmed().left(15);
-    q.finish();
+    session.userName = q.campo(1).toString().trimmed().left(15);
+    q.fecha();
     session.rights.replace(loadRights(db, userName, form));
     session.company = loadCompany(db);
     return session;
@@ -80,10 +80,10 @@ QString companyTradeName(Database &db)
 
 QStringList userNames(Database &db)
 {
-    QSqlQuery q = db.query(QStringLiteral("select dsNome from Senha{nolock} order by dsNome"));
+    Cursor q = db.cursor(QStringLiteral("select dsNome from Senha{nolock} order by dsNome"));
     QStringList names;
     while (q.next())
-        names << q.value(0).toString();
+        names << q.campo(0).toString();
     return names;
 }
 

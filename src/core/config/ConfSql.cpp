@@ -1,11 +1,11 @@
 #include "ConfSql.h"
 
+#include "GravacaoSegura.h"
 #include "LocalFiles.h"
+#include "app/Erros.h"
 #include "fields/CifraTexto.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace orvel {
@@ -15,6 +15,9 @@ const char *const kMsgErroArquivoInicializacao =
     "Erro ao carregar o arquivo de Inicialização. \rEntre em contato com o Suporte do Sistema!";
 const char *const kMsgNaoConectou =
     "Não foi possível conectar com o banco de dados.\rEntre em contato com o suporte do sistema";
+const char *const kMsgConexaoNaoCifravel =
+    "O texto de conexão tem caracteres que não podem ser gravados no ConfSQL.ini (acentos ou símbolos fora do "
+    "ASCII). Use somente letras sem acento, números e símbolos comuns.";
 
 ConfSql::ConfSql(QString fileName) : m_fileName(std::move(fileName)) {}
 
@@ -42,19 +45,24 @@ ConfSql::Result ConfSql::read(const QString &key) const
     return {Status::Ok, *plain};
 }
 
+bool ConfSql::cifravel(const QString &connectionString)
+{
+    return std::all_of(connectionString.cbegin(), connectionString.cend(),
+                       [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
+}
+
 bool ConfSql::write(const QString &connectionString, const QString &key) const
 {
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!cifravel(connectionString))
         return false;
-    // Owner-only before anything is written: the value deciphers to a password.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString enciphered = CifraTexto(QStringLiteral("C"), connectionString, key);
-    file.write("[BD]\r\nPath=" + enciphered.toLatin1() + "\r\n");
-    if (!file.commit())
+    // Owner-only: the value deciphers to a password.
+    try {
+        gravaArquivo(m_fileName, "[BD]\r\nPath=" + enciphered.toLatin1() + "\r\n",
+                     QString::fromUtf8(kMsgErroArquivoInicializacao), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const FileError &) {
         return false;
-    QFile::setPermissions(m_fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return true;
 }
 

@@ -23,8 +23,12 @@ public:
     QString fileName() const { return m_fileName; }
     bool exists() const;
     Result read(const QString &key) const;
-    // Returns false when the file could not be written.
+    // Returns false when the file could not be written; an earlier file is
+    // then left as it was. A string the cipher cannot store is never written.
     bool write(const QString &connectionString, const QString &key) const;
+
+    // The cipher keeps plain ASCII only: anything else would come back changed.
+    static bool cifravel(const QString &connectionString);
 
 private:
     QString m_fileName;
@@ -34,5 +38,6 @@ private:
 extern const char *const kMsgConfigureConexao;
 extern const char *const kMsgErroArquivoInicializacao;
 extern const char *const kMsgNaoConectou;
+extern const char *const kMsgConexaoNaoCifravel;
 
 } // namespace orvel

@@ -108,7 +108,7 @@ QString odbcValue(const QString &value)
 
 QString sqliteConnectionString(const QString &file)
 {
-    return QStringLiteral("Provider=SQLite;Data Source=") + file;
+    return QStringLiteral("Provider=SQLite;Data Source=") + odbcValue(file);
 }
 
 ConnectionTarget parseConnectionString(const QString &connection)

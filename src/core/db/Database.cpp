@@ -4,9 +4,14 @@
 #include "StatementFileRecorder.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sql.h>
+#include <sqlext.h>
 
 namespace orvel {
 
@@ -47,11 +52,20 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const QString &connectionString, const QString &name)
 {
+    return openConnection(connectionString, name, false);
+}
+
+std::unique_ptr<Database> Database::openConnection(const QString &connectionString, const QString &name,
+                                                   bool criarSqlite)
+{
     ConnectionTarget target = parseConnectionString(connectionString);
     if (target.driver == u"QODBC" && target.dialect == Dialect::Sqlite)
         target.databaseName = withSqliteExtension(target.databaseName);
     if (!QSqlDatabase::isDriverAvailable(target.driver))
         throw DatabaseError(QStringLiteral("O driver %1 do Qt não está instalado.").arg(target.driver));
+    // SQLite would quietly create an empty database under a mistyped name.
+    if (target.driver == u"QSQLITE" && !criarSqlite && !QFileInfo(target.databaseName).isFile())
+        throw DatabaseError(QStringLiteral("O arquivo do banco de dados não foi encontrado: %1").arg(target.databaseName));
 
     std::unique_ptr<Database> database(new Database(name, target.dialect));
     database->m_connectionString = connectionString;
@@ -60,8 +74,15 @@ std::unique_ptr<Database> Database::open(const QString &connectionString, const 
     if (target.driver == u"QODBC")
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30"));
     openOrThrow(db);
-    if (target.driver == u"QSQLITE")
+    if (target.driver == u"QSQLITE") {
         registerSqliteFunctions(db);
+        // Opening never reads the file; a file that is not a database only
+        // shows itself on the first statement.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+            throw DatabaseError(QStringLiteral("O arquivo %1 não é um banco de dados válido (%2).")
+                                    .arg(target.databaseName, errorText(probe.lastError())));
+    }
     database->setRecorder(StatementFileRecorder::fromEnvironment());
     return database;
 }
@@ -74,6 +95,11 @@ std::unique_ptr<Database> Database::openAnother(const QString &name) const
 std::unique_ptr<Database> Database::openSqliteFile(const QString &file, const QString &name)
 {
     return open(sqliteConnectionString(file), name);
+}
+
+std::unique_ptr<Database> Database::createSqliteFile(const QString &file, const QString &name)
+{
+    return openConnection(sqliteConnectionString(file), name, true);
 }
 
 QSqlDatabase Database::handle() const
@@ -97,16 +123,46 @@ QVariant Database::bindable(const QVariant &value) const
     }
 }
 
-PreparedStatement Database::prepare(const QString &sql)
+void Database::exigeLivre() const
 {
+    if (m_cursorAberto != 0)
+        throw DatabaseError(QStringLiteral("Há uma leitura em andamento nesta conexão: outra instrução só pode ser "
+                                           "executada depois que ela for lida até o fim."));
+}
+
+void Database::aplicaTempoLimite(QSqlQuery &q) const
+{
+    if (m_tempoLimite <= 0 || handle().driverName() != u"QODBC" || !q.result())
+        return;
+    // QODBC hands out its statement handle once the statement is prepared;
+    // the time-out is set on it before it executes.
+    const QVariant stmt = q.result()->handle();
+    if (!stmt.isValid() || !stmt.constData())
+        return;
+    SQLHANDLE hStmt = *static_cast<const SQLHANDLE *>(stmt.constData());
+    if (hStmt)
+        SQLSetStmtAttr(hStmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_tempoLimite)), 0);
+}
+
+QSqlQuery Database::prepared(const QString &sql)
+{
+    exigeLivre();
     const QString text = m_expander.expand(sql);
     if (m_recorder)
         m_recorder->record(m_sqlServerForm.expand(sql));
     QSqlQuery q(handle());
     q.setForwardOnly(true);
+    // Decimals come as their exact text from QODBC; Valor reads them.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(text))
         throw DatabaseError(errorText(q.lastError()));
-    return PreparedStatement(*this, std::move(q));
+    aplicaTempoLimite(q);
+    return q;
+}
+
+PreparedStatement Database::prepare(const QString &sql)
+{
+    return PreparedStatement(*this, prepared(sql));
 }
 
 void PreparedStatement::bind(const QString &name, const QVariant &value)
@@ -116,29 +172,29 @@ void PreparedStatement::bind(const QString &name, const QVariant &value)
 
 void PreparedStatement::exec()
 {
+    m_db->exigeLivre();
+    ++m_db->m_instrucoes;
     if (!m_query.exec())
         throw DatabaseError(errorText(m_query.lastError()));
+    m_query.finish();
 }
 
 QSqlQuery Database::prepareAndRun(const QString &sql, const SqlParams &params)
 {
-    const QString text = m_expander.expand(sql);
-    if (m_recorder)
-        m_recorder->record(m_sqlServerForm.expand(sql));
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw DatabaseError(errorText(q.lastError()));
+    QSqlQuery q = prepared(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bindValue(u':' + it.key(), bindable(it.value()));
+    ++m_instrucoes;
     if (!q.exec())
         throw DatabaseError(errorText(q.lastError()));
     return q;
 }
 
-QSqlQuery Database::query(const QString &sql, const SqlParams &params)
+Cursor Database::cursor(const QString &sql, const SqlParams &params)
 {
-    return prepareAndRun(sql, params);
+    QSqlQuery q = prepareAndRun(sql, params);
+    m_cursorAberto = ++m_ultimoCursor;
+    return Cursor(*this, std::move(q), m_cursorAberto);
 }
 
 int Database::exec(const QString &sql, const SqlParams &params)
@@ -151,19 +207,17 @@ int Database::exec(const QString &sql, const SqlParams &params)
 
 QVariant Database::scalar(const QString &sql, const SqlParams &params)
 {
-    QSqlQuery q = prepareAndRun(sql, params);
-    QVariant value;
-    if (q.next())
-        value = q.value(0);
-    q.finish();
-    return value;
+    Cursor c = cursor(sql, params);
+    return c.next() ? c.campo(0) : QVariant();
 }
 
 void Database::execDirect(const QString &sql)
 {
+    exigeLivre();
     const QString text = m_expander.expand(sql);
     if (m_recorder)
         m_recorder->record(m_sqlServerForm.expand(sql));
+    ++m_instrucoes;
     QSqlQuery q(handle());
     if (!q.exec(text))
         throw DatabaseError(errorText(q.lastError()));
@@ -171,6 +225,7 @@ void Database::execDirect(const QString &sql)
 
 void Database::execScript(const QString &script)
 {
+    exigeLivre();
     QString statement;
     const QStringList lines = script.split(u'\n');
     for (const QString &line : lines) {
@@ -198,6 +253,7 @@ void Database::transaction(const std::function<void()> &fn)
         fn();
         return;
     }
+    exigeLivre();
     QSqlDatabase db = handle();
     if (!db.transaction())
         throw DatabaseError(errorText(db.lastError()));
@@ -215,6 +271,133 @@ void Database::transaction(const std::function<void()> &fn)
         db.rollback();
         throw DatabaseError(text);
     }
+}
+
+Cursor::Cursor(Database &db, QSqlQuery query, quint64 id) : m_db(&db), m_query(std::move(query)), m_id(id) {}
+
+Cursor::Cursor(Cursor &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_query(std::move(other.m_query)), m_id(std::exchange(other.m_id, 0))
+{
+}
+
+Cursor &Cursor::operator=(Cursor &&other) noexcept
+{
+    if (this != &other) {
+        libera();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_query = std::move(other.m_query);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+Cursor::~Cursor()
+{
+    libera();
+}
+
+void Cursor::libera()
+{
+    if (!m_db)
+        return;
+    m_query.finish();
+    if (m_db->m_cursorAberto == m_id)
+        m_db->m_cursorAberto = 0;
+    m_db = nullptr;
+}
+
+void Cursor::fecha()
+{
+    libera();
+}
+
+bool Cursor::next()
+{
+    if (!m_db)
+        return false;
+    if (m_query.next())
+        return true;
+    // A fetch that stops on an error is not the end of the rows.
+    if (m_query.lastError().isValid()) {
+        const QString text = errorText(m_query.lastError());
+        libera();
+        throw DatabaseError(text);
+    }
+    libera();
+    return false;
+}
+
+bool Cursor::proximoResultado()
+{
+    return m_db && m_query.nextResult();
+}
+
+int Cursor::colunas() const
+{
+    return m_query.record().count();
+}
+
+int Cursor::colunaOpcional(const QString &nome) const
+{
+    return m_query.record().indexOf(nome);
+}
+
+int Cursor::coluna(const QString &nome) const
+{
+    const int index = colunaOpcional(nome);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("A consulta não tem a coluna %1.").arg(nome));
+    return index;
+}
+
+QVariant Cursor::campo(int col) const
+{
+    return col < 0 ? QVariant() : m_query.value(col);
+}
+
+bool Cursor::nulo(int col) const
+{
+    return col < 0 || m_query.isNull(col);
+}
+
+QString Cursor::texto(int col) const
+{
+    return campo(col).toString().trimmed();
+}
+
+QString Cursor::textoBruto(int col) const
+{
+    return campo(col).toString();
+}
+
+qint64 Cursor::inteiro(int col) const
+{
+    const QVariant v = campo(col);
+    if (v.typeId() != QMetaType::QString)
+        return v.toLongLong();
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    // A decimal column holding a whole number arrives as "12.00" from QODBC.
+    return ok ? n : valor(col).milionesimos() / Valor::kEscala;
+}
+
+Valor Cursor::valor(int col) const
+{
+    try {
+        return Valor::lido(campo(col));
+    } catch (const ValorInvalido &e) {
+        throw DatabaseError(e.message());
+    }
+}
+
+QDate Cursor::data(int col) const
+{
+    return sqlDate(campo(col));
+}
+
+QDateTime Cursor::dataHora(int col) const
+{
+    return sqlDateTime(campo(col));
 }
 
 QDate sqlDate(const QVariant &value)

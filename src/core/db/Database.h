@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "DatabaseError.h"
 #include "Dialect.h"
+#include "fields/Valor.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -27,6 +28,54 @@ public:
 
 class Database;
 
+// The rows of one statement, read forward. A failed fetch throws instead of
+// passing for the end of the rows, and while a cursor is open (not read to
+// the end, closed or destroyed) its connection refuses every other statement:
+// FreeTDS allows one active statement per connection, and SQLite would let
+// an overlap pass unseen. Columns are resolved by name once per statement.
+class Cursor {
+public:
+    Cursor(Cursor &&other) noexcept;
+    Cursor &operator=(Cursor &&other) noexcept;
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    // The next row; false after the last one. Throws DatabaseError when the
+    // fetch stops on an error.
+    bool next();
+    // Ends the reading early and frees the connection.
+    void fecha();
+    // Moves to the next result set of a batch or procedure (row counts of a
+    // procedure without SET NOCOUNT ON come before its rows).
+    bool proximoResultado();
+    bool temColunas() const { return colunas() > 0; }
+    int colunas() const;
+
+    // Column index by name; throws DatabaseError when the statement has no
+    // such column. colunaOpcional gives -1 instead.
+    int coluna(const QString &nome) const;
+    int colunaOpcional(const QString &nome) const;
+
+    QVariant campo(int col) const;           // as the driver gives it
+    bool nulo(int col) const;
+    QString texto(int col) const;             // trimmed of blanks at both ends
+    QString textoBruto(int col) const;        // as stored
+    qint64 inteiro(int col) const;
+    Valor valor(int col) const;               // exact decimal
+    QDate data(int col) const;
+    QDateTime dataHora(int col) const;
+
+private:
+    friend class Database;
+    Cursor(Database &db, QSqlQuery query, quint64 id);
+    void libera();
+
+    Database *m_db = nullptr;
+    QSqlQuery m_query;
+    quint64 m_id = 0;
+};
+
 // A statement prepared once and run many times with new values (bulk
 // inserts). Values are bound by name, as everywhere.
 class PreparedStatement {
@@ -48,8 +97,12 @@ class Database {
 public:
     // Opens a connection from a stored connection string. `name` must be
     // unique per live connection (one per thread).
+    // An embedded database must exist and be a SQLite file.
     static std::unique_ptr<Database> open(const QString &connectionString, const QString &name);
     static std::unique_ptr<Database> openSqliteFile(const QString &file, const QString &name);
+    // Opens the SQLite file, creating an empty one when it does not exist
+    // (the demo database and test fixtures).
+    static std::unique_ptr<Database> createSqliteFile(const QString &file, const QString &name);
 
     ~Database();
     Database(const Database &) = delete;
@@ -63,8 +116,8 @@ public:
     QSqlDatabase handle() const;
     QString connectionName() const { return m_name; }
 
-    // Runs a statement and returns the query positioned before its first row.
-    QSqlQuery query(const QString &sql, const SqlParams &params = {});
+    // Runs a statement and returns its rows, positioned before the first.
+    Cursor cursor(const QString &sql, const SqlParams &params = {});
     // Runs a statement and returns the number of rows it changed.
     int exec(const QString &sql, const SqlParams &params = {});
     // The first column of the first row, or an invalid value without rows.
@@ -83,11 +136,24 @@ public:
 
     void setRecorder(StatementRecorder *recorder) { m_recorder = recorder; }
 
+    // Command time-out in seconds of the statements prepared from now on,
+    // where the driver supports one (ODBC; SQLite has none).
+    int tempoLimite() const { return m_tempoLimite; }
+    void setTempoLimite(int segundos) { m_tempoLimite = segundos; }
+    // Statements executed on this connection (every execution counts).
+    quint64 instrucoesExecutadas() const { return m_instrucoes; }
+
 private:
     friend class PreparedStatement;
+    friend class Cursor;
     Database(const QString &name, Dialect dialect);
+    static std::unique_ptr<Database> openConnection(const QString &connectionString, const QString &name,
+                                                    bool criarSqlite);
     QSqlQuery prepareAndRun(const QString &sql, const SqlParams &params);
+    QSqlQuery prepared(const QString &sql);
     QVariant bindable(const QVariant &value) const;
+    void exigeLivre() const;
+    void aplicaTempoLimite(QSqlQuery &q) const;
 
     QString m_name;
     QString m_connectionString; // never shown or logged: it may hold a password
@@ -95,6 +161,24 @@ private:
     DialectExpander m_sqlServerForm{Dialect::SqlServer};
     StatementRecorder *m_recorder = nullptr;
     int m_transactionDepth = 0;
+    int m_tempoLimite = 3600;
+    quint64 m_instrucoes = 0;
+    quint64 m_cursorAberto = 0; // id of the unread cursor, 0 when none
+    quint64 m_ultimoCursor = 0;
+};
+
+// Sets the connection's command time-out for one scope (the few statements
+// the generators give 600, 1200 or 1800 seconds instead of 3600).
+class TempoLimite {
+public:
+    TempoLimite(Database &db, int segundos) : m_db(db), m_anterior(db.tempoLimite()) { db.setTempoLimite(segundos); }
+    ~TempoLimite() { m_db.setTempoLimite(m_anterior); }
+    TempoLimite(const TempoLimite &) = delete;
+    TempoLimite &operator=(const TempoLimite &) = delete;
+
+private:
+    Database &m_db;
+    int m_anterior;
 };
 
 // Dates come back as QDate/QDateTime from ODBC and as text from QSQLITE.

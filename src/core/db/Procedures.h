@@ -21,9 +21,12 @@ struct Registro0200Args {
 struct Registro0200Row {
     qint64 COD_ITEM = 0;
     QString DESC_ITEM, COD_BARRA, COD_ANT_ITEM, UNID_INV, TIPO_ITEM, COD_NCM, EX_IPI, COD_GEN, COD_LIST;
-    double ALIQ_ICMS = 0;
+    Valor ALIQ_ICMS;
     QString CEST, cdANP;
 };
+
+// Reads item rows by the procedure's column names (absent columns are empty).
+QList<Registro0200Row> lerItens0200(Cursor &c);
 
 // The retail database's stored procedures. On SQL Server each call runs the
 // database's own procedure with bound parameters; the embedded SQLite
@@ -51,7 +54,7 @@ public:
 
 private:
     // "exec name :a0, :a1, ..." with every argument bound, in order.
-    QSqlQuery exec(const QString &name, const QVariantList &args);
+    Cursor exec(const QString &name, const QVariantList &args);
 };
 
 class SqliteProcedures : public Procedures {

@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "sped/SpedFiscalWindow.h"
+#include "sped/SpedFiscalWorker.h"
 #include "Prompter.h"
 #include "config/AppSettings.h"
 #include "db/DatabaseError.h"
@@ -46,7 +47,12 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
 }
 
-FormPrincipal::~FormPrincipal() = default;
+FormPrincipal::~FormPrincipal()
+{
+    // A generation still running after its window closed works on a
+    // connection opened from this window's database: it ends before that.
+    SpedFiscalWorker::encerraTodas();
+}
 
 QString FormPrincipal::caption()
 {

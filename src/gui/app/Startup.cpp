@@ -18,7 +18,9 @@ std::unique_ptr<Database> askAndStore(const ConfSql &conf, const QString &key, Q
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     const QString connection = dialog.connectionString();
-    if (!conf.write(connection, key))
+    if (!ConfSql::cifravel(connection))
+        prompter().error(parent, QStringLiteral("Erro"), QString::fromUtf8(kMsgConexaoNaoCifravel));
+    else if (!conf.write(connection, key))
         prompter().error(parent, QStringLiteral("Erro"), QString::fromUtf8(kMsgErroArquivoInicializacao));
     try {
         return Database::open(connection, QString::fromLatin1(kConnectionName));

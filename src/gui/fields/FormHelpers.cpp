@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
+#include "db/Database.h"
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -53,14 +53,14 @@ QList<QWidget *> fieldsInOrder(QWidget *page)
     return fields;
 }
 
-QStringList rowTexts(QSqlQuery &query, int columns)
+QStringList rowTexts(Cursor &query, int columns)
 {
     QStringList rows;
+    const int n = std::min(columns, query.colunas());
     while (query.next()) {
-        const int n = std::min(columns, query.record().count());
         QStringList parts;
         for (int i = 0; i < n; ++i)
-            parts << query.value(i).toString();
+            parts << query.textoBruto(i);
         rows << parts.join(QStringLiteral(" | "));
     }
     return rows;
@@ -145,14 +145,14 @@ void LimpaGrade(QTableWidget *grid)
     grid->setRowCount(1);
 }
 
-bool PreencheLista(QSqlQuery &query, QWidget *box)
+bool PreencheLista(Cursor &query, QWidget *box)
 {
     const QStringList items = rowTexts(query, 1);
     addItems(box, items);
     return !items.isEmpty();
 }
 
-bool PreencheListaColunas(QSqlQuery &query, QWidget *box, int columns)
+bool PreencheListaColunas(Cursor &query, QWidget *box, int columns)
 {
     if (auto *combo = qobject_cast<QComboBox *>(box))
         combo->clear();

@@ -3,7 +3,9 @@
 #include <QString>
 
 class QComboBox;
-class QSqlQuery;
+namespace orvel {
+class Cursor;
+}
 class QTableWidget;
 class QWidget;
 
@@ -28,8 +30,8 @@ void LimpaGrade(QTableWidget *grid);
 // Adds the first column (or the first n columns joined by " | ", after
 // clearing) of every row of an executed query to a combo or list box; true
 // when the query returned rows.
-bool PreencheLista(QSqlQuery &query, QWidget *box);
-bool PreencheListaColunas(QSqlQuery &query, QWidget *box, int columns);
+bool PreencheLista(Cursor &query, QWidget *box);
+bool PreencheListaColunas(Cursor &query, QWidget *box, int columns);
 
 // Index of the first item that begins with the text, ignoring case; -1 when
 // none or the text is empty.

@@ -1,14 +1,14 @@
 #include "SpedFiscalWindow.h"
 
+#include "LinhasDoArquivo.h"
 #include "SpedFiscalWorker.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "config/QuenvarIni.h"
 #include "fields/FormHelpers.h"
-#include "fields/Formats.h"
 #include "fields/KeyFilters.h"
 #include "fields/Texto.h"
-#include "sped/common/SpedFileWriter.h"
+#include "app/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
 #include "sped/fiscal/Participantes1601.h"
@@ -21,8 +21,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
+#include <QFontDatabase>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,14 +31,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListView>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -93,6 +92,12 @@ QDateEdit *campoData(QWidget *parent, const char *name, const QString &format)
     return edit;
 }
 
+// An amount as the user typed it ("1.234,5" or "-3"), exact; 0 when empty.
+Valor valorDigitado(const QString &texto)
+{
+    return Valor::doTexto(ReduzTextoNumerico(texto)).value_or(Valor());
+}
+
 QLineEdit *valor(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(QStringLiteral("0,00"), parent);
@@ -101,7 +106,8 @@ QLineEdit *valor(QWidget *parent, const char *name)
     FiltraTeclaDecimal(edit);
     // On leaving, a negative amount becomes 0 and the text takes two decimals.
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
-        edit->setText(formatValor(std::max(0.0, TextoParaNumero(edit->text()))));
+        const Valor digitado = valorDigitado(edit->text());
+        edit->setText((digitado.negativo() ? Valor() : digitado).texto(2));
     });
     return edit;
 }
@@ -115,7 +121,7 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
 }
 
 // The checks' messages through the window's message boxes.
-class JanelaInterlocutor : public sped::Interlocutor {
+class JanelaInterlocutor : public sped::fiscal::Interlocutor {
 public:
     explicit JanelaInterlocutor(QWidget *parent) : m_parent(parent) {}
     void atencao(const QString &texto) override { prompter().warning(m_parent, QStringLiteral("Atenção"), texto); }
@@ -144,20 +150,20 @@ TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owne
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 
-    const Period periodo = sped::periodoPadrao(hoje);
+    const Period periodo = sped::fiscal::periodoPadrao(hoje);
     const QSignalBlocker b1(m_inicio), b2(m_fim);
     m_inicio->setDate(periodo.inicial);
     m_fim->setDate(periodo.final);
     m_mesReferencia->setDate(periodo.inicial.addMonths(-2));
-    m_inventario->button(int(kLetrasInventario.indexOf(sped::inventarioPadrao(periodo))))->setChecked(true);
+    m_inventario->button(int(kLetrasInventario.indexOf(sped::fiscal::inventarioPadrao(periodo))))->setChecked(true);
     inventarioAlterado();
     m_perfil->setCurrentIndex(int(QStringLiteral("ABC").indexOf(
-        sped::perfilPadrao(sped::ufEmpresa(owner->database()), periodo.final))));
+        sped::fiscal::perfilPadrao(sped::fiscal::ufEmpresa(owner->database()), periodo.final))));
     carregaQuestionario();
     const QList<bool> marcados = QuenvarIni().tiposProduto();
     for (int i = 0; i < m_tipos->count(); ++i)
         m_tipos->item(i)->setCheckState(marcados.value(i) ? Qt::Checked : Qt::Unchecked);
-    m_participante->addItems(sped::participantes1601(owner->database()));
+    m_participante->addItems(sped::fiscal::participantes1601(owner->database()));
     m_participante->setCurrentIndex(-1);
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmSpedFiscal::paginaAlterada);
     m_pages->setCurrentIndex(GerarEfd);
@@ -249,7 +255,7 @@ QWidget *TfrmSpedFiscal::paginaGerar()
     m_mesReferencia = campoData(m_grupoInventario, "dtMesReferencia", QStringLiteral("MM/yyyy"));
     m_tipos = new QListWidget(m_grupoInventario);
     m_tipos->setObjectName(QStringLiteral("clbTipoProduto"));
-    for (const QString &tipo : sped::tiposProdutoInventario()) {
+    for (const QString &tipo : sped::fiscal::tiposProdutoInventario()) {
         auto *entry = new QListWidgetItem(tipo, m_tipos);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
@@ -305,7 +311,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
     connect(m_grade, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() < ColVendas || item->column() > ColOutros || item->text().isEmpty())
             return;
-        const QString formatted = formatValor(TextoParaNumero(item->text()));
+        const QString formatted = valorDigitado(item->text()).texto(2);
         if (formatted != item->text())
             item->setText(formatted);
     });
@@ -352,10 +358,17 @@ QWidget *TfrmSpedFiscal::pagina1601()
 QWidget *TfrmSpedFiscal::paginaArquivo()
 {
     auto *page = new QWidget;
-    m_memo = new QPlainTextEdit(page);
+    // The file is shown through a model over its line offsets: a month of a
+    // large store has a million lines, far too many for a text widget.
+    m_linhas = new LinhasDoArquivo(this);
+    m_memo = new QListView(page);
     m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->setReadOnly(true);
-    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setModel(m_linhas);
+    m_memo->setUniformItemSizes(true);
+    m_memo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPushButton *salvar = botao(page, QStringLiteral("Salvar"), "btnSalvarArquivo");
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
     connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvar);
@@ -372,7 +385,7 @@ QWidget *TfrmSpedFiscal::paginaArquivo()
 
 void TfrmSpedFiscal::carregaQuestionario()
 {
-    const QStringList respostas = sped::Questionario1010::carrega(m_owner->database());
+    const QStringList respostas = sped::fiscal::Questionario1010::carrega(m_owner->database());
     for (int i = 0; i < m_questionario.size(); ++i) {
         if (m_questionario[i] == m_cbx1600)
             continue; // decides register 1601 in this run; not loaded back
@@ -387,7 +400,7 @@ void TfrmSpedFiscal::salvaQuestionario()
     for (QComboBox *c : std::as_const(m_questionario))
         respostas << c->currentText();
     try {
-        sped::Questionario1010::salva(m_owner->database(), respostas);
+        sped::fiscal::Questionario1010::salva(m_owner->database(), respostas);
     } catch (const DatabaseError &) {
         prompter().error(this, QStringLiteral("Erro"), QStringLiteral("Não foi possivel fazer a alteração!"));
         return;
@@ -404,9 +417,9 @@ void TfrmSpedFiscal::paginaAlterada(int index)
             parentWidget()->showNormal();
     }
     try {
-        if (index == GerarEfd && !sped::Questionario1010::completo(m_owner->database()))
+        if (index == GerarEfd && !sped::fiscal::Questionario1010::completo(m_owner->database()))
             prompter().information(this, QStringLiteral("Informação"),
-                                   QString::fromUtf8(sped::kMsgQuestionarioIncompleto));
+                                   QString::fromUtf8(sped::fiscal::kMsgQuestionarioIncompleto));
     } catch (const DatabaseError &e) {
         prompter().error(this, QStringLiteral("Erro"), e.message());
     }
@@ -421,7 +434,7 @@ void TfrmSpedFiscal::dataAlterada()
     // The profile follows either date.
     try {
         m_perfil->setCurrentIndex(int(QStringLiteral("ABC").indexOf(
-            sped::perfilPadrao(sped::ufEmpresa(m_owner->database()), periodo.final))));
+            sped::fiscal::perfilPadrao(sped::fiscal::ufEmpresa(m_owner->database()), periodo.final))));
     } catch (const DatabaseError &e) {
         prompter().error(this, QStringLiteral("Erro"), e.message());
     }
@@ -432,9 +445,9 @@ void TfrmSpedFiscal::inventarioAlterado()
     m_grupoInventario->setEnabled(m_inventario->checkedId() > 0);
 }
 
-sped::SpedFiscalParams TfrmSpedFiscal::parametros() const
+sped::fiscal::SpedFiscalParams TfrmSpedFiscal::parametros() const
 {
-    sped::SpedFiscalParams p;
+    sped::fiscal::SpedFiscalParams p;
     p.periodo = {m_inicio->date(), m_fim->date()};
     p.COD_FIN = m_finalidade->currentIndex();
     p.IND_PERFIL = QString(QStringLiteral("ABC").at(std::max(0, m_perfil->currentIndex())));
@@ -447,7 +460,7 @@ sped::SpedFiscalParams TfrmSpedFiscal::parametros() const
     QList<bool> marcados;
     for (int i = 0; i < m_tipos->count(); ++i)
         marcados << (m_tipos->item(i)->checkState() == Qt::Checked);
-    p.tiposdeprodutoinventario = sped::tiposMarcados(marcados);
+    p.tiposdeprodutoinventario = sped::fiscal::tiposMarcados(marcados);
     p.COD_CONTA = m_conta->text();
     p.gerarRegC140 = m_c140->isChecked();
     p.gerarBloco1600 = m_cbx1600->currentText() == u"Sim";
@@ -497,10 +510,8 @@ void TfrmSpedFiscal::excluiLinha(int row)
 
 void TfrmSpedFiscal::adicionaParticipante()
 {
-    const double vendas = TextoParaNumero(m_venda->text());
-    const double servicos = TextoParaNumero(m_servico->text());
-    const double outros = TextoParaNumero(m_baixas->text());
-    if (vendas == 0 && servicos == 0 && outros == 0) {
+    if (valorDigitado(m_venda->text()).isZero() && valorDigitado(m_servico->text()).isZero()
+        && valorDigitado(m_baixas->text()).isZero()) {
         prompter().warning(this, QStringLiteral("Atenção"),
                            QStringLiteral("Obrigatório preencher pelo menos um dos valores."));
         return;
@@ -520,21 +531,21 @@ void TfrmSpedFiscal::adicionaParticipante()
 void TfrmSpedFiscal::importa1601()
 {
     try {
-        for (const sped::Total1601 &t : sped::importa1601(m_owner->database(), {m_inicio->date(), m_fim->date()}))
-            preencheLinha(primeiraLinhaLivre(), QString::number(t.codigo), t.nome, formatValor(t.vendas),
-                          formatValor(t.servicos), QStringLiteral("0,00"));
-    } catch (const DatabaseError &e) {
-        prompter().error(this, QStringLiteral("Erro"), e.message());
+        for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(m_owner->database(), {m_inicio->date(), m_fim->date()}))
+            preencheLinha(primeiraLinhaLivre(), QString::number(t.codigo), t.nome, t.vendas.texto(2),
+                          t.servicos.texto(2), QStringLiteral("0,00"));
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
     }
 }
 
-QList<sped::Linha1601> TfrmSpedFiscal::linhas1601() const
+QList<sped::fiscal::Linha1601> TfrmSpedFiscal::linhas1601() const
 {
-    QList<sped::Linha1601> linhas;
+    QList<sped::fiscal::Linha1601> linhas;
     for (int row = 0; row < m_grade->rowCount(); ++row) {
         const QTableWidgetItem *codigo = m_grade->item(row, ColCodigo);
-        auto amount = [&](int col) { return m_grade->item(row, col) ? TextoParaNumero(m_grade->item(row, col)->text()) : 0.0; };
-        sped::Linha1601 l;
+        auto amount = [&](int col) { return m_grade->item(row, col) ? valorDigitado(m_grade->item(row, col)->text()) : Valor(); };
+        sped::fiscal::Linha1601 l;
         l.COD_PART = codigo ? codigo->text().trimmed().toInt() : 0;
         const QString intermediador = codigo ? codigo->data(Qt::UserRole + 1).toString() : QString();
         const QString it = AntesDoSeparador(intermediador, QStringLiteral("|"));
@@ -549,7 +560,7 @@ QList<sped::Linha1601> TfrmSpedFiscal::linhas1601() const
 
 void TfrmSpedFiscal::gerarArquivo()
 {
-    if (m_thread)
+    if (m_gerando)
         return;
     m_gerar->setEnabled(false);
     if (m_dataNfce->currentIndex() < 0) {
@@ -559,38 +570,33 @@ void TfrmSpedFiscal::gerarArquivo()
         m_gerar->setEnabled(true);
         return;
     }
-    const sped::SpedFiscalParams p = parametros();
-    const QString pasta = sped::pastaSpedFiscal();
-    QDir().mkpath(pasta);
+    const sped::fiscal::SpedFiscalParams p = parametros();
     JanelaInterlocutor interlocutor(this);
+    QString pasta;
     bool seguir = false;
     try {
-        seguir = sped::verificaAntesDeGerar(m_owner->database(), p, m_owner->session().userName,
-                                            QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log")), interlocutor);
-    } catch (const DatabaseError &e) {
-        prompter().error(this, QStringLiteral("Erro"),
-                         QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
-                             + e.message());
+        pasta = sped::fiscal::pastaSpedFiscal();
+        seguir = sped::fiscal::verificaSpedFiscal(m_owner->database(), p, m_owner->session().userName, pasta,
+                                                   interlocutor);
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
     }
     if (!seguir) {
         m_gerar->setEnabled(true);
         return;
     }
-    m_memo->clear();
+    m_linhas->limpa();
     m_barra->setValue(0);
     m_cancelar->setEnabled(true);
-    m_thread = new QThread(this);
-    m_worker = new SpedFiscalWorker(m_owner->database(), p, pasta);
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::started, m_worker, &SpedFiscalWorker::run);
+    m_gerando = true;
+    m_worker = SpedFiscalWorker::inicia(m_owner->database(), p, pasta);
     connect(m_worker, &SpedFiscalWorker::progress, m_barra, &QProgressBar::setValue);
     connect(m_worker, &SpedFiscalWorker::finished, this, &TfrmSpedFiscal::gerado);
     connect(m_worker, &SpedFiscalWorker::failed, this, [this](const QString &message) {
-        prompter().error(this, QStringLiteral("Erro"), message);
         terminou();
+        prompter().error(this, QStringLiteral("Erro"), message);
     });
     connect(m_worker, &SpedFiscalWorker::cancelled, this, &TfrmSpedFiscal::terminou);
-    m_thread->start();
 }
 
 void TfrmSpedFiscal::cancelar()
@@ -601,13 +607,10 @@ void TfrmSpedFiscal::cancelar()
 
 void TfrmSpedFiscal::terminou()
 {
-    if (m_thread) {
-        m_thread->quit();
-        m_thread->wait();
-        delete m_worker;
-        delete m_thread;
-        m_thread = nullptr;
-    }
+    if (m_worker)
+        disconnect(m_worker, nullptr, this, nullptr);
+    m_worker = nullptr;
+    m_gerando = false;
     m_cancelar->setEnabled(false);
     m_gerar->setEnabled(true);
 }
@@ -616,53 +619,39 @@ void TfrmSpedFiscal::gerado(const QString &file, int)
 {
     terminou();
     m_arquivo = file;
-    mostraArquivo(file);
+    m_linhas->abre(file);
     m_pages->setCurrentIndex(ArquivoGerado);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !sub->isMaximized()) {
         m_maximizouAoGerar = true;
         sub->showMaximized();
     }
-    if (prompter().question(this, QStringLiteral("Confirmação"),
-                            QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    perguntaAbrirPasta();
 }
 
-void TfrmSpedFiscal::mostraArquivo(const QString &file)
+void TfrmSpedFiscal::perguntaAbrirPasta()
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QString text = sped::fromWindows1252(in.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    m_memo->setPlainText(text);
-}
-
-void TfrmSpedFiscal::salvar()
-{
-    // An empty view never replaces a generated file.
-    if (m_arquivo.isEmpty() || m_memo->document()->isEmpty())
-        return;
-    sped::SpedFileWriter writer(m_arquivo);
-    bool ok = writer.open();
-    if (ok) {
-        const QStringList lines = m_memo->toPlainText().split(u'\n');
-        for (const QString &line : lines)
-            writer.line(line);
-        ok = writer.commit();
-    }
-    if (!ok) {
-        prompter().error(this, QStringLiteral("Erro"), QString::fromUtf8(sped::kMsgErroSalvarSped));
-        return;
-    }
     if (prompter().question(this, QStringLiteral("Confirmação"),
                             QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_arquivo).absolutePath()));
 }
 
+void TfrmSpedFiscal::salvar()
+{
+    // The generation saved the file as it wrote it; "Salvar" confirms that
+    // it is still there, whole, under its name.
+    if (m_arquivo.isEmpty())
+        return;
+    if (!QFileInfo(m_arquivo).isFile()) {
+        prompter().error(this, QStringLiteral("Erro"), QString::fromUtf8(sped::fiscal::kMsgErroSalvarSped));
+        return;
+    }
+    perguntaAbrirPasta();
+}
+
 void TfrmSpedFiscal::closeEvent(QCloseEvent *event)
 {
+    // The worker stops at its next check and cleans up after itself; the
+    // window does not wait for it.
     cancelar();
     terminou();
     event->accept();

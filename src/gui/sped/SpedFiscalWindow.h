@@ -13,16 +13,16 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class QListView;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QThread;
 
 namespace orvel::gui {
 
 class FormPrincipal;
+class LinhasDoArquivo;
 class SpedFiscalWorker;
 
 // "SPED Fiscal": the block 1 questionnaire, the file's parameters, the
@@ -47,13 +47,14 @@ public:
     QLineEdit *edtVenda() const { return m_venda; }
     QLineEdit *edtServico() const { return m_servico; }
     QLineEdit *edtBaixas() const { return m_baixas; }
-    QPlainTextEdit *memo() const { return m_memo; }
+    QListView *memo() const { return m_memo; }
+    LinhasDoArquivo *linhasDoArquivo() const { return m_linhas; }
     QProgressBar *barraStatus() const { return m_barra; }
     QString arquivoGerado() const { return m_arquivo; }
-    bool gerando() const { return m_thread != nullptr; }
+    bool gerando() const { return m_gerando; }
 
     // The parameters as the window holds them.
-    sped::SpedFiscalParams parametros() const;
+    sped::fiscal::SpedFiscalParams parametros() const;
 
 public slots:
     void salvaQuestionario();
@@ -79,10 +80,10 @@ private:
                        const QString &servicos, const QString &outros);
     int primeiraLinhaLivre();
     void excluiLinha(int row);
-    QList<sped::Linha1601> linhas1601() const;
+    QList<sped::fiscal::Linha1601> linhas1601() const;
     void gerado(const QString &file, int lines);
     void terminou();
-    void mostraArquivo(const QString &file);
+    void perguntaAbrirPasta();
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;
@@ -111,10 +112,11 @@ private:
     QProgressBar *m_barra = nullptr;
     QPushButton *m_gerar = nullptr;
     QPushButton *m_cancelar = nullptr;
-    QPlainTextEdit *m_memo = nullptr;
+    QListView *m_memo = nullptr;
+    LinhasDoArquivo *m_linhas = nullptr;
     QString m_arquivo;
     bool m_maximizouAoGerar = false;
-    QThread *m_thread = nullptr;
+    bool m_gerando = false;
     QPointer<SpedFiscalWorker> m_worker;
 };
 

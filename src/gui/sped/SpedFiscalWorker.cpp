@@ -1,16 +1,62 @@
 #include "SpedFiscalWorker.h"
 
-#include "db/Procedures.h"
+#include "app/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
-#include "sped/fiscal/Registro1601Tabela.h"
 
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
 #include <QUuid>
 
 namespace orvel::gui {
 
-SpedFiscalWorker::SpedFiscalWorker(const Database &main, sped::SpedFiscalParams params, QString pasta)
+namespace {
+
+QMutex g_mutex;
+QList<QPointer<SpedFiscalWorker>> g_workers;
+QList<QPointer<QThread>> g_threads;
+
+} // namespace
+
+SpedFiscalWorker::SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta)
     : m_main(main), m_params(std::move(params)), m_pasta(std::move(pasta))
 {
+}
+
+SpedFiscalWorker *SpedFiscalWorker::inicia(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta)
+{
+    auto *thread = new QThread;
+    auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta));
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &SpedFiscalWorker::run);
+    connect(worker, &SpedFiscalWorker::ended, thread, &QThread::quit);
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    {
+        QMutexLocker lock(&g_mutex);
+        g_workers << worker;
+        g_threads << thread;
+    }
+    thread->start();
+    return worker;
+}
+
+void SpedFiscalWorker::encerraTodas()
+{
+    QList<QPointer<SpedFiscalWorker>> workers;
+    QList<QPointer<QThread>> threads;
+    {
+        QMutexLocker lock(&g_mutex);
+        workers.swap(g_workers);
+        threads.swap(g_threads);
+    }
+    for (const QPointer<SpedFiscalWorker> &w : std::as_const(workers))
+        if (w)
+            w->cancel();
+    for (const QPointer<QThread> &t : std::as_const(threads))
+        if (t)
+            t->wait();
 }
 
 void SpedFiscalWorker::run()
@@ -19,22 +65,18 @@ void SpedFiscalWorker::run()
         // Its own connection: one is never shared between threads, and the
         // register 1601 table is created on the connection that generates.
         auto db = m_main.openAnother(QStringLiteral("sped-") + QUuid::createUuid().toString());
-        auto procedures = Procedures::forDatabase(*db);
         sped::Progress progresso;
         progresso.report = [this](int percent) { emit progress(percent); };
         progresso.cancel = &m_cancel;
-        const sped::ArquivoGerado arquivo = sped::gerarArquivoSpedFiscal(*db, *procedures, m_params, m_pasta, progresso);
+        const sped::fiscal::ArquivoGerado arquivo =
+            sped::fiscal::gerarArquivoSpedFiscal(*db, m_params, m_pasta, progresso);
         emit finished(arquivo.caminho, arquivo.linhas);
     } catch (const sped::GenerationCancelled &) {
         emit cancelled();
-    } catch (const sped::Registro1601Error &e) {
-        emit failed(e.message());
-    } catch (const DatabaseError &e) {
-        emit failed(QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ")
-                    + e.message());
-    } catch (const sped::FileError &e) {
-        emit failed(e.message());
+    } catch (...) {
+        emit failed(mensagemDeErro(std::current_exception()));
     }
+    emit ended();
 }
 
 } // namespace orvel::gui

@@ -18,7 +18,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
     const QString building = target.absoluteFilePath() + QStringLiteral(".building");
     QFile::remove(building);
     try {
-        auto db = Database::openSqliteFile(building, QStringLiteral("demo-") + QUuid::createUuid().toString());
+        auto db = Database::createSqliteFile(building, QStringLiteral("demo-") + QUuid::createUuid().toString());
         demo::DemoBuilder(*db, options).build();
     } catch (...) {
         QFile::remove(building);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EscritorSped.h"
 #include "Resumo.h"
 
 namespace orvel::sped {
@@ -8,11 +9,8 @@ namespace orvel::sped {
 // wrote lines (and four for block 9 itself), 9990 and 9999.
 class TBloco9 {
 public:
-    void Gerar(const Resumo &vetor, LineSink &sink);
-    int cont_linhas() const { return m_cont_linhas; }
-
-private:
-    int m_cont_linhas = 0;
+    // Returns the file's total as 9999 declares it.
+    int Gerar(const Resumo &vetor, EscritorSped &escritor);
 };
 
 } // namespace orvel::sped

@@ -7,7 +7,7 @@
 
 namespace orvel::sped {
 
-// Thrown when the user cancels a generation between two steps.
+// Thrown when the user cancels a generation.
 class GenerationCancelled : public std::runtime_error {
 public:
     GenerationCancelled() : std::runtime_error("geração cancelada") {}
@@ -18,12 +18,28 @@ struct Progress {
     std::function<void(int percent)> report;
     const std::atomic<bool> *cancel = nullptr;
 
+    bool cancelado() const { return cancel && cancel->load(std::memory_order_relaxed); }
+    // Throws GenerationCancelled when the user asked to stop.
+    void verifica() const
+    {
+        if (cancelado())
+            throw GenerationCancelled();
+    }
     void at(int percent) const
     {
-        if (cancel && cancel->load())
-            throw GenerationCancelled();
+        verifica();
         if (report)
             report(percent);
+    }
+    // The same progress seen from a step that runs from `de` to `ate` percent:
+    // the step reports 0 to 100 of its own work.
+    Progress faixa(int de, int ate) const
+    {
+        Progress sub;
+        sub.cancel = cancel;
+        if (report)
+            sub.report = [r = report, de, ate](int p) { r(de + (ate - de) * p / 100); };
+        return sub;
     }
 };
 

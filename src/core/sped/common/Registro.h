@@ -1,18 +1,13 @@
 #pragma once
 
-#include "LineSink.h"
-#include "SpedLine.h"
+#include "EscritorSped.h"
 
-#include <QHash>
 #include <QString>
 
 namespace orvel::sped {
 
-// Line counts of every register of a file, by register code, filled by the
-// registers as they write; the count table and block 9 read it.
-using ContagemRegistros = QHash<QString, int>;
-
-// Base of every register: its code and the lines it wrote in this run.
+// Base of every register: its code and the line builder it writes with.
+// Line counts belong to the writer, not to the register.
 class TRegistro {
 public:
     explicit TRegistro(QString codigo) : m_codigo(std::move(codigo)) {}
@@ -20,21 +15,32 @@ public:
 
     QString codigo() const { return m_codigo; }
     QString REG() const { return u'|' + m_codigo; }
-    int cont_linhas() const { return m_cont_linhas; }
-    void zera() { m_cont_linhas = 0; }
-    void informa(ContagemRegistros &contagem) const { contagem[m_codigo] += m_cont_linhas; }
 
 protected:
     SpedLine linha() const { return SpedLine(m_codigo); }
-    void escreve(LineSink &sink, const SpedLine &line)
-    {
-        sink.line(line.text());
-        ++m_cont_linhas;
-    }
+    static void escreve(EscritorSped &escritor, const SpedLine &line) { escritor.escreve(line); }
 
 private:
     QString m_codigo;
-    int m_cont_linhas = 0;
+};
+
+// What every block has: its letter, its opening line x001 with the movement
+// indicator and its closing line x990 with the block's own line count, the
+// closing line included.
+class BlocoSped {
+public:
+    explicit BlocoSped(QChar letra) : m_letra(letra) {}
+    virtual ~BlocoSped() = default;
+
+    QChar letra() const { return m_letra; }
+
+protected:
+    // IND_MOV "0" when the block has data, "1" when it has none.
+    void abre(EscritorSped &escritor, bool comDados) const;
+    void fecha(EscritorSped &escritor) const;
+
+private:
+    QChar m_letra;
 };
 
 } // namespace orvel::sped

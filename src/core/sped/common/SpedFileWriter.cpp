@@ -1,5 +1,8 @@
 #include "SpedFileWriter.h"
 
+#include "app/Erros.h"
+#include "config/GravacaoSegura.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -52,7 +55,10 @@ QString fromWindows1252(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-SpedFileWriter::SpedFileWriter(const QString &fileName) : m_file(fileName) {}
+SpedFileWriter::SpedFileWriter(const QString &fileName, QString mensagemDeFalha)
+    : m_file(fileName), m_mensagem(std::move(mensagemDeFalha))
+{
+}
 
 SpedFileWriter::~SpedFileWriter()
 {
@@ -66,19 +72,23 @@ bool SpedFileWriter::open()
     return m_file.open(QIODevice::WriteOnly);
 }
 
+void SpedFileWriter::flush()
+{
+    if (!m_failed && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+        m_failed = true;
+    m_buffer.clear();
+}
+
 void SpedFileWriter::line(const QString &text)
 {
     m_buffer += toWindows1252(text);
     m_buffer += "\r\n";
-    if (m_buffer.size() >= kBufferSize)
-        flush();
-}
-
-void SpedFileWriter::flush()
-{
-    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-        m_failed = true;
-    m_buffer.clear();
+    if (m_buffer.size() < kBufferSize)
+        return;
+    flush();
+    // No point in building the rest of a file the disk refuses.
+    if (m_failed)
+        throw FileError(m_mensagem + u'\r' + errorString());
 }
 
 bool SpedFileWriter::commit()
@@ -86,14 +96,15 @@ bool SpedFileWriter::commit()
     flush();
     if (m_failed) {
         m_file.cancelWriting();
+        m_file.commit();
         return false;
     }
-    return m_file.commit();
+    return concluiGravacao(m_file);
 }
 
 QString SpedFileWriter::errorString() const
 {
-    return m_file.errorString();
+    return descricaoFalha(m_file);
 }
 
 } // namespace orvel::sped

@@ -5,21 +5,26 @@
 
 namespace orvel::sped {
 
+QString textoDeCampo(const QString &value)
+{
+    const auto proibido = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(value.cbegin(), value.cend(), proibido))
+        return value;
+    QString limpo = value;
+    std::replace_if(limpo.begin(), limpo.end(), proibido, QChar(u' '));
+    return limpo;
+}
+
 SpedLine &SpedLine::add(const QString &value)
 {
     m_text += u'|';
-    m_text += value;
+    m_text += textoDeCampo(value);
     return *this;
 }
 
-SpedLine &SpedLine::addValor(double value)
+SpedLine &SpedLine::addDecimal(Valor value, int places)
 {
-    return add(formatValor(value, 2));
-}
-
-SpedLine &SpedLine::addDecimal(double value, int places)
-{
-    return add(formatValor(value, places));
+    return add(value.texto(places));
 }
 
 SpedLine &SpedLine::addData(const QDate &date)

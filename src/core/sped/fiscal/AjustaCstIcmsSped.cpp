@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 namespace {
 
@@ -85,4 +85,4 @@ void AjustaCstIcmsSped(Database &CONEXAO, const Period &periodo)
                      params);
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -1,23 +1,8 @@
 #include "Bloco0.h"
 
-#include "db/Procedures.h"
 #include "fields/Texto.h"
 
-namespace orvel::sped {
-
-namespace {
-
-QString digitos(const QVariant &value)
-{
-    return SomenteLetrasNumeros(value.toString());
-}
-
-QString texto(const QVariant &value)
-{
-    return value.toString().trimmed();
-}
-
-} // namespace
+namespace orvel::sped::fiscal {
 
 QString codVer(const QDate &inicio)
 {
@@ -31,91 +16,82 @@ QString codVer(const QDate &inicio)
     return QStringLiteral("%1").arg(inicio.year() - 2006, 3, 10, QLatin1Char('0'));
 }
 
-void TRegistro0000::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink)
+void TRegistro0000::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
 {
-    zera();
-    QSqlQuery q = CONEXAO.query(QStringLiteral("select {top(1)}dsRazaoSocial, dsCGC, dsUF, dsInscricao, "
-                                               "codigo_municipio from configuracao{nolock} order by cdConfiguracao"
-                                               "{limit(1)}"));
-    if (!q.next())
+    Cursor c = ctx.CONEXAO.cursor(QStringLiteral("select {top(1)}dsRazaoSocial, dsCGC, dsUF, dsInscricao, "
+                                                 "codigo_municipio from configuracao{nolock} order by cdConfiguracao"
+                                                 "{limit(1)}"));
+    if (!c.next())
         throw DatabaseError(QStringLiteral("A tabela de configuração da empresa está vazia."));
-    const QString documento = digitos(q.value(1));
-    m_uf = texto(q.value(2));
-    m_codVer = codVer(p.periodo.inicial);
-    escreve(sink, linha()
-                      .add(m_codVer)
-                      .add(p.COD_FIN)
-                      .addData(p.periodo.inicial)
-                      .addData(p.periodo.final)
-                      .add(texto(q.value(0)))
-                      .add(documento.size() == 14 ? documento : QString())
-                      .add(documento.size() == 11 ? documento : QString())
-                      .add(m_uf)
-                      .add(digitos(q.value(3)))
-                      .add(texto(q.value(4)))
-                      .add(QString())
-                      .add(QString())
-                      .add(p.IND_PERFIL)
-                      .add(p.IND_ATIV));
+    const QString documento = SomenteLetrasNumeros(c.textoBruto(c.coluna("dsCGC")));
+    const SpedFiscalParams &p = ctx.p;
+    ctx.UF = c.texto(c.coluna("dsUF"));
+    ctx.COD_VER = codVer(p.periodo.inicial);
+    escreve(escritor, linha()
+                          .add(ctx.COD_VER)
+                          .add(p.COD_FIN)
+                          .addData(p.periodo.inicial)
+                          .addData(p.periodo.final)
+                          .add(c.texto(c.coluna("dsRazaoSocial")))
+                          .add(documento.size() == 14 ? documento : QString())
+                          .add(documento.size() == 11 ? documento : QString())
+                          .add(ctx.UF)
+                          .addDigits(c.textoBruto(c.coluna("dsInscricao")))
+                          .add(c.texto(c.coluna("codigo_municipio")))
+                          .add(QString())
+                          .add(QString())
+                          .add(p.IND_PERFIL)
+                          .add(p.IND_ATIV));
 }
 
-void TRegistro0001::Gerar(LineSink &sink)
+void TRegistro0005::Gerar(Database &CONEXAO, EscritorSped &escritor)
 {
-    zera();
-    escreve(sink, linha().add(0));
-}
-
-void TRegistro0005::Gerar(Database &CONEXAO, LineSink &sink)
-{
-    zera();
-    QSqlQuery q = CONEXAO.query(QStringLiteral(
+    Cursor c = CONEXAO.cursor(QStringLiteral(
         "select {top(1)}nmEmpresa, dsCep, dsEndereco, dsNumero, dsComplemto, dsBairro, dsTelefone, dsFax, dsEmail "
         "from configuracao{nolock} order by cdConfiguracao{limit(1)}"));
-    if (!q.next())
+    if (!c.next())
         return;
-    escreve(sink, linha()
-                      .add(texto(q.value(0)))
-                      .add(digitos(q.value(1)))
-                      .add(texto(q.value(2)).left(60))
-                      .add(texto(q.value(3)))
-                      .add(texto(q.value(4)))
-                      .add(texto(q.value(5)))
-                      .add(digitos(q.value(6)))
-                      .add(digitos(q.value(7)))
-                      .add(texto(q.value(8))));
+    escreve(escritor, linha()
+                          .add(c.texto(0))
+                          .addDigits(c.textoBruto(1))
+                          .add(c.texto(2).left(60))
+                          .add(c.texto(3))
+                          .add(c.texto(4))
+                          .add(c.texto(5))
+                          .addDigits(c.textoBruto(6))
+                          .addDigits(c.textoBruto(7))
+                          .add(c.texto(8)));
 }
 
-void TRegistro0100::Gerar(Database &CONEXAO, LineSink &sink)
+void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
 {
-    zera();
-    QSqlQuery q = CONEXAO.query(QStringLiteral(
+    Cursor c = CONEXAO.cursor(QStringLiteral(
         "select {top(1)}nmPessoa, dsCpf, dsCrc, dsCnpj, dsCep, dsEndereco, nrNumero, dsComplemento, dsBairro, "
         "dsFone, dsFax, dsEmail, COD_MUN from contabilista{nolock}{limit(1)}"));
-    if (!q.next() || texto(q.value(0)).isEmpty())
+    if (!c.next() || c.texto(0).isEmpty())
         return;
-    escreve(sink, linha()
-                      .add(texto(q.value(0)))
-                      .add(digitos(q.value(1)))
-                      .add(texto(q.value(2)))
-                      .add(digitos(q.value(3)))
-                      .add(digitos(q.value(4)))
-                      .add(texto(q.value(5)))
-                      .add(texto(q.value(6)))
-                      .add(texto(q.value(7)))
-                      .add(texto(q.value(8)))
-                      .add(digitos(q.value(9)))
-                      .add(digitos(q.value(10)))
-                      .add(texto(q.value(11)))
-                      .add(digitos(q.value(12))));
+    escreve(escritor, linha()
+                          .add(c.texto(0))
+                          .addDigits(c.textoBruto(1))
+                          .add(c.texto(2))
+                          .addDigits(c.textoBruto(3))
+                          .addDigits(c.textoBruto(4))
+                          .add(c.texto(5))
+                          .add(c.texto(6))
+                          .add(c.texto(7))
+                          .add(c.texto(8))
+                          .addDigits(c.textoBruto(9))
+                          .addDigits(c.textoBruto(10))
+                          .add(c.texto(11))
+                          .addDigits(c.textoBruto(12)));
 }
 
-void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink)
+void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor)
 {
-    zera();
-    if (p.IND_PERFIL != u"B")
+    // Profile A's C110 points to these codes as profile B's does.
+    if (p.IND_PERFIL != u"B" && p.IND_PERFIL != u"A")
         return;
-    const SqlParams params = p.periodo.params();
-    QSqlQuery q = CONEXAO.query(
+    Cursor c = CONEXAO.cursor(
         QStringLiteral("select distinct T.COD_INF, T.TXT_COMPL from TB_DADOS_COMP_SPED T{nolock} "
                        "inner join Lancto L{nolock} on L.dsLancamento = T.dsLancamento and L.dsStatus = T.dsStatus "
                        "and L.cdPessoa = T.cdPessoa "
@@ -124,68 +100,50 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink
                        "and not (coalesce(L.dsModelo, '') = '55' and coalesce(L.dsEmitente, '') = 'P' and "
                        "coalesce(L.nrCod_Sit, 0) <> 8) and coalesce(L.dsModelo, '') not in ('S', '65') "
                        "order by T.COD_INF, T.TXT_COMPL"),
-        params);
-    while (q.next())
-        escreve(sink, linha().add(texto(q.value(0))).add(texto(q.value(1))));
+        p.periodo.params());
+    while (c.next())
+        escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
 }
 
-void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, LineSink &sink)
+void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
 {
-    zera();
-    const SqlParams params = periodo.params();
-    QSqlQuery q = CONEXAO.query(
+    Cursor c = CONEXAO.cursor(
         QStringLiteral("select distinct O.COD_OBS, O.TXT from TB_OBSCOMP_SPED O{nolock} "
                        "inner join TB_DADOS_OBS_SPED D{nolock} on D.COD_OBS = O.COD_OBS "
                        "inner join Lancto L{nolock} on L.dsLancamento = D.dsLancamento and L.dsStatus = D.dsStatus "
                        "and L.cdPessoa = D.cdPessoa "
                        "where coalesce(L.dsCFOP, '') <> '' and L.dtEmissao >= :dtInicial "
                        "and L.dtEmissao < :dtFinalMaisUm order by O.COD_OBS, O.TXT"),
-        params);
-    while (q.next())
-        escreve(sink, linha().add(texto(q.value(0))).add(texto(q.value(1))));
+        periodo.params());
+    while (c.next())
+        escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
 }
 
-void TRegistro0990::Gerar(int QTD_LIN, LineSink &sink)
+void TBloco0::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
 {
-    zera();
-    escreve(sink, linha().add(QTD_LIN));
+    Database &db = ctx.CONEXAO;
+    // 0190 must name every unit 0200 and 0220 write, so the items are read
+    // before the units are written.
+    UnidadesDeclaradas unidades;
+    FRegistro0190.carrega(db, ctx.p, unidades);
+    FRegistro0200.carrega(ctx, unidades);
+
+    FRegistro0000.Gerar(ctx, escritor);
+    abre(escritor, true);
+    FRegistro0005.Gerar(db, escritor);
+    FRegistro0100.Gerar(db, escritor);
+    FRegistro0150.Gerar(db, ctx.p, escritor);
+    ctx.progresso.at(30);
+    FRegistro0190.Gerar(unidades, escritor);
+    FRegistro0200.Gerar(ctx, unidades, escritor);
+    ctx.progresso.at(80);
+    FRegistro0300.Gerar(db, escritor);
+    FRegistro0450.Gerar(db, ctx.p, escritor);
+    FRegistro0460.Gerar(db, ctx.p.periodo, escritor);
+    const bool haBens = escritor.linhasDoRegistro(FRegistro0300.codigo()) > 0;
+    FRegistro0500.Gerar(haBens, escritor);
+    FRegistro0600.Gerar(haBens, escritor);
+    fecha(escritor);
 }
 
-void TBloco0::Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink)
-{
-    FRegistro0000.Gerar(CONEXAO, p, sink);
-    FRegistro0001.Gerar(sink);
-    FRegistro0005.Gerar(CONEXAO, sink);
-    FRegistro0100.Gerar(CONEXAO, sink);
-    FRegistro0150.Gerar(CONEXAO, p, sink);
-    FRegistro0190.Gerar(CONEXAO, p, sink);
-    FRegistro0200.Gerar(CONEXAO, procedimentos, p, sink);
-    FRegistro0300.Gerar(CONEXAO, sink);
-    FRegistro0450.Gerar(CONEXAO, p, sink);
-    FRegistro0460.Gerar(CONEXAO, p.periodo, sink);
-    const bool haBens = FRegistro0300.cont_linhas() > 0;
-    FRegistro0500.Gerar(haBens, sink);
-    FRegistro0600.Gerar(haBens, sink);
-
-    ContagemRegistros contagem;
-    informa(contagem);
-    int total = 1; // the closing line
-    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
-        total += it.value();
-    FRegistro0990.Gerar(total, sink);
-    m_cont_linhas = total;
-}
-
-void TBloco0::informa(ContagemRegistros &contagem) const
-{
-    for (const TRegistro *r : std::initializer_list<const TRegistro *>{
-             &FRegistro0000, &FRegistro0001, &FRegistro0005, &FRegistro0100, &FRegistro0150,
-             &FRegistro0150.FRegistro0175, &FRegistro0190, &FRegistro0200, &FRegistro0300,
-             &FRegistro0300.FRegistro0305, &FRegistro0450, &FRegistro0460, &FRegistro0500, &FRegistro0600})
-        r->informa(contagem);
-    FRegistro0200.informaFilhos(contagem);
-    if (FRegistro0990.cont_linhas() > 0)
-        FRegistro0990.informa(contagem);
-}
-
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "SpedFiscalParams.h"
-#include "sped/common/Registro.h"
+#include "BlocoFiscal.h"
+#include "db/Procedures.h"
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 
-namespace orvel {
-class Procedures;
-struct Registro0200Row;
-} // namespace orvel
-
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // Layout version code by the first day of the period.
 QString codVer(const QDate &inicio);
@@ -19,31 +15,21 @@ QString codVer(const QDate &inicio);
 class TRegistro0000 : public TRegistro {
 public:
     TRegistro0000() : TRegistro(QStringLiteral("0000")) {}
-    void Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink);
-    QString UF() const { return m_uf; }
-    QString COD_VER() const { return m_codVer; }
-
-private:
-    QString m_uf;
-    QString m_codVer;
-};
-
-class TRegistro0001 : public TRegistro {
-public:
-    TRegistro0001() : TRegistro(QStringLiteral("0001")) {}
-    void Gerar(LineSink &sink);
+    // Writes the header and gives the company's state and the layout version
+    // to the context.
+    void Gerar(ContextoFiscal &ctx, EscritorSped &escritor);
 };
 
 class TRegistro0005 : public TRegistro {
 public:
     TRegistro0005() : TRegistro(QStringLiteral("0005")) {}
-    void Gerar(Database &CONEXAO, LineSink &sink);
+    void Gerar(Database &CONEXAO, EscritorSped &escritor);
 };
 
 class TRegistro0100 : public TRegistro {
 public:
     TRegistro0100() : TRegistro(QStringLiteral("0100")) {}
-    void Gerar(Database &CONEXAO, LineSink &sink);
+    void Gerar(Database &CONEXAO, EscritorSped &escritor);
 };
 
 // Participant changes of the period, loaded once and written after each 0150.
@@ -51,7 +37,7 @@ class TRegistro0175 : public TRegistro {
 public:
     TRegistro0175() : TRegistro(QStringLiteral("0175")) {}
     void carrega(Database &CONEXAO, const Period &periodo);
-    void Gerar(const QString &cdPessoa, LineSink &sink);
+    void Gerar(qint64 cdPessoa, EscritorSped &escritor);
 
 private:
     struct Alteracao {
@@ -59,27 +45,47 @@ private:
         int campo = 0;
         QString anterior;
     };
-    QHash<QString, QList<Alteracao>> m_porPessoa;
+    QHash<qint64, QList<Alteracao>> m_porPessoa;
 };
 
 class TRegistro0150 : public TRegistro {
 public:
     TRegistro0150() : TRegistro(QStringLiteral("0150")) {}
-    void Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink);
+    void Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor);
     TRegistro0175 FRegistro0175;
+};
+
+// The units a file declares, each under one spelling: SQL Server compares
+// units without regard to case or trailing blanks, so "cx" and "CX " are one
+// unit and every line that names it must use the same text.
+class UnidadesDeclaradas {
+public:
+    // Keeps the first spelling met for a unit.
+    void inclui(const QString &unidade);
+    // The declared spelling of a unit (the unit itself when not declared).
+    QString declarada(const QString &unidade) const;
+    // The declared units, ordered.
+    QStringList todas() const { return m_porChave.values(); }
+
+private:
+    static QString chave(const QString &unidade) { return unidade.trimmed().toUpper(); }
+    QMap<QString, QString> m_porChave;
 };
 
 class TRegistro0190 : public TRegistro {
 public:
     TRegistro0190() : TRegistro(QStringLiteral("0190")) {}
-    void Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink);
+    // The units of the period's items by profile (the units of the products
+    // and the purchase units of the entries).
+    void carrega(Database &CONEXAO, const SpedFiscalParams &p, UnidadesDeclaradas &unidades);
+    void Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escritor);
 };
 
 class TRegistro0205 : public TRegistro {
 public:
     TRegistro0205() : TRegistro(QStringLiteral("0205")) {}
     void carrega(Database &CONEXAO, const Period &periodo);
-    void Gerar(qint64 cdProduto, LineSink &sink);
+    void Gerar(qint64 cdProduto, EscritorSped &escritor);
 
 private:
     struct Descricao {
@@ -92,34 +98,49 @@ private:
 class TRegistro0206 : public TRegistro {
 public:
     TRegistro0206() : TRegistro(QStringLiteral("0206")) {}
-    void Gerar(const QString &COD_COMB, LineSink &sink);
+    void Gerar(const QString &COD_COMB, EscritorSped &escritor);
 };
 
 class TRegistro0210 : public TRegistro {
 public:
     TRegistro0210() : TRegistro(QStringLiteral("0210")) {}
     void carrega(Database &CONEXAO);
-    void Gerar(qint64 cdProduto, LineSink &sink);
+    // The components of an item that declares its composition.
+    QList<qint64> componentes(qint64 cdProduto) const;
+    void Gerar(qint64 cdProduto, EscritorSped &escritor);
 
 private:
-    QHash<qint64, QList<QPair<QString, double>>> m_porProduto;
+    struct Componente {
+        qint64 codigo = 0;
+        Valor quantidade;
+    };
+    QHash<qint64, QList<Componente>> m_porProduto;
 };
 
 class TRegistro0220 : public TRegistro {
 public:
     TRegistro0220() : TRegistro(QStringLiteral("0220")) {}
     void carrega(Database &CONEXAO, const Period &periodo);
-    void Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra, LineSink &sink);
+    void incluiUnidades(UnidadesDeclaradas &unidades) const;
+    void Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra, const UnidadesDeclaradas &unidades,
+               EscritorSped &escritor);
 
 private:
-    QHash<qint64, QList<QPair<QString, double>>> m_porProduto;
+    struct Conversao {
+        QString unidade;
+        Valor fator;
+    };
+    QHash<qint64, QList<Conversao>> m_porProduto;
 };
 
 class TRegistro0200 : public TRegistro {
 public:
     TRegistro0200() : TRegistro(QStringLiteral("0200")) {}
-    void Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink);
-    void informaFilhos(ContagemRegistros &contagem) const;
+    // Reads the items to declare (the retail procedure's list, completed with
+    // the components their compositions name) and their children's data;
+    // their units join `unidades`.
+    void carrega(ContextoFiscal &ctx, UnidadesDeclaradas &unidades);
+    void Gerar(const ContextoFiscal &ctx, const UnidadesDeclaradas &unidades, EscritorSped &escritor);
 
     TRegistro0205 FRegistro0205;
     TRegistro0206 FRegistro0206;
@@ -127,32 +148,37 @@ public:
     TRegistro0220 FRegistro0220;
 
 private:
-    void escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, LineSink &sink);
+    bool declaraComposicao(const Registro0200Row &row, const SpedFiscalParams &p) const;
+    void incluiComponentes(Database &CONEXAO, const SpedFiscalParams &p);
+    void escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, const UnidadesDeclaradas &unidades,
+                     EscritorSped &escritor);
+
+    QList<Registro0200Row> m_itens;
 };
 
 class TRegistro0305 : public TRegistro {
 public:
     TRegistro0305() : TRegistro(QStringLiteral("0305")) {}
-    void Gerar(const QString &FUNC, const QVariant &VIDA_UTIL, LineSink &sink);
+    void Gerar(const QString &FUNC, qint64 VIDA_UTIL, EscritorSped &escritor);
 };
 
 class TRegistro0300 : public TRegistro {
 public:
     TRegistro0300() : TRegistro(QStringLiteral("0300")) {}
-    void Gerar(Database &CONEXAO, LineSink &sink);
+    void Gerar(Database &CONEXAO, EscritorSped &escritor);
     TRegistro0305 FRegistro0305;
 };
 
 class TRegistro0450 : public TRegistro {
 public:
     TRegistro0450() : TRegistro(QStringLiteral("0450")) {}
-    void Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink);
+    void Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor);
 };
 
 class TRegistro0460 : public TRegistro {
 public:
     TRegistro0460() : TRegistro(QStringLiteral("0460")) {}
-    void Gerar(Database &CONEXAO, const Period &periodo, LineSink &sink);
+    void Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor);
 };
 
 // The account and cost centre that 0300 and 0305 point to: fixed lines,
@@ -160,32 +186,21 @@ public:
 class TRegistro0500 : public TRegistro {
 public:
     TRegistro0500() : TRegistro(QStringLiteral("0500")) {}
-    void Gerar(bool haBens, LineSink &sink);
+    void Gerar(bool haBens, EscritorSped &escritor);
 };
 
 class TRegistro0600 : public TRegistro {
 public:
     TRegistro0600() : TRegistro(QStringLiteral("0600")) {}
-    void Gerar(bool haBens, LineSink &sink);
+    void Gerar(bool haBens, EscritorSped &escritor);
 };
 
-class TRegistro0990 : public TRegistro {
+class TBloco0 : public BlocoFiscal {
 public:
-    TRegistro0990() : TRegistro(QStringLiteral("0990")) {}
-    void Gerar(int QTD_LIN, LineSink &sink);
-};
-
-class TBloco0 {
-public:
-    void Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink);
-    int cont_linhas() const { return m_cont_linhas; }
-    void informa(ContagemRegistros &contagem) const;
-
-    QString UF() const { return FRegistro0000.UF(); }
-    QString COD_VER() const { return FRegistro0000.COD_VER(); }
+    TBloco0() : BlocoFiscal(u'0') {}
+    void Gerar(ContextoFiscal &ctx, EscritorSped &escritor) override;
 
     TRegistro0000 FRegistro0000;
-    TRegistro0001 FRegistro0001;
     TRegistro0005 FRegistro0005;
     TRegistro0100 FRegistro0100;
     TRegistro0150 FRegistro0150;
@@ -196,10 +211,6 @@ public:
     TRegistro0460 FRegistro0460;
     TRegistro0500 FRegistro0500;
     TRegistro0600 FRegistro0600;
-    TRegistro0990 FRegistro0990;
-
-private:
-    int m_cont_linhas = 0;
 };
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

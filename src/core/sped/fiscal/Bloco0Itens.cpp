@@ -1,85 +1,13 @@
 #include "Bloco0.h"
 
-#include "db/Procedures.h"
+#include "ItensDoPeriodo.h"
 #include "fields/Texto.h"
 
-namespace orvel::sped {
+#include <QSet>
+
+namespace orvel::sped::fiscal {
 
 namespace {
-
-// The period's entry invoices whose goods are declared: models 01, 1B, 02,
-// 2D and 04, and NF-e issued by others.
-const char *const kEntradasDoPeriodo =
-    "from itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and "
-    "L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
-    "inner join tplancto T{nolock} on T.cdTipo = L.cdTipo "
-    "where T.dsStatus = 'D' and (L.dsModelo in ('01', '1B', '02', '2D', '04') or "
-    "(L.dsModelo = '55' and coalesce(L.dsEmitente, '') <> 'P')) "
-    "and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.dsCFOP, '') <> ''";
-
-const char *const kSaidasDoPeriodo =
-    "from itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and "
-    "L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
-    "inner join tplancto T{nolock} on T.cdTipo = L.cdTipo "
-    "where T.dsStatus = 'C' and L.dsModelo in ('01', '1B', '02', '2D', '04', '55') "
-    "and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm and coalesce(L.dsCFOP, '') <> '' "
-    "and coalesce(L.dsCancelado, '') <> 'S'";
-
-// Item types kept in the stock balances declared from the month before the period.
-const char *const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '10')";
-
-QString unidadesDeProdutos(const QString &produtos)
-{
-    return QStringLiteral("select U.dsUnidade as UNID from unidade U{nolock} inner join produto P{nolock} on "
-                          "P.dsUnidade = U.dsUnidade where P.cdProduto in (%1)")
-        .arg(produtos);
-}
-
-QString unidadesDeCompra(const QString &restricao = QString())
-{
-    return QStringLiteral("select I.conv_und as UNID %1 and coalesce(I.conv_und, '') <> '' %2")
-        .arg(QString::fromLatin1(kEntradasDoPeriodo), restricao);
-}
-
-QString sqlUnidadesPerfilB(const SpedFiscalParams &p, SqlParams &params)
-{
-    QStringList parts = {
-        unidadesDeProdutos(QStringLiteral("select I.cdProduto ") + QString::fromLatin1(kEntradasDoPeriodo)),
-        unidadesDeProdutos(QStringLiteral("select I.cdProduto ") + QString::fromLatin1(kSaidasDoPeriodo)),
-        unidadesDeCompra(),
-    };
-    if (p.geraInventario()) {
-        const QString tipos = bindTiposProduto(p.tiposdeprodutoinventario, params);
-        parts << unidadesDeProdutos(QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join "
-                                                   "produto Q{nolock} on Q.cdProduto = V.cdProduto where V.ano = "
-                                                   ":mesInventario and V.nrQtdContab > 0 and Q.dsTipo_Item in %1")
-                                        .arg(tipos));
-    }
-    const QDate anterior = p.periodo.inicial.addMonths(-1);
-    if (anterior.year() > 2017)
-        parts << unidadesDeProdutos(QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join "
-                                                   "produto Q{nolock} on Q.cdProduto = V.cdProduto where V.ano = "
-                                                   ":mesAnterior and V.nrQtdContab > 0 and Q.dsTipo_Item in ")
-                                    + QString::fromLatin1(kTiposEstoque));
-    if (anterior.year() > 2018)
-        parts << unidadesDeProdutos(QStringLiteral("select H.cdProduto from HistoricoConsignacao H{nolock} inner "
-                                                   "join produto Q{nolock} on Q.cdProduto = H.cdProduto where "
-                                                   "H.Ano = :mesAnterior and H.nrQtdSaldo > 0 and Q.dsTipo_Item "
-                                                   "in ")
-                                    + QString::fromLatin1(kTiposEstoque));
-    return parts.join(QStringLiteral(" union "));
-}
-
-QString sqlUnidadesPerfilC(const SpedFiscalParams &p, SqlParams &params)
-{
-    const QString tipos = bindTiposProduto(p.tiposdeprodutoinventario, params);
-    const QString inventario = QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join "
-                                              "produto Q{nolock} on Q.cdProduto = V.cdProduto where V.ano = "
-                                              ":mesInventario and V.nrQtdContab > 0 and Q.dsTipo_Item in %1")
-                                   .arg(tipos);
-    return unidadesDeProdutos(inventario) + QStringLiteral(" union ")
-        + unidadesDeCompra(QStringLiteral("and I.cdProduto in (%1)").arg(inventario));
-}
 
 // Punctuation is removed before the eight characters are taken, so that a
 // code stored as "2201.10.00" still gives 22011000.
@@ -91,30 +19,57 @@ QString codigoNcm(const QString &ncm)
     return code.isEmpty() ? code : CompletaZerosEsquerda(code, 8);
 }
 
+// A CEST is seven digits; one kept in a numeric column loses its leading
+// zero ("0300100" read back as 300100) and gets it again here.
+QString codigoCest(const QString &cest)
+{
+    const QString code = cest.trimmed();
+    if (!code.isEmpty() && code.size() < 7 && SomenteNumeros(code) == code)
+        return CompletaZerosEsquerda(code, 7);
+    return code;
+}
+
+bool temComposicao(const QString &tipoItem)
+{
+    return tipoItem.trimmed() == u"03" || tipoItem.trimmed() == u"04";
+}
+
 } // namespace
 
-void TRegistro0190::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink)
+void UnidadesDeclaradas::inclui(const QString &unidade)
 {
-    zera();
-    SqlParams params = p.periodo.params();
-    QString units;
-    // Profile A declares the units its items use just as profile B does:
-    // 0200 and 0220 point to them.
-    if (p.IND_PERFIL == u"B" || p.IND_PERFIL == u"A")
-        units = sqlUnidadesPerfilB(p, params);
-    else if (p.IND_PERFIL == u"C" && p.geraInventario())
-        units = sqlUnidadesPerfilC(p, params);
-    else
+    const QString texto = unidade.trimmed();
+    if (!texto.isEmpty() && !m_porChave.contains(chave(texto)))
+        m_porChave.insert(chave(texto), texto);
+}
+
+QString UnidadesDeclaradas::declarada(const QString &unidade) const
+{
+    return m_porChave.value(chave(unidade), unidade.trimmed());
+}
+
+void TRegistro0190::carrega(Database &CONEXAO, const SpedFiscalParams &p, UnidadesDeclaradas &unidades)
+{
+    const Registro0200Args args = argumentosDosItens(p);
+    SqlParams params;
+    const QString produtos = sqlProdutosDoPeriodo(args, params);
+    if (produtos.isEmpty())
         return;
-    params.insert(QStringLiteral("mesInventario"),
-                  mesAnoNumero(p.data_inventario.isValid() ? p.data_inventario : p.periodo.final));
-    params.insert(QStringLiteral("mesAnterior"), mesAnoNumero(p.periodo.inicial.addMonths(-1)));
-    QSqlQuery q = CONEXAO.query(QStringLiteral("select distinct rtrim(ltrim(UNID)) from (%1) X order by 1").arg(units),
-                                params);
-    while (q.next()) {
-        const QString unit = q.value(0).toString().trimmed();
-        escreve(sink, linha().add(unit).add(unit + u'.'));
-    }
+    // The registered spelling of a unit comes first, then the purchase units.
+    Cursor c = CONEXAO.cursor(
+        QStringLiteral("select distinct 0 as ordem, rtrim(ltrim(U.dsUnidade)) as UNID from unidade U{nolock} "
+                       "inner join produto P{nolock} on P.dsUnidade = U.dsUnidade where P.cdProduto in (%1) "
+                       "union select distinct 1, rtrim(ltrim(X.UNID)) from (%2) X order by 1, 2")
+            .arg(produtos, sqlUnidadesDeCompra(args, params)),
+        params);
+    while (c.next())
+        unidades.inclui(c.textoBruto(1));
+}
+
+void TRegistro0190::Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+{
+    for (const QString &unidade : unidades.todas())
+        escreve(escritor, linha().add(unidade).add(unidade + u'.'));
 }
 
 void TRegistro0205::carrega(Database &CONEXAO, const Period &periodo)
@@ -122,118 +77,164 @@ void TRegistro0205::carrega(Database &CONEXAO, const Period &periodo)
     m_porProduto.clear();
     // Descriptions that ended between the day before the period and the day
     // before its last day.
-    QSqlQuery q = CONEXAO.query(QStringLiteral("select cdProduto, DsDescricao, dtIni, dtFim from "
-                                               "PRODUTO_ALT_SPED{nolock} where dtFim >= :desde and dtFim < :ate "
-                                               "order by cdProduto, dtFim"),
-                                {{"desde", periodo.inicial.addDays(-1)}, {"ate", periodo.final}});
-    while (q.next())
-        m_porProduto[q.value(0).toLongLong()].append(
-            {q.value(1).toString().trimmed(), sqlDate(q.value(2)), sqlDate(q.value(3))});
+    Cursor c = CONEXAO.cursor(QStringLiteral("select cdProduto, DsDescricao, dtIni, dtFim from "
+                                             "PRODUTO_ALT_SPED{nolock} where dtFim >= :desde and dtFim < :ate "
+                                             "order by cdProduto, dtFim"),
+                              {{"desde", periodo.inicial.addDays(-1)}, {"ate", periodo.final}});
+    while (c.next())
+        m_porProduto[c.inteiro(0)].append({c.texto(1), c.data(2), c.data(3)});
 }
 
-void TRegistro0205::Gerar(qint64 cdProduto, LineSink &sink)
+void TRegistro0205::Gerar(qint64 cdProduto, EscritorSped &escritor)
 {
     for (const Descricao &d : m_porProduto.value(cdProduto))
-        escreve(sink, linha().add(d.texto).addData(d.inicio).addData(d.fim).add(QString()));
+        escreve(escritor, linha().add(d.texto).addData(d.inicio).addData(d.fim).add(QString()));
 }
 
-void TRegistro0206::Gerar(const QString &COD_COMB, LineSink &sink)
+void TRegistro0206::Gerar(const QString &COD_COMB, EscritorSped &escritor)
 {
     if (!COD_COMB.trimmed().isEmpty())
-        escreve(sink, linha().add(COD_COMB.trimmed()));
+        escreve(escritor, linha().add(COD_COMB.trimmed()));
 }
 
 void TRegistro0210::carrega(Database &CONEXAO)
 {
     m_porProduto.clear();
-    QSqlQuery q = CONEXAO.query(
+    Cursor c = CONEXAO.cursor(
         QStringLiteral("select cdProduto, cdProdFormula, nrQtd from formula{nolock} order by cdProduto, cdProdFormula"));
-    while (q.next())
-        m_porProduto[q.value(0).toLongLong()].append({q.value(1).toString().trimmed(), q.value(2).toDouble()});
+    while (c.next())
+        m_porProduto[c.inteiro(0)].append({c.inteiro(1), c.valor(2)});
 }
 
-void TRegistro0210::Gerar(qint64 cdProduto, LineSink &sink)
+QList<qint64> TRegistro0210::componentes(qint64 cdProduto) const
 {
-    for (const auto &[componente, quantidade] : m_porProduto.value(cdProduto))
-        escreve(sink, linha().add(componente).addDecimal(quantidade, 6).add("0,00"));
+    QList<qint64> codigos;
+    for (const Componente &componente : m_porProduto.value(cdProduto))
+        codigos << componente.codigo;
+    return codigos;
+}
+
+void TRegistro0210::Gerar(qint64 cdProduto, EscritorSped &escritor)
+{
+    for (const Componente &componente : m_porProduto.value(cdProduto))
+        escreve(escritor, linha().add(componente.codigo).addDecimal(componente.quantidade, 6).add("0,00"));
 }
 
 void TRegistro0220::carrega(Database &CONEXAO, const Period &periodo)
 {
     m_porProduto.clear();
-    const SqlParams params = periodo.params();
-    QSqlQuery q = CONEXAO.query(
-        QStringLiteral("select I.cdProduto, rtrim(ltrim(I.conv_und)), max(I.conv_cada_embalagem) %1 "
+    // Units are compared as SQL Server compares them (case, blanks): a
+    // purchase unit that is the product's own unit in other letters is no
+    // conversion, and "cx" and "CX" are one conversion.
+    Cursor c = CONEXAO.cursor(
+        QStringLiteral("select I.cdProduto, min(rtrim(ltrim(I.conv_und))), max(I.conv_cada_embalagem) %1 "
                        "and coalesce(I.conv_und, '') <> '' and exists (select 1 from produto P{nolock} where "
-                       "P.cdProduto = I.cdProduto and P.dsUnidade <> I.conv_und) "
-                       "group by I.cdProduto, rtrim(ltrim(I.conv_und)) order by 1, 2")
-            .arg(QString::fromLatin1(kEntradasDoPeriodo)),
-        params);
-    while (q.next())
-        m_porProduto[q.value(0).toLongLong()].append({q.value(1).toString(), q.value(2).toDouble()});
+                       "P.cdProduto = I.cdProduto and upper(rtrim(ltrim(P.dsUnidade))) <> "
+                       "upper(rtrim(ltrim(I.conv_und)))) "
+                       "group by I.cdProduto, upper(rtrim(ltrim(I.conv_und))) order by 1, 2")
+            .arg(QString::fromLatin1(kItensDeEntradaDoPeriodo)),
+        periodo.params());
+    while (c.next())
+        m_porProduto[c.inteiro(0)].append({c.texto(1), c.valor(2)});
 }
 
-void TRegistro0220::Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra, LineSink &sink)
+void TRegistro0220::incluiUnidades(UnidadesDeclaradas &unidades) const
 {
-    QList<QPair<QString, double>> conversoes = m_porProduto.value(cdProduto);
+    for (const QList<Conversao> &conversoes : m_porProduto)
+        for (const Conversao &conversao : conversoes)
+            unidades.inclui(conversao.unidade);
+}
+
+void TRegistro0220::Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra,
+                          const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+{
+    QList<Conversao> conversoes = m_porProduto.value(cdProduto);
     if (conversoes.isEmpty())
-        conversoes.append({unidadeProduto.trimmed(), 1.0});
-    for (const auto &[unidade, fator] : conversoes) {
-        SpedLine l = linha().add(unidade).addDecimal(fator, 6);
+        conversoes.append({unidadeProduto, Valor::inteiro(1)});
+    for (const Conversao &conversao : std::as_const(conversoes)) {
+        SpedLine l = linha().add(unidades.declarada(conversao.unidade)).addDecimal(conversao.fator, 6);
         if (comCodBarra)
             l.add(QString());
-        escreve(sink, l);
+        escreve(escritor, l);
     }
 }
 
-void TRegistro0200::Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink)
+void TRegistro0200::carrega(ContextoFiscal &ctx, UnidadesDeclaradas &unidades)
 {
-    zera();
-    for (TRegistro *child : std::initializer_list<TRegistro *>{&FRegistro0205, &FRegistro0206, &FRegistro0210,
-                                                                &FRegistro0220})
-        child->zera();
+    m_itens.clear();
+    const SpedFiscalParams &p = ctx.p;
     if (p.IND_PERFIL == u"C" && !p.geraInventario())
         return;
     // A failure of the procedure aborts the generation with its message: a
     // file without its items would be rejected anyway.
-    const QList<Registro0200Row> rows = procedimentos.sp_registro0200(
-        {p.periodo, p.geraInventario(), p.data_inventario, p.tiposdeprodutoinventario, p.IND_PERFIL});
-    FRegistro0205.carrega(CONEXAO, p.periodo);
-    FRegistro0210.carrega(CONEXAO);
-    FRegistro0220.carrega(CONEXAO, p.periodo);
-    for (const Registro0200Row &row : rows)
-        escreveItem(row, p, sink);
+    m_itens = ctx.procedimentos.sp_registro0200(argumentosDosItens(p));
+    FRegistro0205.carrega(ctx.CONEXAO, p.periodo);
+    FRegistro0210.carrega(ctx.CONEXAO);
+    FRegistro0220.carrega(ctx.CONEXAO, p.periodo);
+    incluiComponentes(ctx.CONEXAO, p);
+    for (const Registro0200Row &row : std::as_const(m_itens))
+        unidades.inclui(row.UNID_INV);
+    FRegistro0220.incluiUnidades(unidades);
 }
 
-void TRegistro0200::escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, LineSink &sink)
+bool TRegistro0200::declaraComposicao(const Registro0200Row &row, const SpedFiscalParams &p) const
+{
+    return p.IND_ATIV == 0 && temComposicao(row.TIPO_ITEM);
+}
+
+// Every component a 0210 line names must have its own 0200 line; those the
+// item list lacks are read here (and their own components after them).
+void TRegistro0200::incluiComponentes(Database &CONEXAO, const SpedFiscalParams &p)
+{
+    QSet<qint64> listados;
+    for (const Registro0200Row &row : std::as_const(m_itens))
+        listados.insert(row.COD_ITEM);
+    qsizetype verificados = 0;
+    while (verificados < m_itens.size()) {
+        QList<qint64> faltam;
+        for (; verificados < m_itens.size(); ++verificados) {
+            if (!declaraComposicao(m_itens[verificados], p))
+                continue;
+            for (const qint64 componente : FRegistro0210.componentes(m_itens[verificados].COD_ITEM))
+                if (!listados.contains(componente)) {
+                    listados.insert(componente);
+                    faltam << componente;
+                }
+        }
+        std::sort(faltam.begin(), faltam.end());
+        m_itens << dadosDosProdutos(CONEXAO, faltam);
+    }
+}
+
+void TRegistro0200::Gerar(const ContextoFiscal &ctx, const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+{
+    for (const Registro0200Row &row : std::as_const(m_itens))
+        escreveItem(row, ctx.p, unidades, escritor);
+}
+
+void TRegistro0200::escreveItem(const Registro0200Row &row, const SpedFiscalParams &p,
+                                const UnidadesDeclaradas &unidades, EscritorSped &escritor)
 {
     const QString barras = row.COD_BARRA.trimmed();
-    const QString tipo = row.TIPO_ITEM.trimmed();
-    escreve(sink, linha()
-                      .add(QString::number(row.COD_ITEM))
-                      .add(row.DESC_ITEM.trimmed())
-                      .add(barras.size() > 12 ? barras : QString())
-                      .add(row.COD_ANT_ITEM.trimmed())
-                      .add(row.UNID_INV.trimmed())
-                      .add(tipo)
-                      .add(codigoNcm(row.COD_NCM))
-                      .add(row.EX_IPI.trimmed())
-                      .add(QString())
-                      .add(row.COD_GEN.trimmed().isEmpty() ? row.COD_LIST.trimmed().left(5) : QString())
-                      .addValor(row.ALIQ_ICMS)
-                      .add(row.CEST.trimmed()));
-    FRegistro0205.Gerar(row.COD_ITEM, sink);
-    FRegistro0206.Gerar(row.cdANP, sink);
-    if (p.IND_ATIV == 0 && (tipo == u"03" || tipo == u"04"))
-        FRegistro0210.Gerar(row.COD_ITEM, sink);
-    FRegistro0220.Gerar(row.COD_ITEM, row.UNID_INV, p.periodo.inicial > QDate(2021, 12, 31), sink);
+    const QString unidade = unidades.declarada(row.UNID_INV);
+    escreve(escritor, linha()
+                          .add(row.COD_ITEM)
+                          .add(row.DESC_ITEM.trimmed())
+                          .add(barras.size() > 12 ? barras : QString())
+                          .add(row.COD_ANT_ITEM.trimmed())
+                          .add(unidade)
+                          .add(row.TIPO_ITEM.trimmed())
+                          .add(codigoNcm(row.COD_NCM))
+                          .add(row.EX_IPI.trimmed())
+                          .add(QString())
+                          .add(row.COD_GEN.trimmed().isEmpty() ? row.COD_LIST.trimmed().left(5) : QString())
+                          .addValor(row.ALIQ_ICMS)
+                          .add(codigoCest(row.CEST)));
+    FRegistro0205.Gerar(row.COD_ITEM, escritor);
+    FRegistro0206.Gerar(row.cdANP, escritor);
+    if (declaraComposicao(row, p))
+        FRegistro0210.Gerar(row.COD_ITEM, escritor);
+    FRegistro0220.Gerar(row.COD_ITEM, unidade, p.periodo.inicial > QDate(2021, 12, 31), unidades, escritor);
 }
 
-void TRegistro0200::informaFilhos(ContagemRegistros &contagem) const
-{
-    for (const TRegistro *child : std::initializer_list<const TRegistro *>{&FRegistro0205, &FRegistro0206,
-                                                                            &FRegistro0210, &FRegistro0220})
-        child->informa(contagem);
-}
-
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

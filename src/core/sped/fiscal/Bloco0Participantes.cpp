@@ -2,7 +2,7 @@
 
 #include "fields/Texto.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 namespace {
 
@@ -44,30 +44,27 @@ QString pessoasDoPeriodo(const SpedFiscalParams &p)
 void TRegistro0175::carrega(Database &CONEXAO, const Period &periodo)
 {
     m_porPessoa.clear();
-    const SqlParams params = periodo.params();
     // Field 7 (the state registration) is not declared as a change.
-    QSqlQuery q = CONEXAO.query(QStringLiteral("select cdPessoa, dtAlteracao, nrCampo, dsConteudoAnterior from "
-                                               "PESSOA_ALT_SPED{nolock} where dtAlteracao >= :dtInicial and "
-                                               "dtAlteracao < :dtFinalMaisUm and nrCampo <> 7 "
-                                               "order by cdPessoa, dtAlteracao, nrCampo"),
-                                params);
-    while (q.next())
-        m_porPessoa[q.value(0).toString()].append({sqlDate(q.value(1)), q.value(2).toInt(), q.value(3).toString()});
+    Cursor c = CONEXAO.cursor(QStringLiteral("select cdPessoa, dtAlteracao, nrCampo, dsConteudoAnterior from "
+                                             "PESSOA_ALT_SPED{nolock} where dtAlteracao >= :dtInicial and "
+                                             "dtAlteracao < :dtFinalMaisUm and nrCampo <> 7 "
+                                             "order by cdPessoa, dtAlteracao, nrCampo"),
+                              periodo.params());
+    while (c.next())
+        m_porPessoa[c.inteiro(0)].append({c.data(1), int(c.inteiro(2)), c.texto(3)});
 }
 
-void TRegistro0175::Gerar(const QString &cdPessoa, LineSink &sink)
+void TRegistro0175::Gerar(qint64 cdPessoa, EscritorSped &escritor)
 {
-    for (const Alteracao &a : m_porPessoa.value(SomenteNumeros(cdPessoa)))
-        escreve(sink, linha()
-                          .addData(a.data)
-                          .add(QStringLiteral("%1").arg(a.campo, 2, 10, QLatin1Char('0')))
-                          .add(a.anterior.trimmed()));
+    for (const Alteracao &a : m_porPessoa.value(cdPessoa))
+        escreve(escritor, linha()
+                              .addData(a.data)
+                              .add(QStringLiteral("%1").arg(a.campo, 2, 10, QLatin1Char('0')))
+                              .add(a.anterior));
 }
 
-void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink &sink)
+void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor)
 {
-    zera();
-    FRegistro0175.zera();
     FRegistro0175.carrega(CONEXAO, p.periodo);
 
     SqlParams params;
@@ -93,24 +90,24 @@ void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, LineSink
             "where C.cdConta in (select R.COD_PART from {temp(registro1601)} R)");
     sql += QStringLiteral(" order by 1");
 
-    QSqlQuery q = CONEXAO.query(sql, params);
-    while (q.next()) {
-        const QString codigo = q.value(0).toString().trimmed();
-        escreve(sink, linha()
-                          .add(codigo)
-                          .add(q.value(1).toString().trimmed())
-                          .add("1058")
-                          .addDigits(q.value(2).toString())
-                          .addDigits(q.value(3).toString())
-                          .addDigits(q.value(4).toString())
-                          .add(q.value(5).toString().trimmed())
-                          .add(QString())
-                          .add(q.value(6).toString().trimmed())
-                          .add(q.value(7).toString().trimmed())
-                          .add(q.value(8).toString().trimmed())
-                          .add(q.value(9).toString().trimmed()));
-        FRegistro0175.Gerar(codigo, sink);
+    Cursor c = CONEXAO.cursor(sql, params);
+    while (c.next()) {
+        const QString codigo = c.texto(0);
+        escreve(escritor, linha()
+                              .add(codigo)
+                              .add(c.texto(1))
+                              .add("1058")
+                              .addDigits(c.textoBruto(2))
+                              .addDigits(c.textoBruto(3))
+                              .addDigits(c.textoBruto(4))
+                              .add(c.texto(5))
+                              .add(QString())
+                              .add(c.texto(6))
+                              .add(c.texto(7))
+                              .add(c.texto(8))
+                              .add(c.texto(9)));
+        FRegistro0175.Gerar(SomenteNumeros(codigo).toLongLong(), escritor);
     }
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

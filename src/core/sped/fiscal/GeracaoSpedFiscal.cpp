@@ -1,7 +1,6 @@
 #include "GeracaoSpedFiscal.h"
 
 #include "SpedFiscal.h"
-#include "VerificacoesSpedFiscal.h"
 #include "config/AppSettings.h"
 #include "db/Procedures.h"
 #include "sped/common/SpedFileWriter.h"
@@ -11,31 +10,25 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 const char *const kMsgErroSalvarSped =
     "Erro ao salvar arquivo, favor verifique o seu CNPJ no cadastro e tente novamente!";
 
 namespace {
 
-// Counts the lines on their way to the file.
-class CountingSink : public LineSink {
-public:
-    explicit CountingSink(LineSink &target) : m_target(target) {}
-    void line(const QString &text) override
-    {
-        m_target.line(text);
-        ++count;
-    }
-    int count = 0;
-
-private:
-    LineSink &m_target;
-};
+const char *const kPastaPadrao = "../Fiscal/EFD ICMS-IPI";
 
 bool usable(const QString &folder)
 {
     return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+}
+
+void criaPasta(const QString &pasta)
+{
+    if (!QDir().mkpath(pasta))
+        throw FileError(QString::fromUtf8(kMsgErroSalvarSped) + u'\r'
+                        + QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
 }
 
 } // namespace
@@ -46,32 +39,55 @@ QString pastaSpedFiscal()
     if (!configured.isEmpty())
         return configured;
     if (QCoreApplication::instance()) {
-        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                               + QStringLiteral("/../Fiscal/EFD ICMS-IPI"));
+        const QString beside =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(kPastaPadrao));
         if (usable(beside))
             return beside;
     }
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Fiscal/EFD ICMS-IPI");
 }
 
+QString descricaoPastaSpedFiscal()
+{
+    return QStringLiteral("Saida/PastaEfdIcmsIpi, ou %1 ao lado do programa").arg(QString::fromLatin1(kPastaPadrao));
+}
+
+bool verificaSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &pasta,
+                        Interlocutor &interlocutor)
+{
+    p.valida();
+    criaPasta(pasta);
+    return verificaAntesDeGerar(db, p, usuario, QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log")),
+                                interlocutor);
+}
+
+ArquivoGerado gerarArquivoSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &pasta,
+                                     const Progress &progresso)
+{
+    auto procedimentos = Procedures::forDatabase(db);
+    return gerarArquivoSpedFiscal(db, *procedimentos, p, pasta, progresso);
+}
+
 ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, const SpedFiscalParams &p,
                                      const QString &pasta, const Progress &progresso)
 {
+    p.valida();
+    criaPasta(pasta);
     const QString cnpj =
         db.scalar(QStringLiteral("select {top(1)}dsCGC from configuracao{nolock} order by cdConfiguracao{limit(1)}"))
             .toString();
     const QString caminho = QDir(pasta).filePath(nomeArquivoSpedFiscal(p.periodo.inicial, cnpj));
-    limpaItensDoPeriodo(db, p.periodo);
-
-    SpedFileWriter writer(caminho);
+    const QString falha = QString::fromUtf8(kMsgErroSalvarSped);
+    SpedFileWriter writer(caminho, falha);
     if (!writer.open())
-        throw FileError(QString::fromUtf8(kMsgErroSalvarSped));
-    CountingSink sink(writer);
+        throw FileError(falha + u'\r' + writer.errorString());
+
+    limpaItensDoPeriodo(db, p.periodo);
     TSpedFiscal arquivo;
-    arquivo.Gerar(db, procedimentos, p, sink, progresso);
+    const int linhas = arquivo.Gerar(db, procedimentos, p, writer, progresso);
     if (!writer.commit())
-        throw FileError(QString::fromUtf8(kMsgErroSalvarSped));
-    return {caminho, sink.count};
+        throw FileError(falha + u'\r' + writer.errorString());
+    return {caminho, linhas};
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

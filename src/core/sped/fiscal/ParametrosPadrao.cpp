@@ -2,7 +2,7 @@
 
 #include "fields/Texto.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 Period periodoPadrao(const QDate &hoje)
 {
@@ -55,4 +55,4 @@ QString ufEmpresa(Database &db)
         .trimmed();
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

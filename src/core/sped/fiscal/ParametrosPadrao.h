@@ -2,7 +2,7 @@
 
 #include "SpedFiscalParams.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // The defaults the generation window opens with, shared with the command line.
 
@@ -25,4 +25,4 @@ QStringList tiposMarcados(const QList<bool> &marcados);
 // The company's state, read from `configuracao`.
 QString ufEmpresa(Database &db);
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

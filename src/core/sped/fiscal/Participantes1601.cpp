@@ -1,10 +1,10 @@
 #include "Participantes1601.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 QStringList participantes1601(Database &db)
 {
-    QSqlQuery q = db.query(QStringLiteral(
+    Cursor q = db.cursor(QStringLiteral(
         "select Codigo, Participante, Conta, Tipo from ("
         "select C.cdConta as Codigo, B.nmBanco as Participante, C.nrConta as Conta, 'Conta' as Tipo "
         "from Conta C{nolock} inner join Banco B{nolock} on B.cdBanco = C.cdBanco "
@@ -12,8 +12,8 @@ QStringList participantes1601(Database &db)
         "inner join Pessoa P{nolock} on P.cdPessoa = A.cdPessoa) X order by Tipo, Participante"));
     QStringList items;
     while (q.next())
-        items << QStringList{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                             q.value(3).toString()}
+        items << QStringList{q.campo(0).toString(), q.campo(1).toString().trimmed(), q.campo(2).toString().trimmed(),
+                             q.campo(3).toString()}
                      .join(QStringLiteral(" | "));
     return items;
 }
@@ -33,7 +33,7 @@ QList<Total1601> importa1601(Database &db, const Period &periodo)
         "inner join Lancto L{nolock} on L.dsLancamento = X.dsLancamento and L.dsStatus = X.dsStatus and "
         "L.cdPessoa = X.cdPessoa where cast(X.dstPag as integer) between 16 and 18 and X.dtData >= :dtInicial "
         "and X.dtData < :dtFinalMaisUm");
-    QSqlQuery q = db.query(
+    Cursor q = db.cursor(
         QStringLiteral("select T.Codigo, P.nmPessoa, sum(case when T.Servico = 0 then T.Valor else 0 end), "
                        "sum(case when T.Servico = 1 then T.Valor else 0 end) from (%1 union all %2) T "
                        "left join Pessoa P{nolock} on P.cdPessoa = T.Codigo group by T.Codigo, P.nmPessoa "
@@ -42,8 +42,8 @@ QList<Total1601> importa1601(Database &db, const Period &periodo)
         periodo.params());
     QList<Total1601> totals;
     while (q.next())
-        totals.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toDouble(), q.value(3).toDouble()});
+        totals.append({int(q.inteiro(0)), q.texto(1), q.valor(2), q.valor(3)});
     return totals;
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

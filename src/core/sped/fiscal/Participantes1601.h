@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // The payment intermediaries the register 1601 grid offers: bank accounts
 // and card administrators, each as "Código | Participante | Conta | Tipo".
@@ -14,8 +14,8 @@ QStringList participantes1601(Database &db);
 struct Total1601 {
     int codigo = 0;
     QString nome;
-    double vendas = 0;
-    double servicos = 0;
+    Valor vendas;
+    Valor servicos;
 };
 
 // The period's card sales per card administrator and electronic payments
@@ -23,4 +23,4 @@ struct Total1601 {
 // services (model "S").
 QList<Total1601> importa1601(Database &db, const Period &periodo);
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

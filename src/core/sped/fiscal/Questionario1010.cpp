@@ -1,6 +1,6 @@
 #include "Questionario1010.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 const char *const kMsgQuestionarioIncompleto =
     "A configuração inicial (Obrigatoriedade dos registro do Bloco 1) não está completa.\r"
@@ -16,12 +16,12 @@ const QStringList &Questionario1010::colunas()
 
 QStringList Questionario1010::carrega(Database &db)
 {
-    QSqlQuery q = db.query(QStringLiteral("select {top(1)}%1 from registroSped1010{nolock}{limit(1)}")
+    Cursor q = db.cursor(QStringLiteral("select {top(1)}%1 from registroSped1010{nolock}{limit(1)}")
                                .arg(colunas().join(QStringLiteral(", "))));
     QStringList values;
     const bool row = q.next();
     for (int i = 0; i < colunas().size(); ++i)
-        values << (row ? q.value(i).toString().trimmed() : QString());
+        values << (row ? q.campo(i).toString().trimmed() : QString());
     return values;
 }
 
@@ -53,4 +53,4 @@ bool Questionario1010::completo(Database &db)
     return true;
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

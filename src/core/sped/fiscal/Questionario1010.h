@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // The company's answers to the block 1 questionnaire (register 1010), one
 // row of `registroSped1010`, each "S" or "N".
@@ -23,4 +23,4 @@ public:
 
 extern const char *const kMsgQuestionarioIncompleto;
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -1,6 +1,6 @@
 #include "Registro1601Tabela.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 namespace {
 
@@ -10,7 +10,7 @@ void prepara(Database &CONEXAO, const QList<Linha1601> &linhas)
     CONEXAO.execDirect(QStringLiteral("create table {temp(registro1601)} (ID integer primary key, COD_PART integer, "
                                       "COD_PART_IT integer, TOT_VS real, TOT_ISS real, TOT_OUTROS real)"));
     const bool algumTotal = std::any_of(linhas.cbegin(), linhas.cend(), [](const Linha1601 &l) {
-        return l.TOT_VS != 0 || l.TOT_ISS != 0 || l.TOT_OUTROS != 0;
+        return !l.TOT_VS.isZero() || !l.TOT_ISS.isZero() || !l.TOT_OUTROS.isZero();
     });
     if (!algumTotal)
         return;
@@ -24,7 +24,8 @@ void prepara(Database &CONEXAO, const QList<Linha1601> &linhas)
                                         "TOT_ISS, TOT_OUTROS) values (:ID, :COD_PART, :COD_PART_IT, :TOT_VS, "
                                         ":TOT_ISS, :TOT_OUTROS)"),
                          {{"ID", ++id}, {"COD_PART", l.COD_PART}, {"COD_PART_IT", l.COD_PART_IT},
-                          {"TOT_VS", l.TOT_VS}, {"TOT_ISS", l.TOT_ISS}, {"TOT_OUTROS", l.TOT_OUTROS}});
+                          {"TOT_VS", l.TOT_VS.toDouble()}, {"TOT_ISS", l.TOT_ISS.toDouble()},
+                          {"TOT_OUTROS", l.TOT_OUTROS.toDouble()}});
         }
     });
 }
@@ -35,11 +36,9 @@ void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas)
 {
     try {
         prepara(CONEXAO, linhas);
-    } catch (const Registro1601Error &) {
-        throw;
     } catch (const DatabaseError &e) {
         throw Registro1601Error(e.message());
     }
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -2,7 +2,7 @@
 
 #include "SpedFiscalParams.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // The card and payment-intermediary totals of register 1601, kept in a
 // temporary table private to the generating connection (#registro1601 on
@@ -12,10 +12,10 @@ namespace orvel::sped {
 // Throws Registro1601Error (rolled back) when the table cannot be prepared.
 void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas);
 
-class Registro1601Error : public DatabaseError {
+class Registro1601Error : public ErroMostrado {
 public:
     explicit Registro1601Error(const QString &detail)
-        : DatabaseError(QStringLiteral("Não foi possível salvar esta registro 1601.")), m_detail(detail)
+        : ErroMostrado(QStringLiteral("Não foi possível salvar esta registro 1601.")), m_detail(detail)
     {
     }
     QString detail() const { return m_detail; }
@@ -24,4 +24,4 @@ private:
     QString m_detail;
 };
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -4,7 +4,15 @@
 #include "Registro1601Tabela.h"
 #include "fields/Texto.h"
 
-namespace orvel::sped {
+#include <stdexcept>
+
+namespace orvel::sped::fiscal {
+
+TSpedFiscal::TSpedFiscal()
+    : m_etapas{{&FBloco0, 20}, {&FBlocoB, 35}, {&FBlocoC, 70}, {&FBlocoD, 75}, {&FBlocoE, 80},
+               {&FBlocoG, 85}, {&FBlocoH, 90}, {&FBlocoK, 90}, {&FBloco1, 97}}
+{
+}
 
 const QStringList &TSpedFiscal::ordemRegistros()
 {
@@ -18,47 +26,34 @@ const QStringList &TSpedFiscal::ordemRegistros()
     return order;
 }
 
-void TSpedFiscal::Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink,
+int TSpedFiscal::Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink,
                         const Progress &progresso)
 {
-    m_comBlocoB = temBlocoB(p.periodo);
+    p.valida();
     progresso.at(0);
     if (p.gerarBloco1600)
         preparaRegistro1601(CONEXAO, p.registro1601);
     AjustaCstIcmsSped(CONEXAO, p.periodo);
     progresso.at(10);
-    FBloco0.Gerar(CONEXAO, procedimentos, p, sink);
-    progresso.at(20);
-    if (m_comBlocoB)
-        FBlocoB.Gerar(sink);
-    progresso.at(35);
-    FBlocoC.Gerar(sink);
-    progresso.at(70);
-    FBlocoD.Gerar(sink);
-    progresso.at(75);
-    FBlocoE.Gerar(sink);
-    progresso.at(80);
-    FBlocoG.Gerar(sink);
-    progresso.at(85);
-    FBlocoH.Gerar(sink);
-    progresso.at(90);
-    FBlocoK.Gerar(sink);
-    FBloco1.Gerar(sink);
-    progresso.at(97);
-    FBloco9.Gerar(Resumo_registros(), sink);
-    progresso.at(100);
-}
 
-Resumo TSpedFiscal::Resumo_registros() const
-{
-    ContagemRegistros contagem;
-    FBloco0.informa(contagem);
-    if (m_comBlocoB)
-        FBlocoB.informa(contagem);
-    for (const BlocoSemMovimento *bloco : std::initializer_list<const BlocoSemMovimento *>{
-             &FBlocoC, &FBlocoD, &FBlocoE, &FBlocoG, &FBlocoH, &FBlocoK, &FBloco1})
-        bloco->informa(contagem);
-    return montaResumo(ordemRegistros(), contagem);
+    EscritorSped escritor(sink, progresso);
+    ContextoFiscal ctx{CONEXAO, procedimentos, p, {}, {}, {}};
+    int percentual = 10;
+    for (const Etapa &etapa : std::as_const(m_etapas)) {
+        ctx.progresso = progresso.faixa(percentual, etapa.percentual);
+        if (etapa.bloco->presente(ctx))
+            etapa.bloco->Gerar(ctx, escritor);
+        percentual = etapa.percentual;
+        progresso.at(percentual);
+    }
+    const Resumo resumo = escritor.resumo(ordemRegistros());
+    progresso.at(98);
+    // Block 9 counts from the table, the writer counted the lines: they can
+    // only differ if a line went around the count.
+    if (FBloco9.Gerar(resumo, escritor) != escritor.total())
+        throw std::logic_error("O total do registro 9999 difere das linhas escritas.");
+    progresso.at(100);
+    return escritor.total();
 }
 
 QString nomeArquivoSpedFiscal(const QDate &inicio, const QString &cnpj)
@@ -67,4 +62,4 @@ QString nomeArquivoSpedFiscal(const QDate &inicio, const QString &cnpj)
         + QStringLiteral(".txt");
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 namespace {
 
@@ -11,10 +11,21 @@ void validaTipos(const QStringList &tipos)
     static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
     for (const QString &tipo : tipos)
         if (!twoDigits.match(tipo).hasMatch())
-            throw DatabaseError(QStringLiteral("Tipo de produto inválido: %1").arg(tipo.left(10)));
+            throw ParametroInvalido(QStringLiteral("Tipo de produto inválido: %1").arg(tipo.left(10)));
 }
 
 } // namespace
+
+void SpedFiscalParams::valida() const
+{
+    validaTipos(tiposdeprodutoinventario);
+    if (!periodo.isValid())
+        throw ParametroInvalido(QStringLiteral("A data inicial está maior que a data final."));
+    if (!QStringList({"A", "B", "C"}).contains(IND_PERFIL))
+        throw ParametroInvalido(QStringLiteral("Perfil inválido: %1").arg(IND_PERFIL.left(5)));
+    if (!QStringList({"N", "C", "A", "M"}).contains(gerar_inventario))
+        throw ParametroInvalido(QStringLiteral("Modo de inventário inválido: %1").arg(gerar_inventario.left(5)));
+}
 
 QString listaTiposProduto(const QStringList &tipos)
 {
@@ -44,4 +55,4 @@ QString bindTiposProduto(const QStringList &tipos, SqlParams &params)
     return u'(' + names.join(QStringLiteral(", ")) + u')';
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "app/Erros.h"
 #include "db/Database.h"
 
 #include <QList>
 #include <QStringList>
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // One row of the card and payment-intermediary totals (register 1601).
 struct Linha1601 {
     int COD_PART = 0;
     QVariant COD_PART_IT; // null when there is no intermediary
-    double TOT_VS = 0;
-    double TOT_ISS = 0;
-    double TOT_OUTROS = 0;
+    Valor TOT_VS;
+    Valor TOT_ISS;
+    Valor TOT_OUTROS;
 };
 
 // Everything one SPED Fiscal generation needs, as the window collects it.
@@ -34,11 +35,15 @@ struct SpedFiscalParams {
     QList<Linha1601> registro1601;
 
     bool geraInventario() const { return gerar_inventario != u"N"; }
+    // Throws ParametroInvalido for values no generation may start with (item
+    // types that are not two-digit codes, an inverted period, an unknown
+    // profile or inventory mode), before anything is written anywhere.
+    void valida() const;
 };
 
 // Item types as the retail procedure takes them: each code in single
-// quotes, joined by commas ('00','04'). Throws DatabaseError for anything
-// but two-digit codes.
+// quotes, joined by commas ('00','04'). Throws ParametroInvalido for
+// anything but two-digit codes.
 QString listaTiposProduto(const QStringList &tipos);
 
 // Month and year as the retail tables keep them: March 2024 is 32024.
@@ -48,4 +53,4 @@ int mesAnoNumero(const QDate &date);
 // returns "(:tipo0, :tipo1)"; an empty list gives "('')" (matches nothing).
 QString bindTiposProduto(const QStringList &tipos, SqlParams &params);
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

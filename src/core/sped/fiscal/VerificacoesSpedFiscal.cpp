@@ -1,9 +1,8 @@
 #include "VerificacoesSpedFiscal.h"
 
-#include <QFile>
-#include <QTextStream>
+#include "config/GravacaoSegura.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 namespace {
 
@@ -26,7 +25,7 @@ bool periodoInvertido(const SpedFiscalParams &p, Interlocutor &i)
 bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 {
     const SqlParams params = p.periodo.params();
-    QSqlQuery q = db.query(
+    Cursor q = db.cursor(
         QStringLiteral("select L.dsLancamento from Lancto L{nolock} where coalesce(L.nrChvAcesso, '') <> '' and ("
                        "(L.dsEmitente = 'T' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
                        "and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', 'S'))) or "
@@ -36,7 +35,7 @@ bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
         params);
     QStringList numeros;
     while (q.next())
-        numeros << q.value(0).toString().trimmed();
+        numeros << q.campo(0).toString().trimmed();
     if (numeros.isEmpty())
         return false;
     i.atencao(QStringLiteral("O documento de número: ") + numeros.join(u',')
@@ -47,7 +46,7 @@ bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 {
     const SqlParams params = p.periodo.params();
-    QSqlQuery q = db.query(
+    Cursor q = db.cursor(
         QStringLiteral("select {top(1)}R4.dtMovimento, R4.nrFabricacao from ReducaoZ_R4 R4{nolock} "
                        "where R4.dtMovimento >= :dtInicial and R4.dtMovimento < :dtFinalMaisUm and not exists ("
                        "select 1 from ReducaoZ_R3 R3{nolock} where R3.nrFabricacao = R4.nrFabricacao and "
@@ -57,8 +56,8 @@ bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
         return false;
     i.erro(QStringLiteral("O arquivo a ser gerado possui inconsistências devido ao seu tipo de impressora.\r"
                           "Será necessário ter em mãos a Redução Z do dia ")
-           + sqlDate(q.value(0)).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" do ECF '")
-           + q.value(1).toString().trimmed() + QStringLiteral("' para a sua correção. "));
+           + sqlDate(q.campo(0)).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" do ECF '")
+           + q.campo(1).toString().trimmed() + QStringLiteral("' para a sua correção. "));
     return true;
 }
 
@@ -80,16 +79,13 @@ bool nfceSemAutorizacao(Database &db, const SpedFiscalParams &p, const QString &
     return !i.confirma(QStringLiteral("Existe (m) %1 NFCe off line, deseja gerar mesmo assim?").arg(count));
 }
 
-bool escreveLog(const QString &arquivoLog, const QStringList &linhas)
+void escreveLog(const QString &arquivoLog, const QStringList &linhas)
 {
-    QFile file(arquivoLog);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out << "Numero  |Status|cdPessoa|Emissao\n" << QString(32, u'-') << '\n';
+    QString texto = QStringLiteral("Numero  |Status|cdPessoa|Emissao\n") + QString(32, u'-') + u'\n';
     for (const QString &l : linhas)
-        out << l << '\n';
-    return true;
+        texto += l + u'\n';
+    gravaArquivo(arquivoLog, texto.toUtf8(),
+                 QStringLiteral("Não foi possível gravar a lista das notas sem itens."));
 }
 
 bool notasSemItens(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &arquivoLog,
@@ -97,7 +93,7 @@ bool notasSemItens(Database &db, const SpedFiscalParams &p, const QString &usuar
 {
     const SqlParams params = p.periodo.params();
     // An unused number (situation 5) never has items.
-    QSqlQuery q = db.query(
+    Cursor q = db.cursor(
         QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, L.dtEmissao from Lancto L{nolock} "
                        "where L.dsModelo in ('55', '65') and L.dtEmissao >= :dtInicial and L.dtEmissao < "
                        ":dtFinalMaisUm and L.dsStatus <> 'Y' and coalesce(L.nrCod_Sit, 0) <> 5 and not exists ("
@@ -106,13 +102,13 @@ bool notasSemItens(Database &db, const SpedFiscalParams &p, const QString &usuar
         params);
     QStringList linhas;
     while (q.next())
-        linhas << QStringList{q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
-                              sqlDate(q.value(3)).toString(QStringLiteral("dd/MM/yyyy"))}
+        linhas << QStringList{q.campo(0).toString().trimmed(), q.campo(1).toString(), q.campo(2).toString(),
+                              sqlDate(q.campo(3)).toString(QStringLiteral("dd/MM/yyyy"))}
                       .join(QStringLiteral(" | "));
     if (linhas.isEmpty())
         return false;
-    if (escreveLog(arquivoLog, linhas))
-        i.abreArquivo(arquivoLog);
+    escreveLog(arquivoLog, linhas);
+    i.abreArquivo(arquivoLog);
     if (usuario != u"ADM") {
         i.atencao(QStringLiteral("Existe (m) %1 notas que estão salvas com pendência. Você terá que resolver esse "
                                  "problema antes de gerar o SPED.")
@@ -149,6 +145,7 @@ void limpaItensDoPeriodo(Database &db, const Period &periodo)
         "exists (select 1 from Lancto L where L.dsLancamento = itelcto.dsLancamento and L.dsStatus = "
         "itelcto.dsStatus and L.cdPessoa = itelcto.cdPessoa and L.Dt_Efefiva_E_S >= :dtInicial and "
         "L.Dt_Efefiva_E_S < :dtFinalMaisUm and L.dsModelo = '55' %1)");
+    const TempoLimite tempo(db, 1800);
     db.transaction([&] {
         db.exec(QStringLiteral("update itelcto set nrBaseCalculoICMS = 0, nrAliquotaICMS = 0 where %1 and "
                                "substring(itelcto.dsCST, 2, 2) = '60' and coalesce(nrBaseCalculoICMS, 0) + "
@@ -164,4 +161,4 @@ void limpaItensDoPeriodo(Database &db, const Period &periodo)
     });
 }
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -2,7 +2,7 @@
 
 #include "SpedFiscalParams.h"
 
-namespace orvel::sped {
+namespace orvel::sped::fiscal {
 
 // What the checks before a generation need from whoever runs them (the
 // window answers with message boxes, the command line on the terminal).
@@ -27,4 +27,4 @@ bool verificaAntesDeGerar(Database &db, const SpedFiscalParams &p, const QString
 // whose CST has no ST of the buyer.
 void limpaItensDoPeriodo(Database &db, const Period &periodo);
 
-} // namespace orvel::sped
+} // namespace orvel::sped::fiscal

@@ -1,0 +1,60 @@
+#include "GravacaoSegura.h"
+
+#include "app/Erros.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace orvel {
+
+bool concluiGravacao(QSaveFile &file)
+{
+    // QSaveFile keeps what was written in its own buffer; a full disk shows
+    // only when that buffer reaches the file.
+    if (file.error() != QFileDevice::NoError || !file.flush() || ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+QString descricaoFalha(const QFileDevice &file)
+{
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+        return QStringLiteral("Não foi possível criar o arquivo %1.").arg(file.fileName());
+    case QFileDevice::WriteError:
+    case QFileDevice::ResizeError:
+        return QStringLiteral("Falha ao gravar o arquivo %1 (disco cheio ou sem permissão).").arg(file.fileName());
+    case QFileDevice::RenameError:
+    case QFileDevice::CopyError:
+        return QStringLiteral("Não foi possível substituir o arquivo %1.").arg(file.fileName());
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("Sem permissão para gravar o arquivo %1.").arg(file.fileName());
+    default:
+        return QStringLiteral("Falha ao gravar o arquivo %1.").arg(file.fileName());
+    }
+}
+
+void gravaArquivo(const QString &caminho, const QByteArray &conteudo, const QString &mensagem,
+                  std::optional<QFileDevice::Permissions> permissoes)
+{
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QSaveFile file(caminho);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(mensagem + u'\r' + descricaoFalha(file));
+    // Restrict before anything is written: the content may be a secret.
+    if (permissoes)
+        file.setPermissions(*permissoes);
+    const bool escrito = file.write(conteudo) == conteudo.size();
+    if (!escrito || !concluiGravacao(file)) {
+        const QString detalhe = descricaoFalha(file);
+        throw FileError(mensagem + u'\r' + detalhe);
+    }
+    if (permissoes)
+        QFile::setPermissions(caminho, *permissoes);
+}
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LineSink.h"
+#include "Progress.h"
+#include "Resumo.h"
+#include "SpedLine.h"
+
+#include <QHash>
+
+namespace orvel::sped {
+
+// The one writer every line of a SPED file passes through. It counts the
+// lines per register and per block, so the x990 lines, the count table and
+// block 9 all come from what was really written, never from hand-kept
+// counts. It also checks for a cancel every few hundred lines, so a long
+// register stops promptly.
+class EscritorSped {
+public:
+    explicit EscritorSped(LineSink &destino, Progress progresso = {});
+
+    void escreve(const SpedLine &linha);
+
+    int linhasDoRegistro(const QString &codigo) const { return m_porRegistro.value(codigo, 0); }
+    int linhasDoBloco(QChar letra) const;
+    int total() const { return m_total; }
+    const Progress &progresso() const { return m_progresso; }
+
+    // The count table in the file's register order. Throws std::logic_error
+    // when a register that wrote lines is missing from the order (its lines
+    // would be left out of block 9). Block 9's own registers are not part of
+    // the table.
+    Resumo resumo(const QStringList &ordem) const;
+
+private:
+    LineSink &m_destino;
+    Progress m_progresso;
+    QHash<QString, int> m_porRegistro;
+    int m_total = 0;
+};
+
+} // namespace orvel::sped

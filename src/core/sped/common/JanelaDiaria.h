@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ChaveDocumento.h"
+#include "Progress.h"
+
+#include <QList>
+#include <functional>
+
+namespace orvel::sped {
+
+// A register with many rows and children (C100 with C170 and C190, D100 ...)
+// walks its period in day windows: for each day, one statement per child
+// register, its rows grouped in memory by document key, then the day's
+// parent rows streamed through a cursor, each taking its children from the
+// groups. Statements are registers x days, never x documents, and memory
+// holds one day.
+
+// Calls `dia` once per day of the period, in order, with a one-day period
+// (bind it with Period::bind: whole days). Reports progress from 0 to 100
+// across the days and checks for a cancel before each one.
+void percorreDias(const Period &periodo, const Progress &progresso, const std::function<void(const Period &)> &dia);
+
+// The rows of one child register for the documents of a day, grouped by
+// document key. The statement must return the key's three columns by name.
+template <typename Filho>
+class FilhosPorDocumento {
+public:
+    using Leitor = std::function<Filho(const Cursor &)>;
+
+    void carrega(Database &db, const QString &sql, const SqlParams &params, const Leitor &ler)
+    {
+        m_porDocumento.clear();
+        Cursor c = db.cursor(sql, params);
+        const ColunasChave colunas = ColunasChave::de(c);
+        while (c.next())
+            m_porDocumento[ChaveDocumento::da(c, colunas)].append(ler(c));
+    }
+
+    // The document's rows, in the order the statement gave them.
+    QList<Filho> de(const ChaveDocumento &chave) const { return m_porDocumento.value(chave); }
+
+private:
+    QHash<ChaveDocumento, QList<Filho>> m_porDocumento;
+};
+
+} // namespace orvel::sped

@@ -1,0 +1,112 @@
+#include "ItensDoPeriodo.h"
+
+namespace orvel::sped::fiscal {
+
+const char *const kItensDeEntradaDoPeriodo =
+    "from itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and "
+    "L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
+    "inner join tplancto T{nolock} on T.cdTipo = L.cdTipo "
+    "where T.dsStatus = 'D' and (L.dsModelo in ('01', '1B', '02', '2D', '04') or "
+    "(L.dsModelo = '55' and coalesce(L.dsEmitente, '') <> 'P')) "
+    "and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.dsCFOP, '') <> ''";
+
+const char *const kDadosDoItem =
+    "select P.cdProduto as COD_ITEM, P.nmProduto as DESC_ITEM, P.cEAN as COD_BARRA, '' as COD_ANT_ITEM, "
+    "P.dsUnidade as UNID_INV, P.dsTipo_Item as TIPO_ITEM, coalesce(nullif(P.dsMercosul, ''), C.cdClassificacao) "
+    "as COD_NCM, C.EX_IPI as EX_IPI, '' as COD_GEN, '' as COD_LIST, P.nrIcms as ALIQ_ICMS, C.idCest as CEST, "
+    "P.cdANP as cdANP from produto P{nolock} left join clfiscal C{nolock} on C.cdCodigo = P.cdClassificacaoFiscal ";
+
+namespace {
+
+const char *const kItensDeSaidaDoPeriodo =
+    "from itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and "
+    "L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
+    "inner join tplancto T{nolock} on T.cdTipo = L.cdTipo "
+    "where T.dsStatus = 'C' and L.dsModelo in ('01', '1B', '02', '2D', '04', '55') "
+    "and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm and coalesce(L.dsCFOP, '') <> '' "
+    "and coalesce(L.dsCancelado, '') <> 'S'";
+
+// Item types kept in the stock balances declared from the month before the period.
+const char *const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '10')";
+
+QString produtosDoInventario(const Registro0200Args &args, SqlParams &params)
+{
+    params.insert(QStringLiteral("mesInventario"),
+                  mesAnoNumero(args.dataInventario.isValid() ? args.dataInventario : args.periodo.final));
+    return QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join produto Q{nolock} on "
+                          "Q.cdProduto = V.cdProduto where V.ano = :mesInventario and V.nrQtdContab > 0 and "
+                          "Q.dsTipo_Item in %1")
+        .arg(bindTiposProduto(args.tiposProduto, params));
+}
+
+QStringList produtosPerfilB(const Registro0200Args &args, SqlParams &params)
+{
+    QStringList parts = {
+        QStringLiteral("select I.cdProduto ") + QString::fromLatin1(kItensDeEntradaDoPeriodo),
+        QStringLiteral("select I.cdProduto ") + QString::fromLatin1(kItensDeSaidaDoPeriodo),
+    };
+    if (args.inventario)
+        parts << produtosDoInventario(args, params);
+    const QDate anterior = args.periodo.inicial.addMonths(-1);
+    params.insert(QStringLiteral("mesAnterior"), mesAnoNumero(anterior));
+    if (anterior.year() > 2017)
+        parts << QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join produto Q{nolock} on "
+                                "Q.cdProduto = V.cdProduto where V.ano = :mesAnterior and V.nrQtdContab > 0 and "
+                                "Q.dsTipo_Item in ")
+                + QString::fromLatin1(kTiposEstoque);
+    if (anterior.year() > 2018)
+        parts << QStringLiteral("select H.cdProduto from HistoricoConsignacao H{nolock} inner join produto Q{nolock} "
+                                "on Q.cdProduto = H.cdProduto where H.Ano = :mesAnterior and H.nrQtdSaldo > 0 and "
+                                "Q.dsTipo_Item in ")
+                + QString::fromLatin1(kTiposEstoque);
+    return parts;
+}
+
+} // namespace
+
+Registro0200Args argumentosDosItens(const SpedFiscalParams &p)
+{
+    return {p.periodo, p.geraInventario(), p.data_inventario, p.tiposdeprodutoinventario, p.IND_PERFIL};
+}
+
+QString sqlProdutosDoPeriodo(const Registro0200Args &args, SqlParams &params)
+{
+    args.periodo.bind(params);
+    if (args.perfil == u"C")
+        return args.inventario ? produtosDoInventario(args, params) : QString();
+    return produtosPerfilB(args, params).join(QStringLiteral(" union "));
+}
+
+QString sqlUnidadesDeCompra(const Registro0200Args &args, SqlParams &params)
+{
+    args.periodo.bind(params);
+    QString sql = QStringLiteral("select I.conv_und as UNID ") + QString::fromLatin1(kItensDeEntradaDoPeriodo)
+        + QStringLiteral(" and coalesce(I.conv_und, '') <> ''");
+    if (args.perfil == u"C")
+        sql += QStringLiteral(" and I.cdProduto in (%1)").arg(produtosDoInventario(args, params));
+    return sql;
+}
+
+QList<Registro0200Row> dadosDosProdutos(Database &db, const QList<qint64> &codigos)
+{
+    // Bound one placeholder per code, a few hundred per statement.
+    constexpr qsizetype kPorInstrucao = 500;
+    QList<Registro0200Row> rows;
+    for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kPorInstrucao) {
+        SqlParams params;
+        QStringList nomes;
+        for (qsizetype i = inicio; i < std::min(codigos.size(), inicio + kPorInstrucao); ++i) {
+            const QString nome = QStringLiteral("p%1").arg(i - inicio);
+            params.insert(nome, codigos[i]);
+            nomes << u':' + nome;
+        }
+        Cursor c = db.cursor(QString::fromLatin1(kDadosDoItem)
+                                 + QStringLiteral("where P.cdProduto in (%1) order by P.cdProduto")
+                                       .arg(nomes.join(QStringLiteral(", "))),
+                             params);
+        rows << lerItens0200(c);
+    }
+    return rows;
+}
+
+} // namespace orvel::sped::fiscal
