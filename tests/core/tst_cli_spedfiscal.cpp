@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,8 +20,12 @@ private slots:
     void initTestCase();
     void runs_data();
     void runs();
+    void helpAndBadOptionsCreateNoFolder_data();
+    void helpAndBadOptionsCreateNoFolder();
 
 private:
+    QProcessEnvironment environment(const QString &password) const;
+
     QTemporaryDir m_dir;
     QString m_db;
 };
@@ -35,10 +40,33 @@ void TestCliSpedFiscal::initTestCase()
              {{"s", FormaSenha(QStringLiteral("caixa1"))}});
     db->exec(QStringLiteral("insert into Permissao (dsNome, dsSenha, nrTag, dsVisualizar) values ('CAIXA', :s, 22, 'X')"),
              {{"s", FormaSenha(QStringLiteral("caixa1"))}});
+    db.reset();
+
+    // A file that is not a database, a database without the users' table and
+    // the demo under a name the connection string would have split.
+    QFile text(m_dir.filePath(QStringLiteral("texto.db")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("isto nao e um banco de dados\n").repeated(200));
+    text.close();
+    QVERIFY(QFile::copy(m_db, m_dir.filePath(QStringLiteral("sem-senha.db"))));
+    auto semSenha = openTestDatabase(m_dir.filePath(QStringLiteral("sem-senha.db")), false);
+    semSenha->exec(QStringLiteral("drop table Senha"));
+    semSenha.reset();
+    QVERIFY(QFile::copy(m_db, m_dir.filePath(QStringLiteral("loja;{2026}.db"))));
+}
+
+QProcessEnvironment TestCliSpedFiscal::environment(const QString &password) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVEL_SENHA"), password);
+    env.insert(QStringLiteral("ORVEL_CONFIG_DIR"), m_dir.path());
+    env.insert(QStringLiteral("ORVEL_SETTINGS"), m_dir.filePath(QStringLiteral("settings.ini")));
+    return env;
 }
 
 void TestCliSpedFiscal::runs_data()
 {
+    QTest::addColumn<QString>("database"); // empty: the demo
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QStringList>("extra");
@@ -46,42 +74,76 @@ void TestCliSpedFiscal::runs_data()
     QTest::addColumn<QString>("message");
 
     const QStringList ok = {"--data-nfce", "emissao"};
-    QTest::newRow("generates") << "DEMO" << "demo" << ok << 0 << "Arquivo salvo com sucesso";
-    QTest::newRow("wrong password") << "DEMO" << "errada" << ok << 1 << "Acesso Negado!";
-    QTest::newRow("without the right") << "CAIXA" << "caixa1" << ok << 1 << "Acesso Negado!";
-    QTest::newRow("no NFC-e date option") << "DEMO" << "demo" << QStringList() << 1
+    QTest::newRow("generates") << "" << "DEMO" << "demo" << ok << 0 << "Arquivo salvo com sucesso";
+    QTest::newRow("wrong password") << "" << "DEMO" << "errada" << ok << 1 << "Acesso Negado!";
+    QTest::newRow("without the right") << "" << "CAIXA" << "caixa1" << ok << 1 << "Acesso Negado!";
+    QTest::newRow("no NFC-e date option") << "" << "DEMO" << "demo" << QStringList() << 1
                                           << "Selecione a opção referente a emissão das NFCe em contingência.";
-    QTest::newRow("inventory without types") << "DEMO" << "demo"
+    QTest::newRow("inventory without types") << "" << "DEMO" << "demo"
                                              << QStringList({"--data-nfce", "envio", "--inventario", "M", "--tipos", ""})
                                              << 1 << "Marque o tipo de produto a ser listado no inventário!";
-    QTest::newRow("bad item type") << "DEMO" << "demo" << QStringList({"--data-nfce", "envio", "--tipos", "0;drop"})
+    QTest::newRow("bad item type") << "" << "DEMO" << "demo" << QStringList({"--data-nfce", "envio", "--tipos", "0;drop"})
                                    << 1 << "Tipo de produto inválido";
+    QTest::newRow("a file that is not a database") << "texto.db" << "DEMO" << "demo" << ok << 1
+                                                   << "texto.db não é um banco de dados.";
+    QTest::newRow("a database without Senha") << "sem-senha.db" << "DEMO" << "demo" << ok << 1
+                                              << "Ocorreu um erro, tente novamente ou entre em contato com o quenvar "
+                                                 "ao sistema: A tabela Senha não existe no banco de dados";
+    QTest::newRow("a missing file named with ;") << "outra;2026.db" << "DEMO" << "demo" << ok << 1
+                                                 << "O arquivo do banco de dados não foi encontrado";
+    QTest::newRow("a name with ; and braces") << "loja;{2026}.db" << "DEMO" << "demo" << ok << 0
+                                              << "Arquivo salvo com sucesso";
 }
 
 void TestCliSpedFiscal::runs()
 {
+    QFETCH(QString, database);
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QStringList, extra);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const QString folder = m_dir.filePath(QStringLiteral("saida-%1").arg(QTest::currentDataTag()));
+    const QString file = database.isEmpty() ? m_db : m_dir.filePath(database);
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_SENHA"), password);
-    env.insert(QStringLiteral("ORVEL_CONFIG_DIR"), m_dir.path());
-    env.insert(QStringLiteral("ORVEL_SETTINGS"), m_dir.filePath(QStringLiteral("settings.ini")));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(environment(password));
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
-            QStringList{"sped-fiscal", "--database", m_db, "--usuario", user, "--inicio", "01/01/2026", "--fim",
+            QStringList{"sped-fiscal", "--database", file, "--usuario", user, "--inicio", "01/01/2026", "--fim",
                         "31/01/2026", "--pasta", folder}
                 + extra);
     QVERIFY(p.waitForFinished(60000));
     const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     QVERIFY2(output.contains(message), qPrintable(output));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
     const QStringList files = QDir(folder).entryList({QStringLiteral("EFDICMSIPI_*.txt")}, QDir::Files);
     QCOMPARE(files.size(), exitCode == 0 ? 1 : 0);
+    // No database is made up under a mistyped or cut name.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+}
+
+void TestCliSpedFiscal::helpAndBadOptionsCreateNoFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("help") << QStringList({"sped-fiscal", "--help"}) << 0;
+    QTest::newRow("unknown option") << QStringList({"sped-fiscal", "--nao-existe"}) << 1;
+}
+
+void TestCliSpedFiscal::helpAndBadOptionsCreateNoFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    const QString folder = m_dir.filePath(QStringLiteral("pasta-padrao"));
+    QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Saida/PastaEfdIcmsIpi"), folder);
+    QProcess p;
+    p.setProcessEnvironment(environment(QString()));
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"), arguments);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_GUILESS_MAIN(TestCliSpedFiscal)

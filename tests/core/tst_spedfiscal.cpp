@@ -11,6 +11,7 @@
 #include "sped/fiscal/SpedFiscal.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,11 @@ private slots:
     void observationCodesAreListedOnce();
     void ciapAssetsBringTheirAccountAndCostCentre();
     void profileADeclaresItsUnits();
+    void everyUnitAndComponentIsDeclared_data();
+    void everyUnitAndComponentIsDeclared();
+    void cestKeepsItsLeadingZero();
+    void complementaryTexts_data();
+    void complementaryTexts();
     void participantsOfBillsAndFreight();
     void cardParticipantsFrom2022();
     void cstPreStepOrder();
@@ -260,6 +266,135 @@ void TestSpedFiscal::profileADeclaresItsUnits()
     QCOMPARE(linesOf(block0(p), "0190"), QStringList({"|0190|UN|UN.|"}));
     p.IND_PERFIL = QStringLiteral("C"); // profile C without inventory declares no units
     QVERIFY(linesOf(block0(p), "0190").isEmpty());
+}
+
+void TestSpedFiscal::everyUnitAndComponentIsDeclared_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QStringList>("units");      // the 0190 lines expected
+    QTest::addColumn<QStringList>("conversions"); // the 0220 lines expected
+
+    QTest::newRow("own-issued entry NF-e") << "own-entry" << QStringList({"|0190|UN|UN.|"})
+                                           << QStringList({"|0220|UN|1,000000||"});
+    QTest::newRow("exit issued on the last day of the month before")
+        << "exit-before" << QStringList({"|0190|UN|UN.|"}) << QStringList({"|0220|UN|1,000000||"});
+    QTest::newRow("component of a formula")
+        << "formula" << QStringList({"|0190|LT|LT.|", "|0190|UN|UN.|"})
+        << QStringList({"|0220|UN|1,000000||", "|0220|LT|1,000000||"});
+    QTest::newRow("purchase units differing only in case")
+        << "case" << QStringList({"|0190|CX|CX.|", "|0190|UN|UN.|"}) << QStringList({"|0220|CX|24,000000||"});
+    QTest::newRow("server procedure wider than the file")
+        << "wider" << QStringList({"|0190|KG|KG.|", "|0190|UN|UN.|"})
+        << QStringList({"|0220|UN|1,000000||", "|0220|KG|1,000000||"});
+}
+
+// Whatever lists the items (the embedded procedure or the retail server's),
+// every unit 0200 and 0220 name is in 0190 and every 0210 component has its
+// own 0200.
+void TestSpedFiscal::everyUnitAndComponentIsDeclared()
+{
+    QFETCH(QString, situation);
+    QFETCH(QStringList, units);
+    QFETCH(QStringList, conversions);
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    person(*m_db, 20, "F", "CLIENTE", "529.982.247-25", "C");
+    product(*m_db, 1);
+    product(*m_db, 2, "KG");
+    product(*m_db, 4, "LT");
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1102");
+    SpedFiscalParams p = march2024();
+    auto procedures = Procedures::forDatabase(*m_db);
+    Procedures *lista = procedures.get();
+    if (situation == u"own-entry") {
+        document(*m_db, "2", "C", 10, 1, "55", "P", "2024-03-12", "1102");
+        item(*m_db, "2", "C", 10, 1, 2, "000", "1102", "CX", 10);
+    } else if (situation == u"exit-before") {
+        document(*m_db, "3", "E", 20, 2, "55", "P", "2024-03-01", "5102");
+        m_db->exec(QStringLiteral("update Lancto set dtEmissao = '2024-02-29 18:00:00' where dsLancamento = '3'"));
+        item(*m_db, "3", "E", 20, 1, 2, "000", "5102");
+    } else if (situation == u"formula") {
+        p.IND_ATIV = 0;
+        m_db->exec(QStringLiteral("update produto set dsTipo_Item = '04' where cdProduto = 1"));
+        m_db->exec(QStringLiteral("insert into formula (cdProduto, cdProdFormula, nrQtd) values (1, 4, 0.25), "
+                                  "(1, 1, 1)"));
+    } else if (situation == u"case") {
+        item(*m_db, "1", "C", 10, 2, 1, "000", "1102", "cx", 12);
+        item(*m_db, "1", "C", 10, 3, 1, "000", "1102", "CX", 24);
+        item(*m_db, "1", "C", 10, 4, 1, "000", "1102", "un", 1); // the product's own unit
+    } else if (situation == u"wider") {
+        Registro0200Row one, two;
+        one.COD_ITEM = 1;
+        one.UNID_INV = QStringLiteral("UN");
+        two.COD_ITEM = 2;
+        two.UNID_INV = QStringLiteral("KG");
+        m_procs->rows = {one, two};
+        lista = m_procs.get();
+    }
+    const MemoryLineSink sink = spedfixture::block0(*m_db, *lista, p);
+    QCOMPARE(linesOf(sink, "0190"), units);
+    QCOMPARE(linesOf(sink, "0220"), conversions);
+
+    QSet<QString> declared, items;
+    for (const QString &l : linesOf(sink, "0190"))
+        declared << l.section(u'|', 2, 2);
+    for (const QString &l : linesOf(sink, "0200")) {
+        items << l.section(u'|', 2, 2);
+        QVERIFY2(declared.contains(l.section(u'|', 6, 6)), qPrintable(l));
+    }
+    for (const QString &l : linesOf(sink, "0220"))
+        QVERIFY2(declared.contains(l.section(u'|', 2, 2)), qPrintable(l));
+    for (const QString &l : linesOf(sink, "0210"))
+        QVERIFY2(items.contains(l.section(u'|', 2, 2)), qPrintable(l));
+    if (situation == u"formula")
+        QCOMPARE(linesOf(sink, "0210"), QStringList({"|0210|1|1,000000|0,00|", "|0210|4|0,250000|0,00|"}));
+}
+
+void TestSpedFiscal::cestKeepsItsLeadingZero()
+{
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    product(*m_db, 1);
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1102");
+    m_db->exec(QStringLiteral("insert into clfiscal (cdCodigo, cdClassificacao, idCest) values (1, '22021000', "
+                              "'0300100')"));
+    m_db->exec(QStringLiteral("update produto set cdClassificacaoFiscal = 1 where cdProduto = 1"));
+    auto procedures = Procedures::forDatabase(*m_db);
+    QVERIFY(linesOf(spedfixture::block0(*m_db, *procedures, march2024()), "0200").value(0).endsWith(u"|0300100|"));
+
+    // A server that keeps the CEST in a numeric column gives it without the zero.
+    Registro0200Row row;
+    row.COD_ITEM = 1;
+    row.UNID_INV = QStringLiteral("UN");
+    row.CEST = QStringLiteral("300100");
+    m_procs->rows = {row};
+    QVERIFY(linesOf(block0(march2024()), "0200").value(0).endsWith(u"|0300100|"));
+}
+
+void TestSpedFiscal::complementaryTexts_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("A") << "A" << QStringList({"|0450|INF1|TEXTO COMPLEMENTAR|"});
+    QTest::newRow("B") << "B" << QStringList({"|0450|INF1|TEXTO COMPLEMENTAR|"});
+    QTest::newRow("C") << "C" << QStringList();
+}
+
+// Profile A's C110 points to 0450 as profile B's does.
+void TestSpedFiscal::complementaryTexts()
+{
+    QFETCH(QString, profile);
+    QFETCH(QStringList, lines);
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    m_db->exec(QStringLiteral("insert into TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) "
+                              "values ('1', 'C', 10, 'INF1', ' TEXTO COMPLEMENTAR ')"));
+    SpedFiscalParams p = march2024();
+    p.IND_PERFIL = profile;
+    QCOMPARE(linesOf(block0(p), "0450"), lines);
 }
 
 void TestSpedFiscal::participantsOfBillsAndFreight()

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -17,6 +18,34 @@ namespace orvel {
 
 namespace {
 
+// The embedded engine speaks English; its usual messages reach the clerk in
+// Portuguese. SQL Server's own messages come in the server's language.
+QString emPortugues(const QString &text)
+{
+    static const QList<QPair<QRegularExpression, QString>> known = {
+        {QRegularExpression(QStringLiteral("no such table: ([\\w.#]+)")),
+         QStringLiteral("A tabela %1 não existe no banco de dados.")},
+        {QRegularExpression(QStringLiteral("no such column: ([\\w.#]+)")),
+         QStringLiteral("A coluna %1 não existe no banco de dados.")},
+        {QRegularExpression(QStringLiteral("file is not a database")),
+         QStringLiteral("O arquivo não é um banco de dados.")},
+        {QRegularExpression(QStringLiteral("database or disk is full")),
+         QStringLiteral("O disco do banco de dados está cheio.")},
+        {QRegularExpression(QStringLiteral("database is locked")),
+         QStringLiteral("O banco de dados está bloqueado por outro programa.")},
+        {QRegularExpression(QStringLiteral("unable to open database file")),
+         QStringLiteral("Não foi possível abrir o arquivo do banco de dados.")},
+        {QRegularExpression(QStringLiteral("attempt to write a readonly database")),
+         QStringLiteral("O banco de dados está somente para leitura.")},
+    };
+    for (const auto &[pattern, message] : known) {
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (match.hasMatch())
+            return match.lastCapturedIndex() > 0 ? message.arg(match.captured(1)) : message;
+    }
+    return text;
+}
+
 QString errorText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
@@ -24,7 +53,7 @@ QString errorText(const QSqlError &error)
         text = error.driverText().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("erro desconhecido do banco de dados");
-    return text;
+    return emPortugues(text);
 }
 
 void openOrThrow(QSqlDatabase &db)
@@ -79,9 +108,12 @@ std::unique_ptr<Database> Database::openConnection(const QString &connectionStri
         // Opening never reads the file; a file that is not a database only
         // shows itself on the first statement.
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
-            throw DatabaseError(QStringLiteral("O arquivo %1 não é um banco de dados válido (%2).")
-                                    .arg(target.databaseName, errorText(probe.lastError())));
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QString detail = errorText(probe.lastError());
+            if (probe.lastError().databaseText().contains(QStringLiteral("not a database")))
+                throw DatabaseError(QStringLiteral("O arquivo %1 não é um banco de dados.").arg(target.databaseName));
+            throw DatabaseError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(target.databaseName, detail));
+        }
     }
     database->setRecorder(StatementFileRecorder::fromEnvironment());
     return database;
