@@ -7,7 +7,15 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
+
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace orvel;
 
@@ -22,6 +30,7 @@ private slots:
     void runs();
     void helpAndBadOptionsCreateNoFolder_data();
     void helpAndBadOptionsCreateNoFolder();
+    void interruptedPasswordPromptGivesTheEchoBack();
 
 private:
     QProcessEnvironment environment(const QString &password) const;
@@ -144,6 +153,45 @@ void TestCliSpedFiscal::helpAndBadOptionsCreateNoFolder()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// Ctrl-C at the password prompt must not leave the terminal silent.
+void TestCliSpedFiscal::interruptedPasswordPromptGivesTheEchoBack()
+{
+    const QByteArray program = (QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli")).toLocal8Bit();
+    const QByteArray database = m_db.toLocal8Bit();
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        unsetenv("ORVEL_SENHA");
+        execl(program.constData(), "orvel-fiscal-cli", "sped-fiscal", "--database", database.constData(),
+              "--usuario", "DEMO", "--data-nfce", "emissao", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    QByteArray prompt;
+    QDeadlineTimer deadline(30000);
+    char buffer[256];
+    while (!prompt.contains("Senha: ") && !deadline.hasExpired()) {
+        pollfd p = {terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            prompt.append(buffer, n);
+        }
+    }
+    QVERIFY2(prompt.contains("Senha: "), prompt.constData());
+    termios modo{};
+    QTRY_VERIFY_WITH_TIMEOUT(tcgetattr(terminal, &modo) == 0 && !(modo.c_lflag & ECHO), 10000);
+    const char ctrlC = 3;
+    QCOMPARE(write(terminal, &ctrlC, 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    QVERIFY(tcgetattr(terminal, &modo) == 0);
+    QVERIFY(modo.c_lflag & ECHO);
+    close(terminal);
 }
 
 QTEST_GUILESS_MAIN(TestCliSpedFiscal)

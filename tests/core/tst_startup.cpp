@@ -98,6 +98,17 @@ void TestStartup::cliWritesAndShowsMasked()
 
     const auto refused = run({"config", "--connection", "isto nao e conexao"});
     QCOMPARE(refused.first, 2);
+
+    // The cipher keeps plain ASCII only: an accented password is refused and
+    // the working file stays as it was.
+    ini.seek(0);
+    const QByteArray before = ini.readAll();
+    const auto accented = run({"config", "--connection", "-"},
+                              "Driver={FreeTDS};Server=loja;Database=retaguarda;UID=fiscal;PWD=Senha\xC3\xA7\n");
+    QCOMPARE(accented.first, 2);
+    QVERIFY2(accented.second.contains(QStringLiteral("não podem ser gravados")), qPrintable(accented.second));
+    ini.seek(0);
+    QCOMPARE(ini.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -6,6 +6,7 @@
 #include "db/demo/DemoDatabase.h"
 #include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
+#include "sped/SpedFiscalWorker.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,6 +42,7 @@ private slots:
     void tickedItemTypesReachTheGenerator();
     void generationNeedsTheNfceDateOption();
     void generatesAndShowsTheFile();
+    void closingDuringAGenerationReturnsAtOnce();
 
 private:
     std::unique_ptr<TfrmSpedFiscal> open(const QDate &hoje);
@@ -238,6 +239,26 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QCOMPARE(w->barraStatus()->value(), 100);
     QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?"));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
+}
+
+void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    w->gerarArquivo();
+    QVERIFY(w->gerando());
+    // The window closes without waiting for the worker, which stops at its
+    // next check and cleans up after itself.
+    QVERIFY(w->close());
+    w.reset();
+    const int messages = int(m_prompter->texts().size());
+    SpedFiscalWorker::encerraTodas();
+    QCoreApplication::processEvents();
+    QCOMPARE(int(m_prompter->texts().size()), messages); // nothing shown for a window that is gone
+    // Never a half-written file: the folder holds the whole file or nothing.
+    const QStringList files = QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(files.isEmpty() || files.filter(QStringLiteral("EFDICMSIPI_")).size() == files.size(),
+             qPrintable(files.join(u' ')));
 }
 
 QTEST_MAIN(TestSpedFiscalWindow)

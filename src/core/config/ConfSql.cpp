@@ -5,6 +5,7 @@
 #include "app/Erros.h"
 #include "fields/CifraTexto.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -56,6 +57,7 @@ bool ConfSql::write(const QString &connectionString, const QString &key) const
     if (!cifravel(connectionString))
         return false;
     const QString enciphered = CifraTexto(QStringLiteral("C"), connectionString, key);
+    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
     // Owner-only: the value deciphers to a password.
     try {
         gravaArquivo(m_fileName, "[BD]\r\nPath=" + enciphered.toLatin1() + "\r\n",

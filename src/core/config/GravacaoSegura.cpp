@@ -2,8 +2,7 @@
 
 #include "app/Erros.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <unistd.h>
 
 namespace orvel {
@@ -41,7 +40,6 @@ QString descricaoFalha(const QFileDevice &file)
 void gravaArquivo(const QString &caminho, const QByteArray &conteudo, const QString &mensagem,
                   std::optional<QFileDevice::Permissions> permissoes)
 {
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
     QSaveFile file(caminho);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(mensagem + u'\r' + descricaoFalha(file));

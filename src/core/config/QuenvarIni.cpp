@@ -45,13 +45,16 @@ QList<bool> QuenvarIni::tiposProduto() const
     return ticked;
 }
 
-void QuenvarIni::setTiposProduto(const QList<bool> &ticked) const
+bool QuenvarIni::setTiposProduto(const QList<bool> &ticked) const
 {
     QSettings ini(m_fileName, QSettings::IniFormat);
     for (int i = 0; i < kTiposProduto; ++i)
         ini.setValue(QStringLiteral("frmSpedFiscal/TipoProduto.%1").arg(i),
                      ticked.value(i) ? QStringLiteral("-1") : QStringLiteral("0"));
+    // QSettings writes through a temporary file: a failed write keeps the
+    // earlier file and shows only in the status.
     ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 } // namespace orvel

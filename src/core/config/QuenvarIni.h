@@ -22,7 +22,7 @@ public:
     // [frmSpedFiscal] TipoProduto.0 .. TipoProduto.11: which item types of the
     // inventory list are ticked. When none is ticked the first one is.
     QList<bool> tiposProduto() const;
-    void setTiposProduto(const QList<bool> &ticked) const;
+    bool setTiposProduto(const QList<bool> &ticked) const; // false when it could not be saved
 
 private:
     QString m_fileName;

@@ -1,5 +1,8 @@
 #include "Texto.h"
 
+#include "app/Erros.h"
+#include "config/GravacaoSegura.h"
+
 #include "Decimal.h"
 
 #include <QLocale>
@@ -143,13 +146,12 @@ bool SalvaTextoUTF8(const QString &fileName, const QStringList &lines)
     const QString text = lines.join(QStringLiteral("\r\n"));
     if (text.trimmed().isEmpty())
         return true;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    try {
+        gravaArquivo(fileName, "\xEF\xBB\xBF" + text.toUtf8() + "\r\n", QString());
+    } catch (const FileError &) {
         return false;
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    file.write("\r\n");
-    return file.commit();
+    }
+    return true;
 }
 
 } // namespace orvel

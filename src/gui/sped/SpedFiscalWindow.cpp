@@ -175,7 +175,9 @@ TfrmSpedFiscal::~TfrmSpedFiscal()
     QList<bool> marcados;
     for (int i = 0; i < m_tipos->count(); ++i)
         marcados << (m_tipos->item(i)->checkState() == Qt::Checked);
-    QuenvarIni().setTiposProduto(marcados);
+    if (!QuenvarIni().setTiposProduto(marcados))
+        prompter().warning(nullptr, QStringLiteral("Atenção"),
+                           QStringLiteral("Não foi possível gravar os tipos de produto marcados no Quenvar.ini."));
 }
 
 QComboBox *TfrmSpedFiscal::combo(const QString &name) const

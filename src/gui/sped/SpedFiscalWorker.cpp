@@ -30,7 +30,8 @@ SpedFiscalWorker *SpedFiscalWorker::inicia(const Database &main, sped::fiscal::S
     auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta));
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SpedFiscalWorker::run);
-    connect(worker, &SpedFiscalWorker::ended, thread, &QThread::quit);
+    // Direct: the thread must end even while the program waits for it.
+    connect(worker, &SpedFiscalWorker::ended, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     {
