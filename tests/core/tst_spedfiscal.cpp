@@ -511,28 +511,40 @@ void TestSpedFiscal::wholeFileCountsMatch()
 
 void TestSpedFiscal::failureLeavesNoFile_data()
 {
-    QTest::addColumn<bool>("procedureFails");
-    QTest::newRow("company settings missing") << false;
-    QTest::newRow("item procedure fails") << true;
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    const QString geral = QString::fromUtf8(kMsgOcorreuErro);
+    QTest::newRow("company settings missing") << "company" << geral + "A tabela de configuração da empresa está vazia.";
+    QTest::newRow("item procedure fails") << "procedure"
+                                          << geral + "Could not find stored procedure 'sp_registro0200'.";
+    QTest::newRow("item type that is not a code") << "types" << "Tipo de produto inválido: 0') or 1=1";
 }
 
+// Any failure ends in one message and leaves no file; a parameter no run may
+// start with is refused before the pre-step changes a single item.
 void TestSpedFiscal::failureLeavesNoFile()
 {
-    QFETCH(bool, procedureFails);
-    if (procedureFails)
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    if (fault != u"company")
         company(*m_db);
-    m_procs->fail = procedureFails;
-    const QString folder = m_dir.filePath(QStringLiteral("saida"));
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    item(*m_db, "1", "C", 10, 1, 1, "000", "1403");
+    m_procs->fail = fault == u"procedure";
     SpedFiscalParams p = march2024();
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, gerarArquivoSpedFiscal(*m_db, *m_procs, p, folder));
-    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
-    // The same failure in the words the window and the command line show.
+    if (fault == u"types")
+        p.tiposdeprodutoinventario = {QStringLiteral("00"), QStringLiteral("0') or 1=1")};
+    const QString folder = m_dir.filePath(QStringLiteral("saida"));
+    QString shown;
     try {
         gerarArquivoSpedFiscal(*m_db, *m_procs, p, folder);
     } catch (...) {
-        QVERIFY(mensagemDeErro(std::current_exception()).startsWith(QString::fromUtf8(kMsgOcorreuErro)));
+        shown = mensagemDeErro(std::current_exception());
     }
-    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    QCOMPARE(shown, message);
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QVariant cst = m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto"));
+    QCOMPARE(cst.isNull(), fault == u"types");
 }
 
 namespace {

@@ -51,16 +51,17 @@ void TRegistro0005::Gerar(Database &CONEXAO, EscritorSped &escritor)
         "from configuracao{nolock} order by cdConfiguracao{limit(1)}"));
     if (!c.next())
         return;
+    const auto campo = [&c](const char *nome) { return c.texto(c.coluna(QLatin1String(nome))); };
     escreve(escritor, linha()
-                          .add(c.texto(0))
-                          .addDigits(c.textoBruto(1))
-                          .add(c.texto(2).left(60))
-                          .add(c.texto(3))
-                          .add(c.texto(4))
-                          .add(c.texto(5))
-                          .addDigits(c.textoBruto(6))
-                          .addDigits(c.textoBruto(7))
-                          .add(c.texto(8)));
+                          .add(campo("nmEmpresa"))
+                          .addDigits(campo("dsCep"))
+                          .add(campo("dsEndereco").left(60))
+                          .add(campo("dsNumero"))
+                          .add(campo("dsComplemto"))
+                          .add(campo("dsBairro"))
+                          .addDigits(campo("dsTelefone"))
+                          .addDigits(campo("dsFax"))
+                          .add(campo("dsEmail")));
 }
 
 void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
@@ -68,22 +69,23 @@ void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
     Cursor c = CONEXAO.cursor(QStringLiteral(
         "select {top(1)}nmPessoa, dsCpf, dsCrc, dsCnpj, dsCep, dsEndereco, nrNumero, dsComplemento, dsBairro, "
         "dsFone, dsFax, dsEmail, COD_MUN from contabilista{nolock}{limit(1)}"));
-    if (!c.next() || c.texto(0).isEmpty())
+    const auto campo = [&c](const char *nome) { return c.texto(c.coluna(QLatin1String(nome))); };
+    if (!c.next() || campo("nmPessoa").isEmpty())
         return;
     escreve(escritor, linha()
-                          .add(c.texto(0))
-                          .addDigits(c.textoBruto(1))
-                          .add(c.texto(2))
-                          .addDigits(c.textoBruto(3))
-                          .addDigits(c.textoBruto(4))
-                          .add(c.texto(5))
-                          .add(c.texto(6))
-                          .add(c.texto(7))
-                          .add(c.texto(8))
-                          .addDigits(c.textoBruto(9))
-                          .addDigits(c.textoBruto(10))
-                          .add(c.texto(11))
-                          .addDigits(c.textoBruto(12)));
+                          .add(campo("nmPessoa"))
+                          .addDigits(campo("dsCpf"))
+                          .add(campo("dsCrc"))
+                          .addDigits(campo("dsCnpj"))
+                          .addDigits(campo("dsCep"))
+                          .add(campo("dsEndereco"))
+                          .add(campo("nrNumero"))
+                          .add(campo("dsComplemento"))
+                          .add(campo("dsBairro"))
+                          .addDigits(campo("dsFone"))
+                          .addDigits(campo("dsFax"))
+                          .add(campo("dsEmail"))
+                          .addDigits(campo("COD_MUN")));
 }
 
 void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor)

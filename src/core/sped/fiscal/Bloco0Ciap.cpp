@@ -11,15 +11,19 @@ void TRegistro0300::Gerar(Database &CONEXAO, EscritorSped &escritor)
 {
     Cursor c = CONEXAO.cursor(QStringLiteral("select COD_IND_BEM, IDENT_MERC, DESCR_ITEM, COD_PRNC, NR_PARC, FUNC, "
                                              "VIDA_UTIL from controleCiap{nolock} order by COD_IND_BEM"));
+    const int bem = c.coluna(QStringLiteral("COD_IND_BEM")), mercadoria = c.coluna(QStringLiteral("IDENT_MERC")),
+              descricao = c.coluna(QStringLiteral("DESCR_ITEM")), principal = c.coluna(QStringLiteral("COD_PRNC")),
+              parcelas = c.coluna(QStringLiteral("NR_PARC")), funcao = c.coluna(QStringLiteral("FUNC")),
+              vidaUtil = c.coluna(QStringLiteral("VIDA_UTIL"));
     while (c.next()) {
         escreve(escritor, linha()
-                              .add(c.textoBruto(0))
-                              .add(c.textoBruto(1))
-                              .add(c.texto(2))
-                              .add(c.inteiro(3) > 0 ? c.texto(3) : QString())
+                              .add(c.textoBruto(bem))
+                              .add(c.textoBruto(mercadoria))
+                              .add(c.texto(descricao))
+                              .add(c.inteiro(principal) > 0 ? c.texto(principal) : QString())
                               .add("1")
-                              .add(c.textoBruto(4)));
-        FRegistro0305.Gerar(c.texto(5), c.inteiro(6), escritor);
+                              .add(c.textoBruto(parcelas)));
+        FRegistro0305.Gerar(c.texto(funcao), c.inteiro(vidaUtil), escritor);
     }
 }
 

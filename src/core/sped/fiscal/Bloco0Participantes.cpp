@@ -77,7 +77,8 @@ void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
         "case when P.existir = 'F' then F.dsCpf else '' end as CPF, "
         "case when P.existir = 'J' then J.dsInscricaoEstadual when P.existir = 'F' then F.dsInscricaoEstadual "
         "else '' end as IE, "
-        "E.cdMunicipio, E.nmLogradouro, E.nrNumero, E.dsComplemento, E.dsBairro "
+        "E.cdMunicipio as cdMunicipio, E.nmLogradouro as nmLogradouro, E.nrNumero as nrNumero, "
+        "E.dsComplemento as dsComplemento, E.dsBairro as dsBairro "
         "from Pessoa P{nolock} inner join Endereco E{nolock} on E.cdPessoa = P.cdPessoa "
         "left join P_Juridica J{nolock} on J.cdPessoa = P.cdPessoa "
         "left join P_Fisica F{nolock} on F.cdPessoa = P.cdPessoa "
@@ -91,22 +92,26 @@ void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
     sql += QStringLiteral(" order by 1");
 
     Cursor c = CONEXAO.cursor(sql, params);
+    const int codigo = c.coluna(QStringLiteral("COD_PART")), nome = c.coluna(QStringLiteral("NOME")),
+              cnpj = c.coluna(QStringLiteral("CNPJ")), cpf = c.coluna(QStringLiteral("CPF")),
+              ie = c.coluna(QStringLiteral("IE")), municipio = c.coluna(QStringLiteral("cdMunicipio")),
+              logradouro = c.coluna(QStringLiteral("nmLogradouro")), numero = c.coluna(QStringLiteral("nrNumero")),
+              complemento = c.coluna(QStringLiteral("dsComplemento")), bairro = c.coluna(QStringLiteral("dsBairro"));
     while (c.next()) {
-        const QString codigo = c.texto(0);
         escreve(escritor, linha()
-                              .add(codigo)
-                              .add(c.texto(1))
+                              .add(c.texto(codigo))
+                              .add(c.texto(nome))
                               .add("1058")
-                              .addDigits(c.textoBruto(2))
-                              .addDigits(c.textoBruto(3))
-                              .addDigits(c.textoBruto(4))
-                              .add(c.texto(5))
+                              .addDigits(c.textoBruto(cnpj))
+                              .addDigits(c.textoBruto(cpf))
+                              .addDigits(c.textoBruto(ie))
+                              .add(c.texto(municipio))
                               .add(QString())
-                              .add(c.texto(6))
-                              .add(c.texto(7))
-                              .add(c.texto(8))
-                              .add(c.texto(9)));
-        FRegistro0175.Gerar(SomenteNumeros(codigo).toLongLong(), escritor);
+                              .add(c.texto(logradouro))
+                              .add(c.texto(numero))
+                              .add(c.texto(complemento))
+                              .add(c.texto(bairro)));
+        FRegistro0175.Gerar(SomenteNumeros(c.texto(codigo)).toLongLong(), escritor);
     }
 }
 
