@@ -43,7 +43,9 @@ extern "C" void restauraTerminal(int sinal)
     raise(sinal);
 }
 
-constexpr int kSinaisDeFim[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
+// Ctrl-Z is left to the shell, which gives the terminal its own settings
+// back while the job is stopped.
+constexpr int kSinaisDeFim[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 
 } // namespace
 

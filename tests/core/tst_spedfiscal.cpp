@@ -506,7 +506,9 @@ void TestSpedFiscal::wholeFileCountsMatch()
     QCOMPARE(listed, actual.size());
     QCOMPARE(sink.lines.last(), QStringLiteral("|9999|%1|").arg(sink.lines.size()));
     QCOMPARE(linesOf(sink, "B001"), QStringList({"|B001|1|"}));
-    QCOMPARE(linesOf(sink, "C990"), QStringList({"|C990|2|"}));
+    // C001, the entry's C100 with its C170 and C190, C990.
+    QCOMPARE(linesOf(sink, "C001"), QStringList({"|C001|0|"}));
+    QCOMPARE(linesOf(sink, "C990"), QStringList({"|C990|5|"}));
 }
 
 void TestSpedFiscal::failureLeavesNoFile_data()

@@ -151,7 +151,9 @@ void TestSpedFramework::failedFetchThrows()
         while (c.next())
             ++lidas;
     });
-    QVERIFY(lidas < 3);
+    // QSQLITE fails on the third fetch; the ODBC driver reads ahead and fails
+    // when the statement runs.
+    QCOMPARE(lidas, testingThroughOdbc() ? 0 : 2);
     // The connection is free again after the failure.
     QCOMPARE(m_db->scalar(QStringLiteral("select 1")).toInt(), 1);
 }
@@ -259,9 +261,12 @@ void TestSpedFramework::documentKeysCompareAsOnTheServer()
                                     comoNoServidor("L.dsStatus"), comoNoServidor("I.dsStatus"));
     FilhosPorDocumento<qint64> produtos;
     QStringList escrito;
-    int statements = 0;
+    const quint64 antes = m_db->instrucoesExecutadas();
     percorreDias({QDate(2024, 3, 1), QDate(2024, 3, 2)}, {}, [&](const Period &dia) {
-        produtos.carrega(*m_db, filhos, dia.params(), [](const Cursor &c) { return c.inteiro(3); });
+        produtos.carrega(*m_db, filhos, dia.params(), [](const Cursor &c) {
+            const int produto = c.coluna(QStringLiteral("cdProduto"));
+            return [produto](const Cursor &linha) { return linha.inteiro(produto); };
+        });
         Cursor pais = m_db->cursor(QStringLiteral("select dsLancamento, dsStatus, cdPessoa from Lancto where "
                                                   "Dt_Efefiva_E_S >= :dtInicial and Dt_Efefiva_E_S < "
                                                   ":dtFinalMaisUm order by cdPessoa"),
@@ -273,10 +278,9 @@ void TestSpedFramework::documentKeysCompareAsOnTheServer()
                 linha << QString::number(produto);
             escrito << linha.join(u' ');
         }
-        statements += 2;
     });
     QCOMPARE(escrito, QStringList({"nf1 101", "NF1 111 112", "NF2 201"}));
-    QCOMPARE(statements, 4); // two statements a day, whatever the number of documents
+    QCOMPARE(m_db->instrucoesExecutadas() - antes, quint64(4)); // two a day, whatever the number of documents
 }
 
 void TestSpedFramework::failedWriteLeavesNoFile_data()

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,9 +256,11 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
     SpedFiscalWorker::encerraTodas();
     QCoreApplication::processEvents();
     QCOMPARE(int(m_prompter->texts().size()), messages); // nothing shown for a window that is gone
-    // Never a half-written file: the folder holds the whole file or nothing.
+    // Never a half-written file: the folder holds the whole file or nothing
+    // (no temporary file is left behind either).
     const QStringList files = QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden);
-    QVERIFY2(files.isEmpty() || files.filter(QStringLiteral("EFDICMSIPI_")).size() == files.size(),
+    const QRegularExpression whole(QStringLiteral("^EFDICMSIPI_022026_\\d+\\.txt$"));
+    QVERIFY2(files.isEmpty() || (files.size() == 1 && whole.match(files.first()).hasMatch()),
              qPrintable(files.join(u' ')));
 }
 

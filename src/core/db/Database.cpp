@@ -308,7 +308,8 @@ void Database::transaction(const std::function<void()> &fn)
 Cursor::Cursor(Database &db, QSqlQuery query, quint64 id) : m_db(&db), m_query(std::move(query)), m_id(id) {}
 
 Cursor::Cursor(Cursor &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_query(std::move(other.m_query)), m_id(std::exchange(other.m_id, 0))
+    : m_db(std::exchange(other.m_db, nullptr)), m_query(std::move(other.m_query)), m_id(std::exchange(other.m_id, 0)),
+      m_fimLimpo(other.m_fimLimpo)
 {
 }
 
@@ -319,6 +320,7 @@ Cursor &Cursor::operator=(Cursor &&other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_query = std::move(other.m_query);
         m_id = std::exchange(other.m_id, 0);
+        m_fimLimpo = other.m_fimLimpo;
     }
     return *this;
 }
@@ -350,7 +352,12 @@ bool Cursor::next()
     if (m_query.next())
         return true;
     // A fetch that stops on an error is not the end of the rows.
-    if (m_query.lastError().isValid()) {
+    bool falhou = m_query.lastError().isValid();
+    while (!falhou && m_fimLimpo && m_query.nextResult())
+        while (m_query.next()) {
+        }
+    falhou = falhou || m_query.lastError().isValid();
+    if (falhou) {
         const QString text = errorText(m_query.lastError());
         libera();
         throw DatabaseError(text);

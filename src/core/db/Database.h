@@ -50,6 +50,9 @@ public:
     // procedure without SET NOCOUNT ON come before its rows).
     bool proximoResultado();
     bool temColunas() const { return colunas() > 0; }
+    // After the last row, also reads the statement's remaining results so an
+    // error raised after the rows (a procedure's later statement) is not lost.
+    void exigeFimLimpo() { m_fimLimpo = true; }
     int colunas() const;
 
     // Column index by name; throws DatabaseError when the statement has no
@@ -74,6 +77,7 @@ private:
     Database *m_db = nullptr;
     QSqlQuery m_query;
     quint64 m_id = 0;
+    bool m_fimLimpo = false;
 };
 
 // A statement prepared once and run many times with new values (bulk

@@ -9,8 +9,9 @@ namespace orvel {
 QList<Registro0200Row> lerItens0200(Cursor &c)
 {
     const auto col = [&c](const char *name) { return c.colunaOpcional(QLatin1String(name)); };
-    const int item = col("COD_ITEM"), desc = col("DESC_ITEM"), barra = col("COD_BARRA"), ant = col("COD_ANT_ITEM"),
-              unid = col("UNID_INV"), tipo = col("TIPO_ITEM"), ncm = col("COD_NCM"), ex = col("EX_IPI"),
+    // Without the item's code or unit no line can be written: those two are required.
+    const int item = c.coluna(QStringLiteral("COD_ITEM")), desc = col("DESC_ITEM"), barra = col("COD_BARRA"), ant = col("COD_ANT_ITEM"),
+              unid = c.coluna(QStringLiteral("UNID_INV")), tipo = col("TIPO_ITEM"), ncm = col("COD_NCM"), ex = col("EX_IPI"),
               gen = col("COD_GEN"), lst = col("COD_LIST"), aliq = col("ALIQ_ICMS"), cest = col("CEST"),
               anp = col("cdANP");
     QList<Registro0200Row> rows;
@@ -78,6 +79,7 @@ QList<Registro0200Row> SqlServerProcedures::sp_registro0200(const Registro0200Ar
     // inserts and updates before its rows.
     while (!c.temColunas() && c.proximoResultado()) {
     }
+    c.exigeFimLimpo();
     return lerItens0200(c);
 }
 

@@ -19,7 +19,7 @@ constexpr qint64 kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 qint64 cabe(Largo v)
 {
-    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
+    if (v > std::numeric_limits<qint64>::max() || v <= std::numeric_limits<qint64>::min())
         foraDoLimite();
     return qint64(v);
 }
@@ -77,8 +77,12 @@ std::optional<Decomposto> decompoe(QStringView texto)
     if (!algumDigito)
         return std::nullopt;
     if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
+        const QStringView expoente = texto.mid(i + 1);
+        const bool soDigitos = std::all_of(expoente.begin(), expoente.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+';
+        });
         bool ok = false;
-        const int e = texto.mid(i + 1).toInt(&ok);
+        const int e = soDigitos ? expoente.toInt(&ok) : 0;
         if (!ok || e > 400 || e < -400)
             return std::nullopt;
         d.expoente += e;
@@ -122,7 +126,8 @@ std::optional<Valor> Valor::doTexto(QStringView texto)
         ++unidades;
     if (d->negativo)
         unidades = -unidades;
-    if (unidades > std::numeric_limits<qint64>::max() || unidades < std::numeric_limits<qint64>::min())
+    // The range is kept symmetric, so a negation never overflows.
+    if (unidades > std::numeric_limits<qint64>::max() || unidades <= std::numeric_limits<qint64>::min())
         return std::nullopt;
     return Valor(qint64(unidades));
 }
@@ -170,7 +175,7 @@ Valor Valor::lido(const QVariant &v)
 Valor Valor::operator+(Valor o) const
 {
     qint64 r = 0;
-    if (__builtin_add_overflow(m_unidades, o.m_unidades, &r))
+    if (__builtin_add_overflow(m_unidades, o.m_unidades, &r) || r == std::numeric_limits<qint64>::min())
         foraDoLimite();
     return Valor(r);
 }
@@ -178,7 +183,7 @@ Valor Valor::operator+(Valor o) const
 Valor Valor::operator-(Valor o) const
 {
     qint64 r = 0;
-    if (__builtin_sub_overflow(m_unidades, o.m_unidades, &r))
+    if (__builtin_sub_overflow(m_unidades, o.m_unidades, &r) || r == std::numeric_limits<qint64>::min())
         foraDoLimite();
     return Valor(r);
 }

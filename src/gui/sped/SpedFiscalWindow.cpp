@@ -587,31 +587,39 @@ void TfrmSpedFiscal::gerarArquivo()
         m_gerar->setEnabled(true);
         return;
     }
+    // The file of an earlier run is no longer the one this window shows.
+    m_arquivo.clear();
     m_linhas->limpa();
     m_barra->setValue(0);
     m_cancelar->setEnabled(true);
     m_gerando = true;
-    m_worker = SpedFiscalWorker::inicia(m_owner->database(), p, pasta);
-    connect(m_worker, &SpedFiscalWorker::progress, m_barra, &QProgressBar::setValue);
-    connect(m_worker, &SpedFiscalWorker::finished, this, &TfrmSpedFiscal::gerado);
-    connect(m_worker, &SpedFiscalWorker::failed, this, [this](const QString &message) {
-        terminou();
-        prompter().error(this, QStringLiteral("Erro"), message);
-    });
-    connect(m_worker, &SpedFiscalWorker::cancelled, this, &TfrmSpedFiscal::terminou);
+    m_cancelamento = std::make_shared<std::atomic<bool>>(false);
+    SpedFiscalWorker *worker = SpedFiscalWorker::cria(m_owner->database(), p, pasta, m_cancelamento);
+    m_conexoes = {
+        connect(worker, &SpedFiscalWorker::progress, m_barra, &QProgressBar::setValue),
+        connect(worker, &SpedFiscalWorker::finished, this, &TfrmSpedFiscal::gerado),
+        connect(worker, &SpedFiscalWorker::failed, this,
+                [this](const QString &message) {
+                    terminou();
+                    prompter().error(this, QStringLiteral("Erro"), message);
+                }),
+        connect(worker, &SpedFiscalWorker::cancelled, this, &TfrmSpedFiscal::terminou),
+    };
+    worker->inicia(); // from here on the worker belongs to its thread
 }
 
 void TfrmSpedFiscal::cancelar()
 {
-    if (m_worker)
-        m_worker->cancel();
+    if (m_cancelamento)
+        m_cancelamento->store(true);
 }
 
 void TfrmSpedFiscal::terminou()
 {
-    if (m_worker)
-        disconnect(m_worker, nullptr, this, nullptr);
-    m_worker = nullptr;
+    for (const QMetaObject::Connection &c : std::as_const(m_conexoes))
+        disconnect(c);
+    m_conexoes.clear();
+    m_cancelamento.reset();
     m_gerando = false;
     m_cancelar->setEnabled(false);
     m_gerar->setEnabled(true);

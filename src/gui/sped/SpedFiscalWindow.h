@@ -3,7 +3,9 @@
 #include "sped/fiscal/SpedFiscalParams.h"
 
 #include <QDate>
-#include <QPointer>
+#include <QList>
+#include <atomic>
+#include <memory>
 #include <QWidget>
 
 class QButtonGroup;
@@ -23,7 +25,6 @@ namespace orvel::gui {
 
 class FormPrincipal;
 class LinhasDoArquivo;
-class SpedFiscalWorker;
 
 // "SPED Fiscal": the block 1 questionnaire, the file's parameters, the
 // register 1601 totals, the generation and the generated file.
@@ -117,7 +118,8 @@ private:
     QString m_arquivo;
     bool m_maximizouAoGerar = false;
     bool m_gerando = false;
-    QPointer<SpedFiscalWorker> m_worker;
+    std::shared_ptr<std::atomic<bool>> m_cancelamento; // shared with the running worker
+    QList<QMetaObject::Connection> m_conexoes;
 };
 
 } // namespace orvel::gui

@@ -4,7 +4,6 @@
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 #include <QThread>
 #include <QUuid>
@@ -13,51 +12,52 @@ namespace orvel::gui {
 
 namespace {
 
-QMutex g_mutex;
-QList<QPointer<SpedFiscalWorker>> g_workers;
-QList<QPointer<QThread>> g_threads;
+// The generations still running, for the wait at exit. Used on the
+// user-interface thread only, where the threads are also deleted.
+struct EmAndamento {
+    QPointer<QThread> thread;
+    std::shared_ptr<std::atomic<bool>> cancelar;
+};
+QList<EmAndamento> g_emAndamento;
 
 } // namespace
 
-SpedFiscalWorker::SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta)
-    : m_main(main), m_params(std::move(params)), m_pasta(std::move(pasta))
+SpedFiscalWorker::SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
+                                   std::shared_ptr<std::atomic<bool>> cancelar)
+    : m_main(main), m_params(std::move(params)), m_pasta(std::move(pasta)), m_cancelar(std::move(cancelar))
 {
 }
 
-SpedFiscalWorker *SpedFiscalWorker::inicia(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta)
+SpedFiscalWorker *SpedFiscalWorker::cria(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
+                                         std::shared_ptr<std::atomic<bool>> cancelar)
 {
     auto *thread = new QThread;
-    auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta));
+    auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta), std::move(cancelar));
+    worker->m_thread = thread;
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SpedFiscalWorker::run);
     // Direct: the thread must end even while the program waits for it.
     connect(worker, &SpedFiscalWorker::ended, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    {
-        QMutexLocker lock(&g_mutex);
-        g_workers << worker;
-        g_threads << thread;
-    }
-    thread->start();
     return worker;
+}
+
+void SpedFiscalWorker::inicia()
+{
+    g_emAndamento.removeIf([](const EmAndamento &e) { return e.thread.isNull(); });
+    g_emAndamento.append({m_thread, m_cancelar});
+    m_thread->start();
 }
 
 void SpedFiscalWorker::encerraTodas()
 {
-    QList<QPointer<SpedFiscalWorker>> workers;
-    QList<QPointer<QThread>> threads;
-    {
-        QMutexLocker lock(&g_mutex);
-        workers.swap(g_workers);
-        threads.swap(g_threads);
-    }
-    for (const QPointer<SpedFiscalWorker> &w : std::as_const(workers))
-        if (w)
-            w->cancel();
-    for (const QPointer<QThread> &t : std::as_const(threads))
-        if (t)
-            t->wait();
+    const QList<EmAndamento> todas = std::exchange(g_emAndamento, {});
+    for (const EmAndamento &e : todas)
+        e.cancelar->store(true);
+    for (const EmAndamento &e : todas)
+        if (e.thread)
+            e.thread->wait();
 }
 
 void SpedFiscalWorker::run()
@@ -68,7 +68,7 @@ void SpedFiscalWorker::run()
         auto db = m_main.openAnother(QStringLiteral("sped-") + QUuid::createUuid().toString());
         sped::Progress progresso;
         progresso.report = [this](int percent) { emit progress(percent); };
-        progresso.cancel = &m_cancel;
+        progresso.cancel = m_cancelar.get();
         const sped::fiscal::ArquivoGerado arquivo =
             sped::fiscal::gerarArquivoSpedFiscal(*db, m_params, m_pasta, progresso);
         emit finished(arquivo.caminho, arquivo.linhas);

@@ -4,22 +4,27 @@
 
 #include <QObject>
 #include <atomic>
+#include <memory>
+
+class QThread;
 
 namespace orvel::gui {
 
 // Runs one SPED Fiscal generation off the user-interface thread, on a
 // connection of its own, and reports progress and the outcome by signals.
 // The worker and its thread delete themselves when the generation ends, so
-// the window that started it may close at once after asking it to stop.
+// the window that started it may close at once: it stops the worker through
+// the shared cancel flag and never touches the worker object once started.
 class SpedFiscalWorker : public QObject {
     Q_OBJECT
 public:
-    // Starts the generation on a new thread.
-    static SpedFiscalWorker *inicia(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta);
+    // Prepares a generation on a new thread; connect to its signals, then
+    // call inicia() (from the thread that created it).
+    static SpedFiscalWorker *cria(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
+                                  std::shared_ptr<std::atomic<bool>> cancelar);
+    void inicia();
     // Asks every running generation to stop and waits for them (at exit).
     static void encerraTodas();
-
-    void cancel() { m_cancel = true; }
 
 signals:
     void progress(int percent);
@@ -29,13 +34,15 @@ signals:
     void ended();
 
 private:
-    SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta);
+    SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
+                     std::shared_ptr<std::atomic<bool>> cancelar);
     void run();
 
     const Database &m_main; // outlives every generation: the program waits for them at exit
     sped::fiscal::SpedFiscalParams m_params;
     QString m_pasta;
-    std::atomic<bool> m_cancel{false};
+    std::shared_ptr<std::atomic<bool>> m_cancelar;
+    QThread *m_thread = nullptr;
 };
 
 } // namespace orvel::gui

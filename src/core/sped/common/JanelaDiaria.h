@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <functional>
+#include <utility>
 
 namespace orvel::sped {
 
@@ -25,15 +26,17 @@ void percorreDias(const Period &periodo, const Progress &progresso, const std::f
 template <typename Filho>
 class FilhosPorDocumento {
 public:
-    using Leitor = std::function<Filho(const Cursor &)>;
-
-    void carrega(Database &db, const QString &sql, const SqlParams &params, const Leitor &ler)
+    // `prepara` is called once with the open cursor (to resolve its columns)
+    // and returns the reader of one row: Filho(const Cursor &).
+    template <typename Prepara>
+    void carrega(Database &db, const QString &sql, const SqlParams &params, Prepara prepara)
     {
         m_porDocumento.clear();
         Cursor c = db.cursor(sql, params);
         const ColunasChave colunas = ColunasChave::de(c);
+        auto ler = prepara(std::as_const(c));
         while (c.next())
-            m_porDocumento[ChaveDocumento::da(c, colunas)].append(ler(c));
+            m_porDocumento[ChaveDocumento::da(c, colunas)].append(ler(std::as_const(c)));
     }
 
     // The document's rows, in the order the statement gave them.

@@ -8,7 +8,7 @@ void prepara(Database &CONEXAO, const QList<Linha1601> &linhas)
 {
     CONEXAO.execDirect(QStringLiteral("{dropTemp(registro1601)}"));
     CONEXAO.execDirect(QStringLiteral("create table {temp(registro1601)} (ID integer primary key, COD_PART integer, "
-                                      "COD_PART_IT integer, TOT_VS real, TOT_ISS real, TOT_OUTROS real)"));
+                                      "COD_PART_IT integer, TOT_VS decimal(18, 2), TOT_ISS decimal(18, 2), TOT_OUTROS decimal(18, 2))"));
     const bool algumTotal = std::any_of(linhas.cbegin(), linhas.cend(), [](const Linha1601 &l) {
         return !l.TOT_VS.isZero() || !l.TOT_ISS.isZero() || !l.TOT_OUTROS.isZero();
     });
@@ -24,8 +24,8 @@ void prepara(Database &CONEXAO, const QList<Linha1601> &linhas)
                                         "TOT_ISS, TOT_OUTROS) values (:ID, :COD_PART, :COD_PART_IT, :TOT_VS, "
                                         ":TOT_ISS, :TOT_OUTROS)"),
                          {{"ID", ++id}, {"COD_PART", l.COD_PART}, {"COD_PART_IT", l.COD_PART_IT},
-                          {"TOT_VS", l.TOT_VS.toDouble()}, {"TOT_ISS", l.TOT_ISS.toDouble()},
-                          {"TOT_OUTROS", l.TOT_OUTROS.toDouble()}});
+                          {"TOT_VS", l.TOT_VS.textoComPonto(2)}, {"TOT_ISS", l.TOT_ISS.textoComPonto(2)},
+                          {"TOT_OUTROS", l.TOT_OUTROS.textoComPonto(2)}});
         }
     });
 }

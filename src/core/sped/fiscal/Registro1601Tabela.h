@@ -15,7 +15,7 @@ void preparaRegistro1601(Database &CONEXAO, const QList<Linha1601> &linhas);
 class Registro1601Error : public ErroMostrado {
 public:
     explicit Registro1601Error(const QString &detail)
-        : ErroMostrado(QStringLiteral("Não foi possível salvar esta registro 1601.")), m_detail(detail)
+        : ErroMostrado(QStringLiteral("Não foi possível salvar esta registro 1601.\r") + detail), m_detail(detail)
     {
     }
     QString detail() const { return m_detail; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bloco0.h"
+#include "BlocoC.h"
 #include "BlocoFiscal.h"
 #include "sped/common/Bloco9.h"
 
@@ -23,7 +24,7 @@ public:
     static const QStringList &ordemRegistros();
 
     TBloco0 FBloco0;
-    TBlocoSemDados FBlocoC{u'C'};
+    TBlocoC FBlocoC;
     TBlocoSemDados FBlocoD{u'D'};
     TBlocoSemDados FBlocoE{u'E'};
     TBlocoSemDados FBlocoG{u'G'};

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "BlocoFiscal.h"
+#include "sped/common/JanelaDiaria.h"
+
+#include <QList>
+
+namespace orvel::sped::fiscal {
+
+// What the invoice registers of block C take from the generation: the
+// window's options, the layout version and two facts about the company.
+struct OpcoesC100 {
+    Period periodo;
+    QString IND_PERFIL;
+    bool enfoque_declarante = true;
+    bool gerarRegC140 = false;
+    QString codigoVersao;       // three digits, as 0000 writes it
+    int IND_ATIV = 1;
+    int dtEmissaoNFCe = 0;      // 0 issue date, 1 effective date for NFC-e
+    bool produtorRural = false; // the company's document is a CPF
+    bool valemonte = false;     // the installation of configuracao.campo_19 "VALEMONTE"
+};
+
+// One document of the C100 selection, as its header row gives it.
+struct DocumentoC100 {
+    ChaveDocumento chave;
+    QString dsLancamento, dsStatus;
+    qint64 cdPessoa = 0;
+    QString IND_OPER, IND_EMIT, COD_MOD, COD_SIT, SER, NUM_DOC, CHV_NFE;
+    QDate dtEmissao, dtEfetiva;
+    Valor vlValor, vlDesconto, vlIcmsDesonerado, vlValorProd, vlFrete, vlSeguro, vlDespAcessorias, vlAcrescimo;
+    Valor nrBaseCalculoICMS, nrAliquotaIcms, nrValorICMS, nrBaseICMSSub, nrICMSSub, vlIPI_Nota, vlPIS, vlCOFINS;
+    Valor vl_FCP_UF_DEST, vl_ICMS_UF_DEST, vl_ICMS_UF_REM;
+    QString IND_PGTO, nrFrete, tpEmissao, dsCancelado, dsCFOP, cdTipoSped, nrParcelas;
+
+    // The conditions the fields and children depend on.
+    bool anulado() const;                 // situation 02, 03, 04 or 05
+    bool nfePropria() const;              // model 55 issued by the company
+    bool complementarExtemporaneo() const; // situation 07
+    bool regimeEspecialProprio() const;   // situation 08 issued by the company
+    bool nfce() const { return COD_MOD == u"65"; }
+    bool entrada() const { return IND_OPER == u"0"; }
+    bool regular() const;
+    // Void, late complementary and own special-regime documents carry no amounts.
+    bool semValores() const { return anulado() || complementarExtemporaneo() || regimeEspecialProprio(); }
+    // An entry of a document issued by another: its items are declared as bought.
+    bool entradaDeTerceiro() const { return entrada() && IND_EMIT == u"1"; }
+};
+
+// One item of a document, with every column its C170, C190 and C191 lines
+// and the C100 recomputation need.
+struct ItemDocumento {
+    qint64 cdIteLcto = 0, cdProduto = 0;
+    QString dsStatus;
+    Valor nrQtd, vlUnitario, vlUnitario_Bruto, nrValorDesconto, conv_qtd, conv_preco_emb;
+    QString conv_und, dsCFOP, dsCST, cst_icms_sped;
+    Valor nrBaseCalculoICMS, nrAliquotaICMS, vlICMS, Red_Bc, nrBaseIcmsSub, nrAliquota_ICMS_SUB, vlICMS_ST;
+    Valor NRBASE_IPI, nrAliquotaIPI, nrValorIPI;
+    QString DSIPI_CST, dsPIS_CST, dsCofins_CST;
+    Valor nrAliq_Pis, vlPIS, nrAliq_cofins, vlCOFINS;
+    bool temBcPis = false, temBcCofins = false;
+    Valor bcPis, bcCofins;
+    Valor vlFCP_OP, vlFCP_ST, vlFCP_RET, vlIcmsDesonerado, vlFrete, bcFrete, vlSeguro, vlDespAcessorias;
+    QString fl_estoque, unidadeProduto, dsTipo_Item, dsSituacaoTributaria;
+
+    // A document bought by the package keeps its purchase quantity; zero
+    // means the item was bought in the stock unit.
+    bool temConversao() const { return !conv_qtd.isZero(); }
+};
+
+// The declarant's correction of a document or item: its status is one of
+// the entry statuses, or its CFOP sends goods to be returned.
+bool corrigeCst(const QString &dsStatus, const QString &cfop, bool enfoque_declarante);
+// CFOPs whose ICMS gives no credit to the buyer (use and consumption, fixed
+// assets, goods bought under substitution, returns of goods sent).
+bool cfopSemCredito(const QString &cfop);
+// CFOP 1910/2910 (bonus, gift) of a product that is not for resale.
+bool bonificacaoForaDaRevenda(const ItemDocumento &item, bool valemonte);
+// The last two characters of a text.
+QString finalDe(const QString &texto, int n = 2);
+// "from <tabela> F ..." joined to its documents (L, with their type T) and
+// restricted by the documents' condition; `juncoes` adds further joins.
+QString dosDocumentos(const QString &tabela, const QString &documentos, const QString &juncoes = {});
+
+class TRegistroC101 : public TRegistro {
+public:
+    TRegistroC101() : TRegistro(QStringLiteral("C101")) {}
+    void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
+};
+
+class TRegistroC114 : public TRegistro {
+public:
+    TRegistroC114() : TRegistro(QStringLiteral("C114")) {}
+    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
+
+private:
+    struct Cupom {
+        QString COD_MOD, ECF_FAB, ECF_CX, NUM_DOC;
+        QDate DT_DOC;
+    };
+    FilhosPorDocumento<Cupom> m_cupons;
+};
+
+class TRegistroC110 : public TRegistro {
+public:
+    TRegistroC110() : TRegistro(QStringLiteral("C110")) {}
+    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
+    TRegistroC114 FRegistroC114;
+
+private:
+    FilhosPorDocumento<QPair<QString, QString>> m_informacoes;
+};
+
+class TRegistroC141 : public TRegistro {
+public:
+    TRegistroC141() : TRegistro(QStringLiteral("C141")) {}
+    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
+
+private:
+    struct Parcela {
+        QString NUM_PARC;
+        QDate DT_VCTO;
+        Valor VL_PARC;
+    };
+    FilhosPorDocumento<Parcela> m_parcelas;
+};
+
+class TRegistroC140 : public TRegistro {
+public:
+    TRegistroC140() : TRegistro(QStringLiteral("C140")) {}
+    void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
+    TRegistroC141 FRegistroC141;
+};
+
+class TRegistroC160 : public TRegistro {
+public:
+    TRegistroC160() : TRegistro(QStringLiteral("C160")) {}
+    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
+
+private:
+    struct Transporte {
+        QString COD_PART, VEIC_ID, UF_ID;
+        Valor QTD_VOL, PESO_BRT, PESO_LIQ;
+    };
+    FilhosPorDocumento<Transporte> m_transportes;
+};
+
+class TRegistroC173 : public TRegistro {
+public:
+    TRegistroC173() : TRegistro(QStringLiteral("C173")) {}
+    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void Gerar(const DocumentoC100 &d, qint64 cdProduto, EscritorSped &escritor);
+
+private:
+    struct Lote {
+        qint64 cdProduto = 0;
+        QString LOTE_MED, IND_MED, TP_PROD;
+        Valor QTD_ITEM, VL_TAB_MAX;
+        QDate DT_FAB, DT_VAL;
+    };
+    FilhosPorDocumento<Lote> m_lotes;
+};
+
+class TRegistroC170 : public TRegistro {
+public:
+    TRegistroC170() : TRegistro(QStringLiteral("C170")) {}
+    void Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, const OpcoesC100 &o,
+               EscritorSped &escritor);
+    TRegistroC173 FRegistroC173;
+
+private:
+    void escreveItem(const DocumentoC100 &d, const ItemDocumento &item, const OpcoesC100 &o, EscritorSped &escritor);
+};
+
+class TRegistroC191 : public TRegistro {
+public:
+    TRegistroC191() : TRegistro(QStringLiteral("C191")) {}
+    void gerar(const QList<ItemDocumento> &itens, const QString &CFOP, const QString &CSTIcms, Valor AliquotaIcms,
+               EscritorSped &escritor);
+};
+
+class TRegistroC190 : public TRegistro {
+public:
+    TRegistroC190() : TRegistro(QStringLiteral("C190")) {}
+    void Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst, const OpcoesC100 &o,
+               EscritorSped &escritor);
+    TRegistroC191 FRegistroC191;
+
+    // One line of the summary before its field rules.
+    struct Resumo {
+        QString CST_ICMS, CFOP;
+        Valor ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_RED_BC, VL_IPI;
+        Valor VL_FCP_OP, VL_FCP_ST, VL_FCP_RET;
+    };
+    // The document's summary rows, ordered by CST, CFOP and rate.
+    static QList<Resumo> resume(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
+                                const OpcoesC100 &o);
+
+private:
+    void escreve(const DocumentoC100 &d, const Resumo &r, const OpcoesC100 &o, EscritorSped &escritor);
+};
+
+// C100 and its children, walked day by day: per day one statement for the
+// documents and one per child register, whatever the number of documents.
+class TRegistroC100 : public TRegistro {
+public:
+    TRegistroC100() : TRegistro(QStringLiteral("C100")) {}
+    void Gerar(Database &CONEXAO, const OpcoesC100 &o, const Progress &progresso, EscritorSped &escritor);
+    // Whether the period has any document this register writes.
+    static bool existe_movimento(Database &CONEXAO, const OpcoesC100 &o);
+
+    TRegistroC101 FRegistroC101;
+    TRegistroC110 FRegistroC110;
+    TRegistroC140 FRegistroC140;
+    TRegistroC160 FRegistroC160;
+    TRegistroC170 FRegistroC170;
+    TRegistroC190 FRegistroC190;
+
+private:
+    void geraDia(Database &CONEXAO, const OpcoesC100 &o, const Period &dia, EscritorSped &escritor);
+    void escreveDocumento(DocumentoC100 d, const QList<ItemDocumento> &itens, const OpcoesC100 &o,
+                          EscritorSped &escritor);
+    FilhosPorDocumento<ItemDocumento> m_itens;
+};
+
+class TBlocoC : public BlocoFiscal {
+public:
+    TBlocoC() : BlocoFiscal(u'C') {}
+    void Gerar(ContextoFiscal &ctx, EscritorSped &escritor) override;
+
+    TRegistroC100 FRegistroC100;
+};
+
+} // namespace orvel::sped::fiscal

@@ -1,0 +1,216 @@
+#include "BlocoC.h"
+
+#include <QMap>
+#include <tuple>
+
+namespace orvel::sped::fiscal {
+
+namespace {
+
+const QStringList kSemDebito = {"41", "50", "51", "60"};
+
+bool bonificacao(const QString &cfop)
+{
+    return cfop == u"1910" || cfop == u"2910";
+}
+
+// The CST and rate a document's item is summed under.
+struct Classe {
+    QString cst, cfop;
+    Valor aliquota;
+
+    bool operator<(const Classe &o) const
+    {
+        return std::tie(cst, cfop, aliquota) < std::tie(o.cst, o.cfop, o.aliquota);
+    }
+};
+
+Classe classeDo(const ItemDocumento &item, bool corrigir_cst, const OpcoesC100 &o)
+{
+    const QString cst = (corrigir_cst ? item.cst_icms_sped : item.dsCST).trimmed();
+    const QString cfop = item.dsCFOP.trimmed();
+    bool semAliquota = o.IND_PERFIL == u"C" && cst.mid(1, 3) != u"101";
+    if (corrigir_cst)
+        semAliquota = semAliquota || cfopSemCredito(cfop) || kSemDebito.contains(finalDe(cst))
+            || bonificacaoForaDaRevenda(item, o.valemonte);
+    return {cst, cfop, semAliquota ? Valor() : item.nrAliquotaICMS};
+}
+
+// The operation value of one item.
+Valor valorDaOperacao(const DocumentoC100 &d, const ItemDocumento &item, Valor quantidadeTotal)
+{
+    const Valor cem = Valor::inteiro(100);
+    const Valor acrescimos = item.vlDespAcessorias + item.vlICMS_ST + item.vlFCP_ST + item.nrValorIPI;
+    if (d.entradaDeTerceiro()) {
+        // Bought by the package; an item bought in its stock unit has no
+        // conversion quantity and keeps its own.
+        const bool convertido = item.temConversao();
+        const Valor quantidade = convertido ? item.conv_qtd : item.nrQtd;
+        Valor mercadoria = convertido ? item.conv_qtd * item.conv_preco_emb : item.nrQtd * item.vlUnitario;
+        mercadoria -= mercadoria * item.nrValorDesconto / cem;
+        Valor total = mercadoria + item.vlFrete + item.vlSeguro * quantidade + acrescimos;
+        if (!bonificacao(item.dsCFOP.trimmed()))
+            total -= item.vlIcmsDesonerado;
+        return total.arredonda(2);
+    }
+    if (d.dsStatus == u"Y")
+        return item.nrQtd * item.vlUnitario + item.vlFrete + acrescimos - item.vlIcmsDesonerado;
+    // The document's insurance is shared by quantity; a document without
+    // quantity shares nothing.
+    const Valor seguro = quantidadeTotal.isZero() ? Valor() : d.vlSeguro * item.nrQtd / quantidadeTotal;
+    return (item.nrQtd * item.vlUnitario).arredonda(2) + item.bcFrete + seguro + acrescimos - item.vlIcmsDesonerado;
+}
+
+// Adds one item's ICMS, substitution and reduction to its summary row.
+void somaIcms(TRegistroC190::Resumo &r, Valor &baseDaNota, const ItemDocumento &item, const DocumentoC100 &d,
+              bool corrigir_cst, const OpcoesC100 &o)
+{
+    const Valor cem = Valor::inteiro(100);
+    const Valor reducao = item.nrQtd * item.vlUnitario * item.Red_Bc / cem;
+    if (!corrigir_cst) {
+        const Valor base = item.nrBaseCalculoICMS + item.bcFrete + item.vlDespAcessorias;
+        baseDaNota += item.nrBaseCalculoICMS;
+        r.VL_BC_ICMS += base;
+        r.VL_ICMS += d.dsStatus == u"Y" ? item.vlICMS : base * item.nrAliquotaICMS / cem;
+        r.VL_BC_ICMS_ST += item.nrBaseIcmsSub;
+        r.VL_ICMS_ST += item.vlICMS_ST;
+        r.VL_RED_BC += reducao;
+        return;
+    }
+    const QString cfop = item.dsCFOP.trimmed();
+    const bool nada = cfopSemCredito(cfop) || kSemDebito.contains(finalDe(r.CST_ICMS));
+    const bool semIcms = nada || bonificacaoForaDaRevenda(item, o.valemonte);
+    const bool semSt = nada || (!o.valemonte && bonificacao(cfop));
+    if (!semIcms) {
+        const Valor base = item.nrBaseCalculoICMS + item.bcFrete;
+        r.VL_BC_ICMS += base;
+        r.VL_ICMS += base * r.ALIQ_ICMS / cem;
+    }
+    if (!semSt) {
+        r.VL_BC_ICMS_ST += item.nrBaseIcmsSub;
+        r.VL_ICMS_ST += item.vlICMS_ST;
+        r.VL_RED_BC += reducao;
+    }
+}
+
+// An ICMS complement entry declares the amounts of its header.
+TRegistroC190::Resumo resumoDoCabecalho(const DocumentoC100 &d)
+{
+    TRegistroC190::Resumo r;
+    r.CFOP = d.dsCFOP;
+    r.CST_ICMS = d.nrICMSSub > Valor() ? QStringLiteral("010") : QStringLiteral("000");
+    r.ALIQ_ICMS = d.nrAliquotaIcms;
+    r.VL_BC_ICMS = d.nrBaseCalculoICMS;
+    r.VL_ICMS = d.nrValorICMS;
+    r.VL_BC_ICMS_ST = d.nrBaseICMSSub;
+    r.VL_ICMS_ST = d.nrICMSSub;
+    return r;
+}
+
+bool temFcp(const ItemDocumento &item)
+{
+    return item.vlFCP_OP + item.vlFCP_ST + item.vlFCP_RET > Valor();
+}
+
+} // namespace
+
+QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const QList<ItemDocumento> &itens,
+                                                   bool corrigir_cst, const OpcoesC100 &o)
+{
+    if (d.dsStatus == u"Y" && d.entrada())
+        return {resumoDoCabecalho(d)};
+    Valor quantidadeTotal;
+    for (const ItemDocumento &item : itens)
+        quantidadeTotal += item.nrQtd;
+    QMap<Classe, Resumo> porClasse;
+    QMap<Classe, Valor> basePorClasse;
+    for (const ItemDocumento &item : itens) {
+        const Classe classe = classeDo(item, corrigir_cst, o);
+        Resumo &r = porClasse[classe];
+        r.CST_ICMS = classe.cst;
+        r.CFOP = classe.cfop;
+        r.ALIQ_ICMS = classe.aliquota;
+        r.VL_OPR += valorDaOperacao(d, item, quantidadeTotal);
+        somaIcms(r, basePorClasse[classe], item, d, corrigir_cst, o);
+        r.VL_IPI += item.nrValorIPI;
+        r.VL_FCP_OP += item.vlFCP_OP;
+        r.VL_FCP_ST += item.vlFCP_ST;
+        r.VL_FCP_RET += item.vlFCP_RET;
+    }
+    QList<Resumo> linhas;
+    for (auto it = porClasse.begin(); it != porClasse.end(); ++it) {
+        // Without the declarant's correction a class whose items carry no
+        // base has no ICMS at all, whatever their freight and expenses.
+        if (!corrigir_cst && basePorClasse.value(it.key()).isZero() && d.dsStatus != u"Y")
+            it->VL_BC_ICMS = it->VL_ICMS = Valor();
+        else if (!corrigir_cst && basePorClasse.value(it.key()).isZero())
+            it->VL_BC_ICMS = Valor();
+        linhas << *it;
+    }
+    return linhas;
+}
+
+void TRegistroC190::Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
+                          const OpcoesC100 &o, EscritorSped &escritor)
+{
+    for (const Resumo &r : resume(d, itens, corrigir_cst, o)) {
+        escreve(d, r, o, escritor);
+        if (!d.entrada())
+            FRegistroC191.gerar(itens, r.CFOP, r.CST_ICMS, r.ALIQ_ICMS, escritor);
+    }
+}
+
+void TRegistroC190::escreve(const DocumentoC100 &d, const Resumo &r, const OpcoesC100 &o, EscritorSped &escritor)
+{
+    const bool perfilC = o.IND_PERFIL == u"C";
+    QList<Valor> icms = {r.ALIQ_ICMS, r.VL_BC_ICMS, r.VL_ICMS};
+    QList<Valor> st = {r.VL_BC_ICMS_ST, r.VL_ICMS_ST + r.VL_FCP_ST, r.VL_RED_BC};
+    if (perfilC && r.CST_ICMS.left(3) != u"101")
+        icms = QList<Valor>(3);
+    if (perfilC && d.entrada()) {
+        st = QList<Valor>(3);
+    } else if (d.entrada() && QStringList({"60", "40", "41"}).contains(finalDe(r.CST_ICMS))) {
+        // Goods received under substitution or exempt carry no ICMS for the buyer.
+        icms = QList<Valor>(3);
+        st = QList<Valor>(3);
+    }
+    TRegistro::escreve(escritor, linha()
+                                     .add(r.CST_ICMS)
+                                     .add(r.CFOP.trimmed())
+                                     .addValor(icms[0])
+                                     .addValor(r.VL_OPR.trunca(2))
+                                     .addValor(icms[1])
+                                     .addValor(icms[2])
+                                     .addValor(st[0])
+                                     .addValor(st[1])
+                                     .addValor(st[2])
+                                     .addValor(d.entrada() && o.IND_ATIV == 1 ? Valor() : r.VL_IPI)
+                                     .add(QString()));
+}
+
+void TRegistroC191::gerar(const QList<ItemDocumento> &itens, const QString &CFOP, const QString &CSTIcms,
+                          Valor AliquotaIcms, EscritorSped &escritor)
+{
+    // Only the situations that can carry the poverty fund.
+    bool numerico = false;
+    int situacao = CSTIcms.mid(1).toInt(&numerico);
+    if (!numerico)
+        situacao = 500;
+    if (!QList<int>({0, 10, 20, 51, 70, 90}).contains(situacao))
+        return;
+    bool algum = false;
+    Valor op, st, ret;
+    for (const ItemDocumento &item : itens) {
+        if (item.dsCFOP.trimmed() != CFOP.trimmed() || item.dsCST.trimmed() != CSTIcms
+            || item.nrAliquotaICMS != AliquotaIcms || !temFcp(item))
+            continue;
+        algum = true;
+        op += item.vlFCP_OP;
+        st += item.vlFCP_ST;
+        ret += item.vlFCP_RET;
+    }
+    if (algum)
+        escreve(escritor, linha().addValor(op).addValor(st).addValor(ret));
+}
+
+} // namespace orvel::sped::fiscal
