@@ -1,0 +1,408 @@
+#include "SpedFixture.h"
+
+#include "app/Erros.h"
+#include "sped/fiscal/BlocoC.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+using namespace orvel::sped;
+using namespace orvel::sped::fiscal;
+using namespace spedfixture;
+
+namespace {
+
+const QString kChave = QStringLiteral("35240312345678000195550010000001001000000017");
+
+// Inserts one row; `campos` override the defaults column by column.
+void insere(Database &db, const QString &tabela, QVariantMap campos, const QVariantMap &padrao)
+{
+    for (auto it = padrao.cbegin(); it != padrao.cend(); ++it)
+        if (!campos.contains(it.key()))
+            campos.insert(it.key(), it.value());
+    QStringList nomes;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        nomes << it.key();
+    db.exec(QStringLiteral("insert into %1 (%2) values (:%3)")
+                .arg(tabela, nomes.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", :"))),
+            campos);
+}
+
+// An entry invoice of a supplier by default.
+void documento(Database &db, const QVariantMap &campos = {})
+{
+    insere(db, QStringLiteral("Lancto"), campos,
+           {{"dsLancamento", "100"}, {"dsStatus", "C"}, {"cdPessoa", 10}, {"cdTipo", 1}, {"dsEmitente", "T"},
+            {"dsModelo", "55"}, {"dsSerie", "1"}, {"nrCod_Sit", 0}, {"dtEmissao", "2024-03-10"},
+            {"Dt_Efefiva_E_S", "2024-03-10"}, {"dsCFOP", "1102"}, {"nrChvAcesso", kChave}, {"IND_PGTO", "0"},
+            {"nrFrete", "0"}});
+}
+
+void item(Database &db, const QVariantMap &campos = {})
+{
+    insere(db, QStringLiteral("itelcto"), campos,
+           {{"dsLancamento", "100"}, {"dsStatus", "C"}, {"cdPessoa", 10}, {"cdIteLcto", 1}, {"cdProduto", 1},
+            {"nrQtd", 1}, {"vlUnitario", 100}, {"dsCFOP", "1102"}, {"dsCST", "000"}, {"cst_icms_sped", "000"}});
+}
+
+QStringList registro(const MemoryLineSink &sink, const char *reg)
+{
+    return linesOf(sink, QString::fromLatin1(reg));
+}
+
+} // namespace
+
+// Block C invoices: the document line and its children, worked out by hand
+// from the register rules on small fixtures.
+class TestBlocoC : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void documentLines_data();
+    void documentLines();
+    void tenDigitNumberKeepsItsChildren();
+    void destinationStateIcms_data();
+    void destinationStateIcms();
+    void declarantRecomputesTheEntry();
+    void boxesAreDeclaredAsBought_data();
+    void boxesAreDeclaredAsBought();
+    void itemLineByLayoutVersion_data();
+    void itemLineByLayoutVersion();
+    void medicineLots();
+    void summary_data();
+    void summary();
+    void itemWithoutCfopStopsTheFile();
+    void statementsDependOnDaysNotDocuments();
+
+private:
+    MemoryLineSink blocoC(const SpedFiscalParams &p, const QString &versao = QStringLiteral("018"));
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<FixedProcedures> m_procs;
+};
+
+void TestBlocoC::init()
+{
+    m_db = openTestDatabase(m_dir.filePath(QStringLiteral("c.db")));
+    m_procs = std::make_unique<FixedProcedures>(*m_db);
+    company(*m_db);
+    m_db->exec(QStringLiteral("insert into tplancto (cdTipo, dsStatus) values (3, 'C')"));
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    person(*m_db, 20, "F", "CLIENTE", "529.982.247-25", "C");
+    product(*m_db, 1);
+    product(*m_db, 2, "UN", "060");
+}
+
+void TestBlocoC::cleanup()
+{
+    m_procs.reset();
+    m_db.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("c.db")));
+}
+
+MemoryLineSink TestBlocoC::blocoC(const SpedFiscalParams &p, const QString &versao)
+{
+    MemoryLineSink sink;
+    EscritorSped escritor(sink);
+    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SP"), versao, {}};
+    TBlocoC bloco;
+    bloco.Gerar(ctx, escritor);
+    return sink;
+}
+
+void TestBlocoC::documentLines_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("nfceDate");
+    QTest::addColumn<QString>("line");
+
+    // A void document keeps only its identification: 20 empty fields after the key.
+    QTest::newRow("cancelled own NF-e") << "cancelled" << 0
+                                        << "|C100|1|0||55|02|001|123|" + kChave + QString(21, u'|');
+    QTest::newRow("unused NFC-e number has no key") << "unused" << 0
+                                                    << "|C100|1|0||65|05|001|200|" + QString(21, u'|');
+    QTest::newRow("NFC-e without CFOP is still selected")
+        << "nfce" << 0 << "|C100|1|0||65|00|001|300|" + kChave + "|10032024|10032024|50,00|0|0,00|0,00|50,00|9|"
+                              "0,00|0,00|0,00|0,00|0,00||||||||";
+    QTest::newRow("NFC-e sent in contingency, issue date") << "offline" << 0
+        << "|C100|1|0||65|00|001|400|" + kChave + "|09032024|09032024|20,00|0|0,00|0,00|20,00|9|0,00|0,00|0,00|"
+                                                  "0,00|0,00||||||||";
+    QTest::newRow("NFC-e sent in contingency, date sent") << "offline" << 1
+        << "|C100|1|0||65|00|001|400|" + kChave + "|10032024|10032024|20,00|0|0,00|0,00|20,00|9|0,00|0,00|0,00|"
+                                                  "0,00|0,00||||||||";
+    // Goods 100,00 with IPI 10,00 and ST 5,00 bought by a trader: the
+    // merchandise value carries both and the IPI field is "0,00". A null
+    // discount reads as 0 in VL_DOC.
+    QTest::newRow("entry of a non-industrial company")
+        << "trader" << 0 << "|C100|0|1|10|55|00|001|100|" + kChave + "|10032024|10032024|115,00|0|0,00|0,00|115,00|0|"
+                              "0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|";
+    QTest::newRow("situation 6 and an empty series")
+        << "complementary" << 0 << "|C100|0|1|10|55|06|000|100|" + kChave + "|10032024|10032024|0,00|0|0,00|0,00|"
+                                     "0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|";
+}
+
+void TestBlocoC::documentLines()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, nfceDate);
+    QFETCH(QString, line);
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    p.dtEmissaoNFCe = nfceDate;
+    const QVariantMap propria = {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"},
+                                 {"dsCFOP", "5102"}};
+    if (situation == u"cancelled") {
+        QVariantMap campos = propria;
+        campos.insert({{"dsLancamento", "123"}, {"nrCod_Sit", 2}, {"dsCancelado", "S"}, {"vlValor", 10}});
+        documento(*m_db, campos);
+        item(*m_db, {{"dsLancamento", "123"}, {"dsStatus", "E"}, {"cdPessoa", 20}, {"dsCFOP", "5102"}});
+    } else if (situation == u"unused") {
+        documento(*m_db, {{"dsLancamento", "200"}, {"dsStatus", "X"}, {"cdPessoa", 20}, {"cdTipo", 3},
+                          {"dsEmitente", "P"}, {"dsModelo", "65"}, {"nrCod_Sit", 5}, {"dsCFOP", ""}});
+    } else if (situation == u"nfce") {
+        documento(*m_db, {{"dsLancamento", "300"}, {"dsStatus", "X"}, {"cdPessoa", 20}, {"cdTipo", 3},
+                          {"dsEmitente", "P"}, {"dsModelo", "65"}, {"dsCFOP", ""}, {"vlValor", 50},
+                          {"vlValorProd", 50}, {"nrFrete", "9"}});
+    } else if (situation == u"offline") {
+        documento(*m_db, {{"dsLancamento", "400"}, {"dsStatus", "X"}, {"cdPessoa", 20}, {"cdTipo", 3},
+                          {"dsEmitente", "P"}, {"dsModelo", "65"}, {"dsCFOP", "5102"}, {"dtEmissao", "2024-03-09"},
+                          {"vlValor", 20}, {"vlValorProd", 20}, {"nrFrete", "9"}});
+        m_db->exec(QStringLiteral("insert into xml_emitidos (dsLancamento, dsStatus, cdPessoa, chaveacesso, "
+                                  "nrprotocolo, tpEmissao) values ('400', 'X', 20, :k, '135240000000001', '9'), "
+                                  "('400', 'X', 20, :k, '135240000000002', '9')"),
+                   {{"k", kChave}}); // sent twice: still one C100
+    } else if (situation == u"trader") {
+        documento(*m_db, {{"vlValor", 115}, {"vlValorProd", 100}, {"vlIPI_Nota", 10}, {"nrICMSSub", 5}});
+    } else if (situation == u"complementary") {
+        documento(*m_db, {{"nrCod_Sit", 6}, {"dsSerie", ""}});
+    }
+    const MemoryLineSink sink = blocoC(p);
+    QCOMPARE(registro(sink, "C100"), QStringList({line}));
+    if (situation == u"cancelled" || situation == u"unused")
+        QCOMPARE(sink.lines.size(), 3); // C001, C100, C990: no child of a void document
+}
+
+void TestBlocoC::tenDigitNumberKeepsItsChildren()
+{
+    documento(*m_db, {{"dsLancamento", "1234567890"}, {"vlValor", 100}, {"vlValorProd", 100}});
+    item(*m_db, {{"dsLancamento", "1234567890"}});
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    const MemoryLineSink sink = blocoC(p);
+    QCOMPARE(registro(sink, "C100").value(0).section(u'|', 8, 8), QStringLiteral("234567890"));
+    QCOMPARE(registro(sink, "C170").size(), 1);
+    QCOMPARE(registro(sink, "C190"), QStringList({"|C190|000|1102|0,00|100,00|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+    QCOMPARE(sink.lines.last(), QStringLiteral("|C990|5|"));
+}
+
+void TestBlocoC::destinationStateIcms_data()
+{
+    QTest::addColumn<QString>("icmsDestino");
+    QTest::addColumn<QStringList>("lines");
+    // Rounded to a whole number with halves to the even neighbour: 0,50 is 0.
+    QTest::newRow("half rounds to zero") << "0.50" << QStringList();
+    QTest::newRow("above half") << "0.51" << QStringList({"|C101|0,10|0,51|0,00|"});
+    QTest::newRow("none") << "0" << QStringList();
+}
+
+void TestBlocoC::destinationStateIcms()
+{
+    QFETCH(QString, icmsDestino);
+    QFETCH(QStringList, lines);
+    documento(*m_db, {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"}, {"dsCFOP", "6108"},
+                      {"vl_FCP_UF_DEST", 0.1}, {"vl_ICMS_UF_DEST", icmsDestino}, {"vl_ICMS_UF_REM", 0}});
+    QCOMPARE(registro(blocoC(march2024()), "C101"), lines);
+}
+
+void TestBlocoC::declarantRecomputesTheEntry()
+{
+    // Two items: one keeps its credit, the other was bought under
+    // substitution (CFOP 1403) and gives none. The header's totals are not
+    // what the declarant takes.
+    documento(*m_db, {{"vlValor", 150}, {"vlValorProd", 150}, {"nrBaseCalculoICMS", 999}, {"nrValorICMS", 99}});
+    item(*m_db, {{"nrBaseCalculoICMS", 100}, {"nrAliquotaICMS", 18}});
+    item(*m_db, {{"cdIteLcto", 2}, {"cdProduto", 2}, {"vlUnitario", 50}, {"dsCFOP", "1403"}, {"dsCST", "060"},
+                 {"cst_icms_sped", "060"}, {"nrBaseCalculoICMS", 50}, {"nrAliquotaICMS", 18}});
+    const MemoryLineSink sink = blocoC(march2024());
+    const QStringList c100 = registro(sink, "C100");
+    QCOMPARE(c100.value(0).section(u'|', 21, 22), QStringLiteral("100,00|18,00"));
+    QCOMPARE(registro(sink, "C170"),
+             QStringList({"|C170|1|1||1,00000|UN|100,00|0,00|0|000|1102||100,00|18,00|18,00|0,00|0,00|0,00||||0,00|"
+                          "0,00|0,00||0,00|0,00|||0,00||0,00|0,00|||0,00|||",
+                          "|C170|2|2||1,00000|UN|50,00|0,00|0|060|1403||0,00|0,00|0,00|0,00|0,00|0,00||||0,00|0,00|"
+                          "0,00||0,00|0,00|||0,00||0,00|0,00|||0,00|||"}));
+    QCOMPARE(registro(sink, "C190"), QStringList({"|C190|000|1102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+                                                  "|C190|060|1403|0,00|50,00|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+}
+
+void TestBlocoC::boxesAreDeclaredAsBought_data()
+{
+    QTest::addColumn<QString>("boxes");
+    QTest::addColumn<QString>("fields"); // QTD, UNID, VL_ITEM of the C170 line
+    QTest::newRow("two boxes of 12") << "2" << "2,00000|CX|60,00";
+    // Without a conversion quantity the item was bought in its own unit.
+    QTest::newRow("no conversion") << "0" << "24,00000|UN|60,00";
+}
+
+void TestBlocoC::boxesAreDeclaredAsBought()
+{
+    QFETCH(QString, boxes);
+    QFETCH(QString, fields);
+    documento(*m_db, {{"vlValor", 60}, {"vlValorProd", 60}});
+    item(*m_db, {{"nrQtd", 24}, {"vlUnitario", 2.5}, {"conv_qtd", boxes}, {"conv_und", "CX"},
+                 {"conv_preco_emb", 30}, {"conv_cada_embalagem", 12}});
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    const MemoryLineSink sink = blocoC(p);
+    QCOMPARE(registro(sink, "C170").value(0).section(u'|', 5, 7), fields);
+    QCOMPARE(registro(sink, "C190").value(0).section(u'|', 5, 5), QStringLiteral("60,00"));
+}
+
+void TestBlocoC::itemLineByLayoutVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("ending"); // after VL_COFINS
+    QTest::newRow("012") << "012" << 37 << "||";
+    QTest::newRow("013") << "013" << 38 << "||0,00|";
+    QTest::newRow("014") << "014" << 38 << "|||";
+}
+
+void TestBlocoC::itemLineByLayoutVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(int, fields);
+    QFETCH(QString, ending);
+    documento(*m_db);
+    item(*m_db, {{"vlCOFINS", 7.6}, {"dsCofins_CST", "50"}, {"nrAliq_cofins", 7.6}, {"bcCofins", 100}});
+    const QString line = registro(blocoC(march2024(), version), "C170").value(0);
+    QCOMPARE(int(line.count(u'|')) - 1, fields);
+    QVERIFY2(line.endsWith(QStringLiteral("|50|100,00|7,60|||7,60") + ending), qPrintable(line));
+}
+
+void TestBlocoC::medicineLots()
+{
+    m_db->exec(QStringLiteral("update produto set IND_MED = 'A', TP_PROD = 'G' where cdProduto = 1"));
+    m_db->exec(QStringLiteral("insert into IteLote (nrLote, cdProduto, dtFabricacao, validade) values "
+                              "('L1', 1, '2024-01-05', '2026-01-05'), ('L2', 1, '2024-02-01', '2026-02-01')"));
+    documento(*m_db);
+    item(*m_db, {{"nrQtd", 2}, {"vlUnitario", 12.5}, {"nrLote", "L1"}});
+    item(*m_db, {{"cdIteLcto", 2}, {"nrQtd", 3}, {"vlUnitario", 11}, {"nrLote", "L2"}});
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    const MemoryLineSink sink = blocoC(p);
+    // Each item of the product lists the document's lots of that product.
+    const QStringList lots = {"|C173|L1|2,000|05012024|05012026|1|1|12,50|", "|C173|L2|3,000|01022024|01022026|1|1|11,00|"};
+    QCOMPARE(registro(sink, "C173"), lots + lots);
+    const int first = int(sink.lines.indexOf(registro(sink, "C170").first()));
+    QCOMPARE(sink.lines.mid(first + 1, 2), lots);
+}
+
+void TestBlocoC::summary_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QStringList>("lines"); // C190 and C191
+
+    QTest::newRow("entry of goods under substitution (CST 060)")
+        << "cst060" << QStringList({"|C190|060|1102|0,00|105,00|0,00|0,00|0,00|0,00|0,00|0,00||"});
+    QTest::newRow("exit with the poverty fund") << "fcp" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|"
+                                                                         "0,00|0,00|0,00|0,00||",
+                                                                         "|C191|2,00|0,00|0,00|"});
+    QTest::newRow("exit without the poverty fund")
+        << "nofcp" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
+    // 0,29 exactly: a binary double would truncate it to 0,28.
+    QTest::newRow("operation value truncated exactly")
+        << "truncation" << QStringList({"|C190|000|5102|0,00|0,29|0,00|0,00|0,00|0,00|0,00|0,00||"});
+    QTest::newRow("insurance shared by quantity")
+        << "insurance" << QStringList({"|C190|000|5102|0,00|103,33|0,00|0,00|0,00|0,00|0,00|0,00||",
+                                       "|C190|040|5102|0,00|206,66|0,00|0,00|0,00|0,00|0,00|0,00||"});
+    // A document without quantity shares no insurance instead of failing.
+    QTest::newRow("insurance without quantity")
+        << "noquantity" << QStringList({"|C190|000|5102|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||"});
+}
+
+void TestBlocoC::summary()
+{
+    QFETCH(QString, situation);
+    QFETCH(QStringList, lines);
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    const QVariantMap saida = {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"},
+                               {"dsCFOP", "5102"}};
+    const QVariantMap itemSaida = {{"dsStatus", "E"}, {"cdPessoa", 20}, {"dsCFOP", "5102"}};
+    const auto com = [](QVariantMap base, const QVariantMap &mais) {
+        base.insert(mais);
+        return base;
+    };
+    if (situation == u"cst060") {
+        documento(*m_db);
+        item(*m_db, {{"dsCST", "060"}, {"nrBaseIcmsSub", 100}, {"vlICMS_ST", 5}, {"nrBaseCalculoICMS", 100},
+                     {"nrAliquotaICMS", 18}});
+    } else if (situation == u"fcp" || situation == u"nofcp") {
+        documento(*m_db, saida);
+        item(*m_db, com(itemSaida, {{"nrBaseCalculoICMS", 100}, {"nrAliquotaICMS", 18},
+                                    {"vlFCP_OP", situation == u"fcp" ? 2 : 0}}));
+    } else if (situation == u"truncation") {
+        documento(*m_db, saida);
+        item(*m_db, com(itemSaida, {{"vlUnitario", 0.29}}));
+    } else if (situation == u"insurance") {
+        // 10,00 of insurance over 3 units: 3,33 (truncated) to the first
+        // unit's class, 6,66 to the other two.
+        documento(*m_db, com(saida, {{"vlSeguro", 10}}));
+        item(*m_db, com(itemSaida, {}));
+        item(*m_db, com(itemSaida, {{"cdIteLcto", 2}, {"nrQtd", 2}, {"dsCST", "040"}}));
+    } else if (situation == u"noquantity") {
+        documento(*m_db, com(saida, {{"vlSeguro", 10}}));
+        item(*m_db, com(itemSaida, {{"nrQtd", 0}}));
+    }
+    const MemoryLineSink sink = blocoC(p);
+    QStringList actual;
+    for (const QString &l : sink.lines)
+        if (l.startsWith(QStringLiteral("|C19")))
+            actual << l;
+    QCOMPARE(actual, lines);
+}
+
+void TestBlocoC::itemWithoutCfopStopsTheFile()
+{
+    documento(*m_db, {{"dsLancamento", "77"}});
+    item(*m_db, {{"dsLancamento", "77"}, {"dsCFOP", ""}});
+    QString message;
+    try {
+        blocoC(march2024());
+    } catch (...) {
+        message = mensagemDeErro(std::current_exception());
+    }
+    QCOMPARE(message, QStringLiteral("O lançameto de número: 77, status Cestá com o campo CFOP vazio"));
+}
+
+// The nest runs one statement a day per register: 3 documents or 30 on the
+// same days cost the same.
+void TestBlocoC::statementsDependOnDaysNotDocuments()
+{
+    QList<quint64> counts;
+    for (const int documentos : {3, 30}) {
+        m_db->exec(QStringLiteral("delete from Lancto"));
+        m_db->exec(QStringLiteral("delete from itelcto"));
+        for (int i = 0; i < documentos; ++i) {
+            const QString numero = QString::number(1000 + i);
+            const QString dia = QStringLiteral("2024-03-%1").arg(10 + i % 3);
+            documento(*m_db, {{"dsLancamento", numero}, {"dtEmissao", dia}, {"Dt_Efefiva_E_S", dia}});
+            item(*m_db, {{"dsLancamento", numero}});
+            item(*m_db, {{"dsLancamento", numero}, {"cdIteLcto", 2}});
+        }
+        const quint64 antes = m_db->instrucoesExecutadas();
+        const MemoryLineSink sink = blocoC(march2024());
+        QCOMPARE(registro(sink, "C100").size(), documentos);
+        counts << m_db->instrucoesExecutadas() - antes;
+    }
+    QCOMPARE(counts[1], counts[0]);
+}
+
+QTEST_GUILESS_MAIN(TestBlocoC)
+#include "tst_blococ.moc"
