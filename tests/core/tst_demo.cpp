@@ -5,6 +5,7 @@
 #include "fields/ChaveAcesso.h"
 #include "fields/Decimal.h"
 #include "fields/Documentos.h"
+#include "fields/Valor.h"
 #include "fields/ValidaIE.h"
 
 #include <QCryptographicHash>
@@ -86,7 +87,8 @@ void TestDemo::headersAreTheSumOfTheirItems()
             s.header[6] = q.campo(9).toDouble();
             it = docs.insert(key, s);
         }
-        const double value = r2(q.campo(10).toDouble() * q.campo(11).toDouble());
+        // Rounded on the exact product, as the file's C190 rounds it.
+        const double value = (Valor::lido(q.campo(10)) * Valor::lido(q.campo(11))).arredonda(2).toDouble();
         it->items[0] += value;
         it->items[1] += q.campo(12).toDouble();
         it->items[2] += q.campo(13).toDouble();
@@ -191,11 +193,29 @@ void TestDemo::monthHasTheExpectedVariety()
     QVERIFY(count("select count(*) from Lancto where dsModelo = '65'") > 100);
     QVERIFY(count("select count(*) from Lancto where dsStatus = 'E' and dsUF <> 'SP' and vl_ICMS_UF_DEST > 0") > 0);
     QVERIFY(count("select count(*) from itelcto where conv_und <> '' and conv_cada_embalagem > 1") > 0);
+    // Bought by the package: boxes × box price is what the stock units cost.
+    QCOMPARE(count("select count(*) from itelcto where conv_qtd > 0 and "
+                   "abs(conv_qtd * conv_preco_emb - nrQtd * vlUnitario) >= 0.005"),
+             0);
     QCOMPARE(count("select count(*) from Lancto where nrCod_Sit = 2 and dsCancelado = 'S'"), 1);
     QCOMPARE(count("select count(*) from Lancto L where nrCod_Sit = 5 and not exists (select 1 from itelcto I "
                    "where I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus)"),
              1);
     QVERIFY(count("select count(*) from ite_inventario where ano = 122025 and dtData = '2025-12-31'") > 30);
+    // What the invoices' child registers read.
+    QVERIFY(count("select count(*) from TB_DADOS_COMP_SPED where COD_INF <> 'INF01'") >= 2);
+    QVERIFY(count("select count(*) from ITETRANSPORTADORA T join Transportadora C on C.cdPessoa = T.CDCODIGO") > 0);
+    QCOMPARE(count("select count(*) from Lancto L left join TP_COBRANCA C on C.cdCobranca = L.cdCobranca "
+                   "where L.dsEmitente = 'T' and L.IND_PGTO = '1' and C.cdTipoSped is null"),
+             0);
+    QVERIFY(count("select count(distinct I.nrLote) from itelcto I join IteLote Z on Z.nrLote = I.nrLote and "
+                  "Z.cdProduto = I.cdProduto join produto P on P.cdProduto = I.cdProduto where "
+                  "P.IND_MED in ('T', 'A', 'N', 'P', 'U') and P.TP_PROD in ('S', 'G', 'E')") >= 3);
+    QVERIFY(count("select count(*) from itelcto where dsStatus = 'E' and dsCST = '000' and vlFCP_OP > 0") > 0);
+    QVERIFY(count("select count(*) from Lancto L join xml_emitidos X on X.dsLancamento = L.dsLancamento and "
+                  "X.dsStatus = L.dsStatus and X.cdPessoa = L.cdPessoa where L.dsModelo = '65' and "
+                  "X.tpEmissao = '9' and coalesce(X.nrprotocolo, '') <> '' and substr(L.nrChvAcesso, 35, 1) = '9' "
+                  "and date(L.Dt_Efefiva_E_S) = date(L.dtEmissao, '+1 day')") > 0);
     // Every document is dated inside the month (entries may be issued a few days before).
     QCOMPARE(count("select count(*) from Lancto where Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
                    "'2026-03-01'"),

@@ -2,6 +2,7 @@
 
 #include "db/Procedures.h"
 #include "db/demo/DemoDatabase.h"
+#include "fields/Valor.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 
 #include <QStringDecoder>
@@ -21,6 +22,7 @@ private slots:
     void everyLineHasItsRegistersFieldCount();
     void blockClosingsCountTheirBlocks();
     void block9ListsEveryRegister();
+    void analyticSummaryAddsUpToTheDocument();
 
 private:
     QTemporaryDir m_dir;
@@ -38,6 +40,7 @@ void TestSpedFiscalDemo::initTestCase()
     p.gerar_inventario = QStringLiteral("A");
     p.data_inventario = QDate(2025, 12, 31);
     p.tiposdeprodutoinventario = {QStringLiteral("00")};
+    p.gerarRegC140 = true;
     const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
     QFile file(arquivo.caminho);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -95,8 +98,47 @@ void TestSpedFiscalDemo::block9ListsEveryRegister()
         if (line.startsWith(QStringLiteral("|9900|")))
             listed.insert(line.section(u'|', 2, 2), line.section(u'|', 3, 3).toInt());
     QCOMPARE(listed, actual);
-    for (const char *reg : {"0100", "0150", "0175", "0190", "0200", "0205", "0220", "0300", "0450", "0460"})
+    for (const char *reg : {"0100", "0150", "0175", "0190", "0200", "0205", "0220", "0300", "0450", "0460", "C110",
+                            "C140", "C141", "C160", "C173", "C191"})
         QVERIFY2(actual.value(QString::fromLatin1(reg)) > 0, reg);
+}
+
+void TestSpedFiscalDemo::analyticSummaryAddsUpToTheDocument()
+{
+    // Every regular document (situation 00): its C190 operation values add
+    // up to its VL_DOC.
+    const auto valor = [](const QString &line, int field) {
+        return Valor::doTexto(line.section(u'|', field, field)).value_or(Valor());
+    };
+    QString documento;
+    Valor total, resumo;
+    int conferidos = 0;
+    QStringList diferentes;
+    const auto confere = [&] {
+        if (documento.isEmpty())
+            return;
+        ++conferidos;
+        if (resumo != total)
+            diferentes << QStringLiteral("%1 C190 %2").arg(documento, resumo.texto());
+        documento.clear();
+    };
+    for (const QString &line : m_lines) {
+        const QString reg = line.section(u'|', 1, 1);
+        if (reg == u"C190") {
+            resumo += valor(line, 5);
+            continue;
+        }
+        if (reg == u"C100" || !reg.startsWith(u"C1"))
+            confere();
+        if (reg == u"C100" && line.section(u'|', 6, 6) == u"00") {
+            documento = line;
+            total = valor(line, 12);
+            resumo = Valor();
+        }
+    }
+    confere();
+    QVERIFY2(diferentes.isEmpty(), qPrintable(diferentes.join(u'\n')));
+    QVERIFY(conferidos > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestSpedFiscalDemo)

@@ -27,7 +27,9 @@ struct Produto {
 };
 
 // Fills a fresh database with one demo month. Master data first (company,
-// people, products, users), then the month's documents.
+// people, products, users), then the month's documents, then what the
+// invoices' child registers read (texts, transport, instalment kinds,
+// medicine batches, poverty fund, offline NFC-e).
 class DemoBuilder {
 public:
     DemoBuilder(Database &db, const DemoOptions &options);
@@ -42,6 +44,7 @@ private:
     void insertParticipants();
     void insertParticipant(const Participante &p, const QString &role);
     void insertProducts();
+    void insertProduct(const Produto &p, const QString &indMed, const QString &tpProd);
     void insertUsers();
     void insertInventory();
 
@@ -52,16 +55,30 @@ private:
     void insertSpecialSituations();
     void insertBlock0Extras();
 
+    // invoice details, drawn after every document so the documents stay as the seed drew them
+    void insertInvoiceExtras();
+    void insertMedicines();
+    void insertMedicineEntries(const Participante &distribuidora, const QList<Produto> &medicamentos);
+    void insertChargingKinds();
+    void insertComplementaryTexts();
+    void insertTransport();
+    void insertPovertyFund();
+    void insertOfflineConsumerInvoices();
+
     // helpers
+    struct CabecalhoDoc documentoDeTerceiro(const Participante &emitente, int numero, const QDate &emissao,
+                                            const QDate &entrada);
     struct CabecalhoDoc documentoProprio(int numero, const QString &status, const Participante &destinatario,
                                          int cdTipo, const QString &modelo, const QString &serie,
                                          const QDateTime &momento);
     QString gerarIE(const QString &uf);
     QString gerarCnpj();
     QString gerarCpf();
+    QString gerarPlaca();
     QDate diaDoMes();
     QDateTime momentoNoDia(const QDate &day);
     int between(int low, int high); // inclusive
+    QList<int> sorteia(int total, int quantos); // distinct indexes below total, ascending
     double chance() { return m_rng.generateDouble(); }
 
     Database &m_db;

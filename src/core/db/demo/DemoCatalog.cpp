@@ -54,6 +54,7 @@ const QList<Ncm> &ncms()
         {"07020000", "Tomates, frescos ou refrigerados"},
         {"39232190", "Sacos de polímeros de etileno"},
         {"84715010", "Unidades de processamento digitais"},
+        {"30049099", "Outros medicamentos em doses ou acondicionados para venda a retalho"},
     };
     return list;
 }

@@ -75,6 +75,24 @@ CabecalhoDoc DemoBuilder::documentoProprio(int numero, const QString &status, co
     return cab;
 }
 
+CabecalhoDoc DemoBuilder::documentoDeTerceiro(const Participante &emitente, int numero, const QDate &emissao,
+                                              const QDate &entrada)
+{
+    CabecalhoDoc cab;
+    cab.numero = QString::number(numero);
+    cab.status = QStringLiteral("C");
+    cab.cdPessoa = emitente.cdPessoa;
+    cab.cdTipo = kTipoCompra;
+    cab.emitente = QStringLiteral("T");
+    cab.modelo = QStringLiteral("55");
+    cab.emissao = QDateTime(emissao, QTime(between(7, 18), between(0, 59), 0));
+    cab.entradaSaida = QDateTime(entrada, QTime(0, 0));
+    cab.uf = emitente.uf;
+    cab.chave = chaveAcesso(municipioDe(emitente.uf).cUF, emissao, emitente.documento, cab.modelo, cab.serie, numero,
+                            m_rng);
+    return cab;
+}
+
 QDate DemoBuilder::diaDoMes()
 {
     return m_first.addDays(between(0, m_last.day() - 1));
@@ -99,17 +117,7 @@ void DemoBuilder::insertEntries()
         const int numero = nextNumber.value(f.cdPessoa, 1000 + between(0, 50000)) + 1;
         nextNumber[f.cdPessoa] = numero;
 
-        CabecalhoDoc cab;
-        cab.numero = QString::number(numero);
-        cab.status = QStringLiteral("C");
-        cab.cdPessoa = f.cdPessoa;
-        cab.cdTipo = kTipoCompra;
-        cab.emitente = QStringLiteral("T");
-        cab.modelo = QStringLiteral("55");
-        cab.emissao = QDateTime(emissao, QTime(between(7, 18), between(0, 59), 0));
-        cab.entradaSaida = QDateTime(entrada, QTime(0, 0));
-        cab.uf = f.uf;
-        cab.chave = chaveAcesso(municipioDe(f.uf).cUF, emissao, f.documento, cab.modelo, cab.serie, numero, m_rng);
+        CabecalhoDoc cab = documentoDeTerceiro(f, numero, emissao, entrada);
         cab.parcelas = chance() < 0.7 ? between(1, 3) : 0;
 
         QList<ItemDoc> itens;
@@ -148,6 +156,51 @@ void DemoBuilder::insertEntries()
                 item.mvaSt = 0;
             }
             applyPisCofins(item, true);
+            itens << item;
+        }
+        cab.cfop = itens.first().cfop;
+        writer.write(cab, itens);
+    }
+}
+
+// Medicines come under substitution, each item with its batch; on every
+// note the first medicine arrives in two batches, as two items.
+void DemoBuilder::insertMedicineEntries(const Participante &distribuidora, const QList<Produto> &medicamentos)
+{
+    QList<const Produto *> compras;
+    for (const Produto &p : medicamentos)
+        compras << &p;
+    compras.prepend(compras.first());
+
+    DocumentWriter writer(m_writer, m_rng);
+    int numero = 1000 + between(0, 50000);
+    int lotes = 0;
+    for (int n = 0; n < m_options.scale; ++n) {
+        const QDate entrada = diaDoMes();
+        CabecalhoDoc cab = documentoDeTerceiro(distribuidora, ++numero, entrada.addDays(-between(0, 2)), entrada);
+        cab.parcelas = between(1, 3);
+
+        QList<ItemDoc> itens;
+        for (const Produto *compra : compras) {
+            const Produto &p = *compra;
+            ItemDoc item;
+            item.produto = &p;
+            item.unidadeCompra = QString::fromLatin1(p.tipo->unidade);
+            item.quantidade = 10 * between(1, 6);
+            item.unitario = p.custo;
+            item.cfop = QStringLiteral("1403");
+            item.cst = QStringLiteral("010");
+            item.aliquotaIcms = 18.0;
+            item.mvaSt = kMvaSt;
+            item.aliquotaInterna = 18.0;
+            applyPisCofins(item, true);
+
+            const QDate fabricacao = cab.emissao.date().addDays(-between(30, 300));
+            const QString mes = fabricacao.toString(QStringLiteral("yyMM"));
+            item.lote = QStringLiteral("L%1%2").arg(mes).arg(++lotes, 3, 10, QLatin1Char('0'));
+            m_writer.insert(QStringLiteral("IteLote"),
+                            {{"nrLote", item.lote}, {"cdProduto", p.cdProduto}, {"dtFabricacao", textoData(fabricacao)},
+                             {"validade", textoData(fabricacao.addYears(2))}});
             itens << item;
         }
         cab.cfop = itens.first().cfop;

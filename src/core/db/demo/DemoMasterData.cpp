@@ -74,6 +74,7 @@ void DemoBuilder::build()
         insertConsumerInvoices();
         insertSpecialSituations();
         insertBlock0Extras();
+        insertInvoiceExtras();
     });
 }
 
@@ -272,28 +273,35 @@ void DemoBuilder::insertProducts()
             Produto p{code++, &tipo, QString::fromLatin1(tipo.nome) + QString::fromLatin1(tamanhos[v]),
                       round2(tipo.preco * (1 + 0.35 * v)), 0};
             p.custo = round2(p.preco * 0.62);
-            int ncmIndex = 0;
-            while (QLatin1String(ncms()[ncmIndex].codigo) != QLatin1String(tipo.ncm))
-                ++ncmIndex;
-            const QString rate = QString::fromLatin1(tipo.codTributacao);
-            const QString cst = rate == u"F" ? QStringLiteral("060") : rate == u"I" ? QStringLiteral("040")
-                                                                                   : QStringLiteral("000");
-            m_writer.insert(
-                QStringLiteral("produto"),
-                {{"cdProduto", p.cdProduto}, {"nmProduto", p.nome}, {"dsProdutoNota", p.nome},
-                 {"dsUnidade", tipo.unidade}, {"dsTipo_Item", tipo.tipoItem}, {"cdClassificacaoFiscal", ncmIndex + 1},
-                 {"dsMercosul", tipo.ncm}, {"dsSituacaoTributaria", cst}, {"dsCodTributacao", rate},
-                 {"nrIcms", aliquotaDoCodigo(rate)}, {"nrIcmsSub", rate == u"F" ? 18.0 : 0.0},
-                 {"MVASTRET", rate == u"F" ? 40.0 : 0.0}, {"nrIpi", 0.0}, {"dsCFOPD", rate == u"F" ? "5405" : "5102"},
-                 {"dsCFOPF", rate == u"F" ? "6404" : "6102"}, {"dsCFOPEntD", rate == u"F" ? "1403" : "1102"},
-                 {"dsCFOPEntF", rate == u"F" ? "2403" : "2102"}, {"dsAtivo", "S"}, {"vlPreco", p.preco},
-                 {"vlAtacado", round2(p.preco * 0.9)}, {"vlCompra", p.custo}, {"nrCustoAquisicao", p.custo},
-                 {"nrQtdReal", 100.0}, {"nrQtdContab", 100.0}, {"IND_MED", "0"}, {"TP_PROD", "0"},
-                 {"cEAN", QStringLiteral("789%1").arg(p.cdProduto, 10, 10, QLatin1Char('0'))},
-                 {"NaoCreditarIcmsCompra", "N"}});
+            insertProduct(p, QStringLiteral("0"), QStringLiteral("0"));
             m_produtos << p;
         }
     }
+}
+
+// A product row; medicines carry their batch references (IND_MED, TP_PROD).
+void DemoBuilder::insertProduct(const Produto &p, const QString &indMed, const QString &tpProd)
+{
+    const TipoProduto *tipo = p.tipo;
+    int ncmIndex = 0;
+    while (QLatin1String(ncms()[ncmIndex].codigo) != QLatin1String(tipo->ncm))
+        ++ncmIndex;
+    const QString rate = QString::fromLatin1(tipo->codTributacao);
+    const QString cst = rate == u"F" ? QStringLiteral("060") : rate == u"I" ? QStringLiteral("040")
+                                                                           : QStringLiteral("000");
+    m_writer.insert(
+        QStringLiteral("produto"),
+        {{"cdProduto", p.cdProduto}, {"nmProduto", p.nome}, {"dsProdutoNota", p.nome},
+         {"dsUnidade", tipo->unidade}, {"dsTipo_Item", tipo->tipoItem}, {"cdClassificacaoFiscal", ncmIndex + 1},
+         {"dsMercosul", tipo->ncm}, {"dsSituacaoTributaria", cst}, {"dsCodTributacao", rate},
+         {"nrIcms", aliquotaDoCodigo(rate)}, {"nrIcmsSub", rate == u"F" ? 18.0 : 0.0},
+         {"MVASTRET", rate == u"F" ? 40.0 : 0.0}, {"nrIpi", 0.0}, {"dsCFOPD", rate == u"F" ? "5405" : "5102"},
+         {"dsCFOPF", rate == u"F" ? "6404" : "6102"}, {"dsCFOPEntD", rate == u"F" ? "1403" : "1102"},
+         {"dsCFOPEntF", rate == u"F" ? "2403" : "2102"}, {"dsAtivo", "S"}, {"vlPreco", p.preco},
+         {"vlAtacado", round2(p.preco * 0.9)}, {"vlCompra", p.custo}, {"nrCustoAquisicao", p.custo},
+         {"nrQtdReal", 100.0}, {"nrQtdContab", 100.0}, {"IND_MED", indMed}, {"TP_PROD", tpProd},
+         {"cEAN", QStringLiteral("789%1").arg(p.cdProduto, 10, 10, QLatin1Char('0'))},
+         {"NaoCreditarIcmsCompra", "N"}});
 }
 
 void DemoBuilder::insertUsers()

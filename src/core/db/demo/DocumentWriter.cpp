@@ -1,12 +1,18 @@
 #include "DocumentWriter.h"
 
 #include "fields/Decimal.h"
+#include "fields/Valor.h"
 
 namespace orvel::demo {
 
 double round2(double value)
 {
     return roundDecimal(value, 2);
+}
+
+double valorDoItem(double quantidade, double unitario)
+{
+    return (Valor::deDouble(quantidade) * Valor::deDouble(unitario)).arredonda(2).toDouble();
 }
 
 QString textoData(const QDateTime &moment)
@@ -36,7 +42,7 @@ void DocumentWriter::write(const CabecalhoDoc &cab, const QList<ItemDoc> &itens)
 
 void DocumentWriter::writeItem(const CabecalhoDoc &cab, const ItemDoc &item, int sequencia, Totais &t)
 {
-    const double valor = round2(item.quantidade * item.unitario);
+    const double valor = valorDoItem(item.quantidade, item.unitario);
     const QString cstIcms = item.cst.right(item.cst.size() - 1);
     const bool tributado = cstIcms == u"00" || cstIcms == u"10" || cstIcms == u"101";
     const double base = tributado ? valor : 0.0;
@@ -69,6 +75,7 @@ void DocumentWriter::writeItem(const CabecalhoDoc &cab, const ItemDoc &item, int
                      {"dsCofins_CST", item.pisCst}, {"nrAliq_cofins", item.aliquotaCofins}, {"bcCofins", basePis},
                      {"vlCOFINS", cofins}, {"vlFCP_OP", 0.0}, {"vlFCP_ST", 0.0}, {"vlFCP_RET", 0.0},
                      {"vlIcmsDesonerado", 0.0}, {"vlFrete", 0.0}, {"vlDespAcessorias", 0.0},
+                     {"nrLote", item.lote.isEmpty() ? QVariant() : QVariant(item.lote)},
                      {"fl_estoque", "S"}, {"dsCancelado", cab.cancelado ? QVariant("S") : QVariant()}});
 
     t.produtos += valor;

@@ -20,6 +20,7 @@ struct ItemDoc {
     QString pisCst;
     double aliquotaPis = 0;
     double aliquotaCofins = 0;
+    QString lote;             // medicine batch (IteLote), empty for other goods
 };
 
 struct CabecalhoDoc {
@@ -68,6 +69,9 @@ private:
 };
 
 double round2(double value);
+// Quantity × unit price rounded to cents on the exact product, as the files
+// round it: the binary product can fall just under a half cent.
+double valorDoItem(double quantidade, double unitario);
 QString textoData(const QDateTime &moment);
 QString textoData(const QDate &day);
 
