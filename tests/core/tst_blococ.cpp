@@ -296,11 +296,13 @@ void TestBlocoC::medicineLots()
     SpedFiscalParams p = march2024();
     p.enfoque_declarante = false;
     const MemoryLineSink sink = blocoC(p);
-    // Each item of the product lists the document's lots of that product.
-    const QStringList lots = {"|C173|L1|2,000|05012024|05012026|1|1|12,50|", "|C173|L2|3,000|01022024|01022026|1|1|11,00|"};
-    QCOMPARE(registro(sink, "C173"), lots + lots);
-    const int first = int(sink.lines.indexOf(registro(sink, "C170").first()));
-    QCOMPARE(sink.lines.mid(first + 1, 2), lots);
+    // Each item lists its own lot, right after its C170 line.
+    const QStringList c170 = registro(sink, "C170");
+    QCOMPARE(c170.size(), 2);
+    const int first = int(sink.lines.indexOf(c170[0])), second = int(sink.lines.indexOf(c170[1]));
+    QCOMPARE(sink.lines.value(first + 1), QStringLiteral("|C173|L1|2,000|05012024|05012026|1|1|12,50|"));
+    QCOMPARE(sink.lines.value(second + 1), QStringLiteral("|C173|L2|3,000|01022024|01022026|1|1|11,00|"));
+    QCOMPARE(registro(sink, "C173").size(), 2);
 }
 
 void TestBlocoC::summary_data()

@@ -45,6 +45,7 @@ private slots:
     void complementaryTexts_data();
     void complementaryTexts();
     void participantsOfBillsAndFreight();
+    void carriersOfInvoicesAreParticipants();
     void cardParticipantsFrom2022();
     void cstPreStepOrder();
     void fileNameOfAPunctuatedCnpj();
@@ -411,6 +412,20 @@ void TestSpedFiscal::participantsOfBillsAndFreight()
     QCOMPARE(lines.size(), 2); // a freight document without model still counts; a person of no kind does not
     QVERIFY(lines[0].startsWith(QStringLiteral("|0150|40|TRANSPORTADORA|")));
     QVERIFY(lines[1].startsWith(QStringLiteral("|0150|41|ENERGIA|")));
+}
+
+// C160 names the carrier of an invoice, so 0150 must declare it.
+void TestSpedFiscal::carriersOfInvoicesAreParticipants()
+{
+    company(*m_db);
+    person(*m_db, 10, "J", "FORNECEDOR UM", "11.222.333/0001-81");
+    person(*m_db, 50, "J", "TRANSPORTES RAPIDOS", "11.222.333/0001-81");
+    document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
+    m_db->exec(QStringLiteral("insert into ITETRANSPORTADORA (dsLancamento, dsStatus, cdPessoa, CDCODIGO, VEIC_ID) "
+                              "values ('1', 'C', 10, 50, 'ABC1D23')"));
+    const QStringList lines = linesOf(block0(march2024()), "0150");
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[1].startsWith(QStringLiteral("|0150|50|TRANSPORTES RAPIDOS|")));
 }
 
 void TestSpedFiscal::cardParticipantsFrom2022()

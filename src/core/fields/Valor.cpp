@@ -136,6 +136,15 @@ Valor Valor::deDouble(double v)
 {
     if (!std::isfinite(v))
         throw ValorInvalido(QStringLiteral("Valor numérico inválido."));
+    // A value of at most six decimals lies within a few ulps of a whole number
+    // of millionths; rounding that product gives the same millionths as its
+    // shortest text, without building the text. Anything else takes the text.
+    const double milionesimos = v * double(kEscala);
+    if (std::fabs(milionesimos) < 1e15) {
+        const double inteiro = std::nearbyint(milionesimos);
+        if (std::fabs(milionesimos - inteiro) < 1e-3)
+            return Valor(qint64(inteiro));
+    }
     const std::optional<Valor> valor = doTexto(QString::number(v, 'g', QLocale::FloatingPointShortest));
     if (!valor)
         foraDoLimite();

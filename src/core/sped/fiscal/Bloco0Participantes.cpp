@@ -26,6 +26,12 @@ QString pessoasDoPeriodo(const SpedFiscalParams &p)
                        "cast(C.COD_PART as integer) where X.existir in ('J', 'F') and C.DT_A_P >= :dtInicial "
                        "and C.DT_A_P < :dtFinalMaisUm and coalesce(C.COD_SIT, '') not in ('02', '03', '04') "
                        "and not (coalesce(C.COD_MOD, '') = '57' and coalesce(C.COD_SIT, '') = '05')"),
+        // Carriers of the period's invoices: C160 names them.
+        QStringLiteral("select F.CDCODIGO from ITETRANSPORTADORA F{nolock} inner join Lancto L{nolock} on "
+                       "L.dsLancamento = F.dsLancamento and L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa "
+                       "where L.dsModelo in ('01', '1B', '04', '55') and L.Dt_Efefiva_E_S >= :dtInicial "
+                       "and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
+                       "and coalesce(L.dsCFOP, '') <> ''"),
         QStringLiteral("select X.cdPessoa from contaComunicacao T{nolock} inner join Pessoa X{nolock} on "
                        "X.cdPessoa = cast(T.COD_PART as integer) where X.existir in ('J', 'F') and T.DT_A_P >= "
                        ":dtInicial and T.DT_A_P < :dtFinalMaisUm and coalesce(T.COD_SIT, 0) not in (2, 3)"),

@@ -153,11 +153,12 @@ class TRegistroC173 : public TRegistro {
 public:
     TRegistroC173() : TRegistro(QStringLiteral("C173")) {}
     void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
-    void Gerar(const DocumentoC100 &d, qint64 cdProduto, EscritorSped &escritor);
+    // The lots of one item of the document.
+    void Gerar(const DocumentoC100 &d, qint64 cdIteLcto, EscritorSped &escritor);
 
 private:
     struct Lote {
-        qint64 cdProduto = 0;
+        qint64 cdIteLcto = 0;
         QString LOTE_MED, IND_MED, TP_PROD;
         Valor QTD_ITEM, VL_TAB_MAX;
         QDate DT_FAB, DT_VAL;

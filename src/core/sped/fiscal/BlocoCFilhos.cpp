@@ -139,23 +139,25 @@ void TRegistroC160::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
 
 void TRegistroC173::carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params)
 {
-    static const char *const kColunas[] = {"cdProduto", "nrLote",  "dtFabricacao", "validade",
+    static const char *const kColunas[] = {"cdIteLcto", "nrLote",  "dtFabricacao", "validade",
                                            "TP_PROD",   "IND_MED", "quantidade",   "maximo"};
+    // Each item lists its own lot: a product bought on two items with two
+    // lots gets one lot under each, never both under both.
     m_lotes.carrega(
         CONEXAO,
-        QStringLiteral("select F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdProduto, Z.nrLote, Z.dtFabricacao, "
+        QStringLiteral("select F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdIteLcto, Z.nrLote, Z.dtFabricacao, "
                        "Z.validade, P.TP_PROD, P.IND_MED, sum(F.nrQtd) as quantidade, max(F.vlUnitario) as maximo ")
             + dosDocumentos(QStringLiteral("itelcto"), documentosDoDia,
                             QStringLiteral("inner join IteLote Z{nolock} on Z.nrLote = F.nrLote and Z.cdProduto = "
                                            "F.cdProduto inner join produto P{nolock} on P.cdProduto = F.cdProduto"))
-            + QStringLiteral(" group by F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdProduto, Z.nrLote, "
+            + QStringLiteral(" group by F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdIteLcto, Z.nrLote, "
                              "Z.dtFabricacao, Z.validade, P.TP_PROD, P.IND_MED order by Z.nrLote, Z.dtFabricacao"),
         params, porNome(kColunas, [](const Cursor &c, const auto &k) {
             static const QHash<QString, QString> medicamento = {{"T", "0"}, {"A", "1"}, {"N", "2"}, {"P", "3"},
                                                                 {"U", "4"}};
             static const QHash<QString, QString> produto = {{"S", "0"}, {"G", "1"}, {"E", "2"}};
             Lote lote;
-            lote.cdProduto = c.inteiro(k[0]);
+            lote.cdIteLcto = c.inteiro(k[0]);
             lote.LOTE_MED = c.texto(k[1]);
             lote.DT_FAB = c.data(k[2]);
             lote.DT_VAL = c.data(k[3]);
@@ -167,10 +169,10 @@ void TRegistroC173::carrega(Database &CONEXAO, const QString &documentosDoDia, c
         }));
 }
 
-void TRegistroC173::Gerar(const DocumentoC100 &d, qint64 cdProduto, EscritorSped &escritor)
+void TRegistroC173::Gerar(const DocumentoC100 &d, qint64 cdIteLcto, EscritorSped &escritor)
 {
     for (const Lote &lote : m_lotes.de(d.chave)) {
-        if (lote.cdProduto != cdProduto)
+        if (lote.cdIteLcto != cdIteLcto)
             continue;
         escreve(escritor, linha()
                               .add(lote.LOTE_MED)
