@@ -15,7 +15,30 @@ EscritorSped::EscritorSped(LineSink &destino, Progress progresso)
 {
 }
 
+void EscritorSped::abreQuandoHouverLinhas(QChar letra)
+{
+    concluiAbertura();
+    m_aberturaPendente = letra;
+}
+
+void EscritorSped::concluiAbertura()
+{
+    if (m_aberturaPendente.isNull())
+        return;
+    const QChar letra = std::exchange(m_aberturaPendente, QChar());
+    escreveLinha(SpedLine(letra + QStringLiteral("001")).add(1));
+}
+
 void EscritorSped::escreve(const SpedLine &linha)
+{
+    if (!m_aberturaPendente.isNull()) {
+        const QChar letra = std::exchange(m_aberturaPendente, QChar());
+        escreveLinha(SpedLine(letra + QStringLiteral("001")).add(0));
+    }
+    escreveLinha(linha);
+}
+
+void EscritorSped::escreveLinha(const SpedLine &linha)
 {
     if (m_total % kLinhasEntreVerificacoes == 0)
         m_progresso.verifica();

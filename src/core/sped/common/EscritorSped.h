@@ -20,6 +20,13 @@ public:
 
     void escreve(const SpedLine &linha);
 
+    // Opens a block whose movement indicator is known only by what it
+    // writes: the opening line goes out with IND_MOV "0" right before the
+    // block's first line, or with "1" when the block closes without any.
+    void abreQuandoHouverLinhas(QChar letra);
+    // Writes the pending opening ("1": nothing came) before the closing line.
+    void concluiAbertura();
+
     int linhasDoRegistro(const QString &codigo) const { return m_porRegistro.value(codigo, 0); }
     int linhasDoBloco(QChar letra) const;
     int total() const { return m_total; }
@@ -32,8 +39,11 @@ public:
     Resumo resumo(const QStringList &ordem) const;
 
 private:
+    void escreveLinha(const SpedLine &linha);
+
     LineSink &m_destino;
     Progress m_progresso;
+    QChar m_aberturaPendente;
     QHash<QString, int> m_porRegistro;
     int m_total = 0;
 };

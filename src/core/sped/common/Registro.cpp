@@ -9,6 +9,7 @@ void BlocoSped::abre(EscritorSped &escritor, bool comDados) const
 
 void BlocoSped::fecha(EscritorSped &escritor) const
 {
+    escritor.concluiAbertura();
     escritor.escreve(SpedLine(m_letra + QStringLiteral("990")).add(escritor.linhasDoBloco(m_letra) + 1));
 }
 

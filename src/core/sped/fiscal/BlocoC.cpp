@@ -38,7 +38,7 @@ const char *const kColunasDocumento =
     "left join TP_COBRANCA C{nolock} on C.cdCobranca = L.cdCobranca ";
 
 const char *const kColunasItem =
-    "select F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdIteLcto, F.cdProduto, F.nrQtd, F.vlUnitario, "
+    "select F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdIteLcto, F.nrNumeroItem, F.cdProduto, F.nrQtd, F.vlUnitario, "
     "F.vlUnitario_Bruto, F.nrValorDesconto, F.conv_qtd, F.conv_und, F.conv_preco_emb, F.dsCFOP, F.dsCST, "
     "F.cst_icms_sped, F.nrBaseCalculoICMS, F.nrAliquotaICMS, F.vlICMS, F.Red_Bc, F.nrBaseIcmsSub, "
     "F.nrAliquota_ICMS_SUB, F.vlICMS_ST, F.NRBASE_IPI, F.nrAliquotaIPI, F.nrValorIPI, F.DSIPI_CST, F.dsPIS_CST, "
@@ -125,7 +125,7 @@ struct ColunasItem {
             indices[i] = c.coluna(QLatin1String(kNomes[i]));
     }
     static constexpr const char *kNomes[] = {
-        "dsStatus", "cdIteLcto", "cdProduto", "nrQtd", "vlUnitario", "vlUnitario_Bruto", "nrValorDesconto",
+        "dsStatus", "cdIteLcto", "nrNumeroItem", "cdProduto", "nrQtd", "vlUnitario", "vlUnitario_Bruto", "nrValorDesconto",
         "conv_qtd", "conv_und", "conv_preco_emb", "dsCFOP", "dsCST", "cst_icms_sped", "nrBaseCalculoICMS",
         "nrAliquotaICMS", "vlICMS", "Red_Bc", "nrBaseIcmsSub", "nrAliquota_ICMS_SUB", "vlICMS_ST", "NRBASE_IPI",
         "nrAliquotaIPI", "nrValorIPI", "DSIPI_CST", "dsPIS_CST", "nrAliq_Pis", "bcPis", "vlPIS", "dsCofins_CST",
@@ -144,6 +144,7 @@ ItemDocumento leItem(const Cursor &c, const ColunasItem &k)
     ItemDocumento item;
     item.dsStatus = texto();
     item.cdIteLcto = inteiro();
+    item.nrNumeroItem = inteiro();
     item.cdProduto = inteiro();
     item.nrQtd = valor();
     item.vlUnitario = valor();
@@ -205,6 +206,19 @@ QString dosDocumentos(const QString &tabela, const QString &documentos, const QS
         .arg(tabela, juncoes, documentos);
 }
 
+void carregaItens(FilhosPorDocumento<ItemDocumento> &itens, Database &db, const QString &documentos,
+                  const SqlParams &params)
+{
+    itens.carrega(db,
+                  QString::fromLatin1(kColunasItem)
+                      + dosDocumentos(QStringLiteral("itelcto"), documentos,
+                                      QStringLiteral("inner join produto P{nolock} on P.cdProduto = F.cdProduto"))
+                      + QStringLiteral(" order by F.cdIteLcto"),
+                  params, [](const Cursor &c) {
+                      return [k = ColunasItem(c)](const Cursor &linha) { return leItem(linha, k); };
+                  });
+}
+
 bool corrigeCst(const QString &dsStatus, const QString &cfop, bool enfoque_declarante)
 {
     return enfoque_declarante
@@ -253,17 +267,6 @@ bool DocumentoC100::regular() const
     return !anulado() && !nfePropria() && !complementarExtemporaneo() && !regimeEspecialProprio() && !nfce();
 }
 
-bool TRegistroC100::existe_movimento(Database &CONEXAO, const OpcoesC100 &o)
-{
-    return CONEXAO
-               .scalar(QStringLiteral("select count(*) from Lancto L{nolock} inner join tplancto T{nolock} on "
-                                      "T.cdTipo = L.cdTipo where %1")
-                           .arg(documentosDoPeriodo(o.dtEmissaoNFCe)),
-                       o.periodo.params())
-               .toInt()
-        > 0;
-}
-
 void TRegistroC100::Gerar(Database &CONEXAO, const OpcoesC100 &o, const Progress &progresso, EscritorSped &escritor)
 {
     percorreDias(o.periodo, progresso, [&](const Period &dia) { geraDia(CONEXAO, o, dia, escritor); });
@@ -278,14 +281,7 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesC100 &o, const Period
     FRegistroC140.FRegistroC141.carrega(CONEXAO, documentos, params);
     FRegistroC160.carrega(CONEXAO, documentos, params);
     FRegistroC170.FRegistroC173.carrega(CONEXAO, documentos, params);
-    m_itens.carrega(CONEXAO,
-                    QString::fromLatin1(kColunasItem)
-                        + dosDocumentos(QStringLiteral("itelcto"), documentos,
-                                        QStringLiteral("inner join produto P{nolock} on P.cdProduto = F.cdProduto"))
-                        + QStringLiteral(" order by F.cdIteLcto"),
-                    params, [](const Cursor &c) {
-                        return [k = ColunasItem(c)](const Cursor &linha) { return leItem(linha, k); };
-                    });
+    carregaItens(m_itens, CONEXAO, documentos, params);
 
     Cursor c = CONEXAO.cursor(QString::fromLatin1(kColunasDocumento) + QStringLiteral("where ") + documentos
                                   + QStringLiteral(" order by L.dsSerie, L.dsLancamento, L.cdPessoa"),

@@ -50,7 +50,7 @@ struct DocumentoC100 {
 // One item of a document, with every column its C170, C190 and C191 lines
 // and the C100 recomputation need.
 struct ItemDocumento {
-    qint64 cdIteLcto = 0, cdProduto = 0;
+    qint64 cdIteLcto = 0, nrNumeroItem = 0, cdProduto = 0;
     QString dsStatus;
     Valor nrQtd, vlUnitario, vlUnitario_Bruto, nrValorDesconto, conv_qtd, conv_preco_emb;
     QString conv_und, dsCFOP, dsCST, cst_icms_sped;
@@ -78,6 +78,10 @@ bool cfopSemCredito(const QString &cfop);
 bool bonificacaoForaDaRevenda(const ItemDocumento &item, bool valemonte);
 // The last two characters of a text.
 QString finalDe(const QString &texto, int n = 2);
+// The items (with their products) of the documents `documentos` selects
+// (on alias L), grouped by document, in item order.
+void carregaItens(FilhosPorDocumento<ItemDocumento> &itens, Database &db, const QString &documentos,
+                  const SqlParams &params);
 // "from <tabela> F ..." joined to its documents (L, with their type T) and
 // restricted by the documents' condition; `juncoes` adds further joins.
 QString dosDocumentos(const QString &tabela, const QString &documentos, const QString &juncoes = {});
@@ -211,8 +215,6 @@ class TRegistroC100 : public TRegistro {
 public:
     TRegistroC100() : TRegistro(QStringLiteral("C100")) {}
     void Gerar(Database &CONEXAO, const OpcoesC100 &o, const Progress &progresso, EscritorSped &escritor);
-    // Whether the period has any document this register writes.
-    static bool existe_movimento(Database &CONEXAO, const OpcoesC100 &o);
 
     TRegistroC101 FRegistroC101;
     TRegistroC110 FRegistroC110;
@@ -228,12 +230,122 @@ private:
     FilhosPorDocumento<ItemDocumento> m_itens;
 };
 
+
+// Consumer sales notes of model 02, summed per day and series (profiles B
+// and C): C300 with the cancelled numbers (C310), the analytic lines (C320)
+// and, on profile B, the items of each analytic line (C321).
+class TRegistroC310 : public TRegistro {
+public:
+    TRegistroC310() : TRegistro(QStringLiteral("C310")) {}
+    void Gerar(const QStringList &cancelados, EscritorSped &escritor);
+};
+
+class TRegistroC321 : public TRegistro {
+public:
+    TRegistroC321() : TRegistro(QStringLiteral("C321")) {}
+    struct Item {
+        qint64 cdProduto = 0;
+        QString unidade;
+        Valor QTD, VL_ITEM, VL_DESC, VL_BC_ICMS, VL_ICMS, VL_PIS, VL_COFINS;
+    };
+    void Gerar(const QList<Item> &itens, EscritorSped &escritor);
+};
+
+class TRegistroC320 : public TRegistro {
+public:
+    TRegistroC320() : TRegistro(QStringLiteral("C320")) {}
+    struct Analitico {
+        QString CST_ICMS, CFOP;
+        Valor ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_RED_BC;
+        QList<TRegistroC321::Item> itens;
+    };
+    void Gerar(const QList<Analitico> &linhas, bool comItens, EscritorSped &escritor);
+    TRegistroC321 FRegistroC321;
+};
+
+class TRegistroC300 : public TRegistro {
+public:
+    TRegistroC300() : TRegistro(QStringLiteral("C300")) {}
+    void Gerar(Database &CONEXAO, const Period &periodo, const QString &IND_PERFIL, const Progress &progresso,
+               EscritorSped &escritor);
+    TRegistroC310 FRegistroC310;
+    TRegistroC320 FRegistroC320;
+
+private:
+    void geraDia(Database &CONEXAO, const Period &dia, const QString &IND_PERFIL, EscritorSped &escritor);
+};
+
+// Profile A declares each model 02 note (C350) with its items (C370) and
+// their analytic lines (C390).
+class TRegistroC370 : public TRegistro {
+public:
+    TRegistroC370() : TRegistro(QStringLiteral("C370")) {}
+    void Gerar(const QList<ItemDocumento> &itens, EscritorSped &escritor);
+};
+
+class TRegistroC390 : public TRegistro {
+public:
+    TRegistroC390() : TRegistro(QStringLiteral("C390")) {}
+    void Gerar(const QList<ItemDocumento> &itens, EscritorSped &escritor);
+};
+
+class TRegistroC350 : public TRegistro {
+public:
+    TRegistroC350() : TRegistro(QStringLiteral("C350")) {}
+    void Gerar(Database &CONEXAO, const Period &periodo, const Progress &progresso, EscritorSped &escritor);
+    TRegistroC370 FRegistroC370;
+    TRegistroC390 FRegistroC390;
+
+private:
+    FilhosPorDocumento<ItemDocumento> m_itens;
+};
+
+// Fiscal printers: one C400 per printer with a Z reduction in the period,
+// one C405 per reduction, and per reduction the day's PIS/COFINS (C410), the
+// partial totalizers (C420) with their items (C425) and the analytic lines
+// (C490). Printers were replaced by NFC-e: periods starting after 01/07/2018
+// have none.
+bool temImpressorasFiscais(const Period &periodo);
+// The pattern of a partial totalizer code ("xxTnnnn", "F" + n, "Can-T" ...).
+QString padraoTotalizador(const QString &codigo);
+
+class TRegistroC400 : public TRegistro {
+public:
+    TRegistroC400() : TRegistro(QStringLiteral("C400")) {}
+    void Gerar(Database &CONEXAO, const Period &periodo, const QString &IND_PERFIL, const QString &UF,
+               const Progress &progresso, EscritorSped &escritor);
+    static bool Existe_Movimento(Database &CONEXAO, const Period &periodo);
+
+private:
+    void geraReducao(Database &CONEXAO, const QString &ecf, const QDate &dia, const QString &IND_PERFIL,
+                     const QString &UF, EscritorSped &escritor);
+};
+
+// Bahia's monthly list of the printers' items.
+class TRegistroC495 : public TRegistro {
+public:
+    TRegistroC495() : TRegistro(QStringLiteral("C495")) {}
+    void Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor);
+};
+
+// Energy, gas and water bills received (C500) with their analytic line (C590).
+class TRegistroC500 : public TRegistro {
+public:
+    TRegistroC500() : TRegistro(QStringLiteral("C500")) {}
+    void Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor);
+};
+
 class TBlocoC : public BlocoFiscal {
 public:
     TBlocoC() : BlocoFiscal(u'C') {}
     void Gerar(ContextoFiscal &ctx, EscritorSped &escritor) override;
 
     TRegistroC100 FRegistroC100;
+    TRegistroC300 FRegistroC300;
+    TRegistroC350 FRegistroC350;
+    TRegistroC400 FRegistroC400;
+    TRegistroC495 FRegistroC495;
+    TRegistroC500 FRegistroC500;
 };
 
 } // namespace orvel::sped::fiscal

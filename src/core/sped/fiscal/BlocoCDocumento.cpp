@@ -164,8 +164,19 @@ void TBlocoC::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
             o.valemonte = c.texto(1) == u"VALEMONTE";
         }
     }
-    abre(escritor, TRegistroC100::existe_movimento(ctx.CONEXAO, o));
-    FRegistroC100.Gerar(ctx.CONEXAO, o, ctx.progresso, escritor);
+    // C001 says whether the block has data by what it really writes: a month
+    // of only NFC-e, printers or bills has movement too.
+    escritor.abreQuandoHouverLinhas(letra());
+    const Progress &p = ctx.progresso;
+    FRegistroC100.Gerar(ctx.CONEXAO, o, p.faixa(0, 70), escritor);
+    if (o.IND_PERFIL == u"A")
+        FRegistroC350.Gerar(ctx.CONEXAO, o.periodo, p.faixa(70, 85), escritor);
+    else
+        FRegistroC300.Gerar(ctx.CONEXAO, o.periodo, o.IND_PERFIL, p.faixa(70, 85), escritor);
+    FRegistroC400.Gerar(ctx.CONEXAO, o.periodo, o.IND_PERFIL, ctx.UF, p.faixa(85, 95), escritor);
+    if (ctx.UF == u"BA" && o.IND_PERFIL != u"C")
+        FRegistroC495.Gerar(ctx.CONEXAO, o.periodo, escritor);
+    FRegistroC500.Gerar(ctx.CONEXAO, o.periodo, escritor);
     fecha(escritor);
 }
 
