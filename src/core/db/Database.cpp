@@ -401,12 +401,14 @@ bool Cursor::nulo(int col) const
 
 QString Cursor::texto(int col) const
 {
-    return campo(col).toString().trimmed();
+    return textoBruto(col).trimmed();
 }
 
 QString Cursor::textoBruto(int col) const
 {
-    return campo(col).toString();
+    // QODBC gives a null number as a null QVariant of that type, whose text
+    // is "0"; a null is empty text on both drivers.
+    return nulo(col) ? QString() : campo(col).toString();
 }
 
 qint64 Cursor::inteiro(int col) const
