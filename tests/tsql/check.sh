@@ -17,6 +17,10 @@ fi
 export ORVEL_RECORD_SQL="$work/statements.jsonl"
 "$bin/orvel-fiscal-cli" demo-db --out "$work/demo.db" --month 2026-11 > /dev/null
 "$bin/tst_database" > /dev/null
+# Block C's fixtures reach the statements the demo month does not (fiscal
+# printers end in 2018, the declarant's corrections, profile A).
+"$bin/tst_blococ" > /dev/null
+"$bin/tst_blococvarejo" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --inventario A --tipos 00 --pasta "$work/sped" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"
