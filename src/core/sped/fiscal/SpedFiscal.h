@@ -2,6 +2,8 @@
 
 #include "Bloco0.h"
 #include "BlocoC.h"
+#include "BlocoD.h"
+#include "BlocoE.h"
 #include "BlocoFiscal.h"
 #include "sped/common/Bloco9.h"
 
@@ -25,8 +27,8 @@ public:
 
     TBloco0 FBloco0;
     TBlocoC FBlocoC;
-    TBlocoSemDados FBlocoD{u'D'};
-    TBlocoSemDados FBlocoE{u'E'};
+    TBlocoD FBlocoD;
+    TBlocoE FBlocoE;
     TBlocoSemDados FBlocoG{u'G'};
     TBlocoSemDados FBlocoH{u'H'};
     TBlocoSemDados FBloco1{u'1'};
