@@ -41,6 +41,10 @@ private slots:
     void registrationsAreValid();
     void accessKeysAreValid();
     void monthHasTheExpectedVariety();
+    void consumerSalesNotesCrossADigit();
+    void printerItemsAddUpToTheirTotalizers();
+    void printerReductionsAddUp();
+    void utilityBillsAddUp();
     void demoUserHasEveryRight();
     void sameSeedSameDatabase();
     void badOptionsLeaveNoFile();
@@ -197,7 +201,7 @@ void TestDemo::monthHasTheExpectedVariety()
     QCOMPARE(count("select count(*) from itelcto where conv_qtd > 0 and "
                    "abs(conv_qtd * conv_preco_emb - nrQtd * vlUnitario) >= 0.005"),
              0);
-    QCOMPARE(count("select count(*) from Lancto where nrCod_Sit = 2 and dsCancelado = 'S'"), 1);
+    QCOMPARE(count("select count(*) from Lancto where dsModelo = '55' and nrCod_Sit = 2 and dsCancelado = 'S'"), 1);
     QCOMPARE(count("select count(*) from Lancto L where nrCod_Sit = 5 and not exists (select 1 from itelcto I "
                    "where I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus)"),
              1);
@@ -220,6 +224,126 @@ void TestDemo::monthHasTheExpectedVariety()
     QCOMPARE(count("select count(*) from Lancto where Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
                    "'2026-03-01'"),
              0);
+}
+
+void TestDemo::consumerSalesNotesCrossADigit()
+{
+    // Their sums are checked with every other document's above.
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    QVERIFY(count("select count(*) from Lancto L join tplancto T on T.cdTipo = L.cdTipo where L.dsModelo = '02' "
+                  "and L.dsEmitente = 'P' and T.dsStatus = 'C' and L.dsCFOP in ('5102', '5405') and "
+                  "coalesce(L.nrChvAcesso, '') = '' and L.dtEmissao >= '2026-02-01' and L.dtEmissao < '2026-03-01'")
+            >= 9);
+    QCOMPARE(count("select count(*) from Lancto where dsModelo = '02' and dsCancelado = 'S'"), 1);
+    // 98, 99 and 100 of series 1 and two notes of series 2 on one day.
+    QCOMPARE(count("select count(distinct L.dsSerie || '/' || L.dsLancamento) from Lancto L join Lancto C on "
+                   "date(C.dtEmissao) = date(L.dtEmissao) where C.dsModelo = '02' and C.dsLancamento = '100' and "
+                   "L.dsModelo = '02' and (L.dsSerie = '2' or L.dsLancamento in ('98', '99', '100'))"),
+             5);
+    QCOMPARE(count("select count(*) from itelcto I join Lancto L on L.dsLancamento = I.dsLancamento and L.dsStatus = "
+                   "I.dsStatus and L.cdPessoa = I.cdPessoa join produto P on P.cdProduto = I.cdProduto where "
+                   "L.dsModelo = '02' and (I.dsCST <> P.dsSituacaoTributaria or I.dsCFOP not in ('5102', '5405'))"),
+             0);
+}
+
+void TestDemo::printerItemsAddUpToTheirTotalizers()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    QCOMPARE(count("select count(*) from ReducaoZ_R1"), 2);
+    QVERIFY(count("select count(*) from ReducaoZ_R5") > 50);
+    // The SPED window refuses a printer day with coupons and no totalizers.
+    QCOMPARE(count("select count(*) from ReducaoZ_R4 R4 where not exists (select 1 from ReducaoZ_R3 R3 where "
+                   "R3.nrFabricacao = R4.nrFabricacao and R3.dtMovimento = R4.dtMovimento)"),
+             0);
+    QCOMPARE(count("select count(*) from ReducaoZ_R5 R5 where not exists (select 1 from ReducaoZ_R3 R3 where "
+                   "R3.nrFabricacao = R5.nrFabricacao and R3.dtMovimento = R5.dtMovimento and "
+                   "R3.dsCodTotalizadorParcial = R5.dsCodTotalizadorParcial) or not exists (select 1 from "
+                   "ReducaoZ_R4 R4 where R4.nrFabricacao = R5.nrFabricacao and R4.dsCoo = R5.dsCoo)"),
+             0);
+    // Each coupon is the sum of its items that were not cancelled.
+    QCOMPARE(count("select count(*) from ReducaoZ_R4 R4 join (select nrFabricacao, dsCoo, sum(vlValorTotalLiquido) "
+                   "as valor, sum(vlPis) as pis, sum(vlCofins) as cofins from ReducaoZ_R5 where "
+                   "dsIndicadorCancelamento = 'N' group by nrFabricacao, dsCoo) I on I.nrFabricacao = "
+                   "R4.nrFabricacao and I.dsCoo = R4.dsCoo where abs(R4.vlValor - I.valor) >= 0.005 or "
+                   "abs(R4.vlPIS - I.pis) >= 0.005 or abs(R4.vlCOFINS - I.cofins) >= 0.005"),
+             0);
+    // Each ICMS totalizer is the sum of the day's items on it, but for one
+    // day whose items fell a few cents short.
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
+        "select R3.nrValorAcumulado, (select coalesce(sum(R5.vlValorTotalLiquido), 0) from ReducaoZ_R5 R5 where "
+        "R5.nrFabricacao = R3.nrFabricacao and R5.dtMovimento = R3.dtMovimento and R5.dsCodTotalizadorParcial = "
+        "R3.dsCodTotalizadorParcial and R5.dsIndicadorCancelamento = 'N') from ReducaoZ_R3 R3 where "
+        "R3.dsCodTotalizadorParcial not in ('Can-T', 'DT', 'OPNF')"));
+    int totalizers = 0;
+    QList<Valor> shortfalls;
+    while (q.next()) {
+        ++totalizers;
+        const Valor difference = Valor::lido(q.campo(0)) - Valor::lido(q.campo(1)).arredonda(2);
+        if (!difference.isZero())
+            shortfalls << difference;
+    }
+    QVERIFY(totalizers >= 30);
+    QCOMPARE(shortfalls.size(), 1);
+    QVERIFY(shortfalls.first() > Valor() && shortfalls.first() < Valor::inteiro(1) / Valor::inteiro(10));
+    // One item cancelled, in Can-T; discounts in DT.
+    QCOMPARE(count("select count(*) from ReducaoZ_R5 R5 join ReducaoZ_R3 R3 on R3.nrFabricacao = R5.nrFabricacao "
+                   "and R3.dtMovimento = R5.dtMovimento and R3.dsCodTotalizadorParcial = 'Can-T' where "
+                   "R5.dsIndicadorCancelamento = 'S' and abs(R3.nrValorAcumulado - R5.vlValorCancelamento) < 0.005"),
+             1);
+    QCOMPARE(count("select count(*) from ReducaoZ_R5 where dsIndicadorCancelamento <> 'N'"), 1);
+    QCOMPARE(count("select count(*) from ReducaoZ_R3 R3 where R3.dsCodTotalizadorParcial = 'DT' and abs("
+                   "R3.nrValorAcumulado - (select sum(vlDesconto) from ReducaoZ_R5 R5 where R5.nrFabricacao = "
+                   "R3.nrFabricacao and R5.dtMovimento = R3.dtMovimento)) >= 0.005"),
+             0);
+}
+
+void TestDemo::printerReductionsAddUp()
+{
+    // Gross sale: every totalizer but the non-fiscal operations; the grand
+    // total grows by it and CRZ by one from one reduction to the next.
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
+        "select R2.nrFabricacao, R2.dsCrz, R2.vlVendaBrutaDiaria, R2.vlTotalizadorGeral, R2.dsCoo, (select "
+        "sum(R3.nrValorAcumulado) from ReducaoZ_R3 R3 where R3.nrFabricacao = R2.nrFabricacao and R3.dtMovimento = "
+        "R2.dtMovimento and R3.dsCodTotalizadorParcial <> 'OPNF'), (select max(R4.dsCoo) from ReducaoZ_R4 R4 where "
+        "R4.nrFabricacao = R2.nrFabricacao and R4.dtMovimento = R2.dtMovimento), (select count(*) from ReducaoZ_R3 "
+        "R3 where R3.nrFabricacao = R2.nrFabricacao and R3.dtMovimento = R2.dtMovimento and R3.dsCrz = R2.dsCrz) "
+        "from ReducaoZ_R2 R2 order by R2.nrFabricacao, R2.dtMovimento"));
+    QString printer;
+    int crz = 0, reductions = 0;
+    Valor gt;
+    while (q.next()) {
+        ++reductions;
+        const Valor gross = Valor::lido(q.campo(2));
+        QCOMPARE(gross, Valor::lido(q.campo(5)).arredonda(2));
+        if (q.campo(0).toString() == printer) {
+            QCOMPARE(q.campo(1).toInt(), crz + 1);
+            QCOMPARE(Valor::lido(q.campo(3)), gt + gross);
+        }
+        printer = q.campo(0).toString();
+        crz = q.campo(1).toInt();
+        gt = Valor::lido(q.campo(3));
+        QCOMPARE(q.campo(4).toString(), q.campo(6).toString()); // the day's last coupon
+        QVERIFY(q.campo(7).toInt() >= 6);
+    }
+    QVERIFY(reductions >= 8);
+}
+
+void TestDemo::utilityBillsAddUp()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    QCOMPARE(count("select count(distinct dsModelo) from tbFornecimento where dsModelo in ('06', '28', '29')"), 3);
+    QCOMPARE(count("select count(*) from tbFornecimento where cdSituacao = 2"), 1);
+    QCOMPARE(count("select count(*) from tbFornecimento where abs(vlTotalDocumento - (vlTotalFornecido + "
+                   "vlServNTribICMS + vlTerceiros + vlDespesasAcess - vlTotalDesconto)) >= 0.005 or abs(vlIcms - "
+                   "round(vlBcIcms * AliqICMS / 100, 2)) >= 0.005 or CFOP <> case dsModelo when '06' then 1253 else "
+                   "1556 end or CST not in ('000', '090') or coalesce(dsCHV_DOCe, '') <> '' or dtEmissao < "
+                   "'2026-02-01' or dtEntradaSaida >= '2026-03-01' or dtEntradaSaida < dtEmissao"),
+             0);
+    // Block 0 declares the utilities: legal persons with an address.
+    QCOMPARE(count("select count(distinct F.cdParticipante) from tbFornecimento F join Pessoa P on P.cdPessoa = "
+                   "F.cdParticipante join P_Juridica J on J.cdPessoa = P.cdPessoa join Endereco E on E.cdPessoa = "
+                   "P.cdPessoa where P.existir = 'J' and F.cdEmitente = 1"),
+             3);
 }
 
 void TestDemo::demoUserHasEveryRight()
@@ -249,6 +373,11 @@ QString TestDemo::digest(const QString &file)
     while (q.next())
         for (int i = 0; i < 6; ++i)
             hash.addData(q.campo(i).toString().toUtf8());
+    orvel::Cursor r = db->cursor(QStringLiteral("select nrFabricacao || dsCoo || dsCodigoProduto || vlValorTotalLiquido "
+                                                "from ReducaoZ_R5 union all select dsNumDoc || vlTotalDocumento from "
+                                                "tbFornecimento order by 1"));
+    while (r.next())
+        hash.addData(r.campo(0).toString().toUtf8());
     return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -26,10 +26,14 @@ struct Produto {
     double custo = 0;
 };
 
+struct ImpressoraFiscal; // a fiscal printer and its counters (DemoCounterSales.cpp)
+
 // Fills a fresh database with one demo month. Master data first (company,
 // people, products, users), then the month's documents, then what the
 // invoices' child registers read (texts, transport, instalment kinds,
-// medicine batches, poverty fund, offline NFC-e).
+// medicine batches, poverty fund, offline NFC-e), and last the counter
+// sales outside NF-e and NFC-e (model 02 notes, fiscal printers) and the
+// utility bills.
 class DemoBuilder {
 public:
     DemoBuilder(Database &db, const DemoOptions &options);
@@ -64,6 +68,12 @@ private:
     void insertTransport();
     void insertPovertyFund();
     void insertOfflineConsumerInvoices();
+
+    // counter sales and bills, drawn last so everything above stays as the seed drew it
+    void insertConsumerSalesNotes();
+    void insertFiscalPrinters();
+    void insertPrinterDay(ImpressoraFiscal &ecf, const QDate &dia, bool cancelaItem, bool faltaCentavos);
+    void insertUtilityBills();
 
     // helpers
     struct CabecalhoDoc documentoDeTerceiro(const Participante &emitente, int numero, const QDate &emissao,

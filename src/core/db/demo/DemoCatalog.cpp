@@ -98,6 +98,7 @@ const QList<Cfop> &cfops()
         {"1403", "COMPRA PARA COMERCIALIZACAO EM OPERACAO COM MERCADORIA SUJEITA AO REGIME DE SUBSTITUICAO TRIBUTARIA"},
         {"1551", "COMPRA DE BEM PARA O ATIVO IMOBILIZADO"},
         {"1556", "COMPRA DE MATERIAL PARA USO OU CONSUMO"},
+        {"1253", "COMPRA DE ENERGIA ELETRICA POR ESTABELECIMENTO COMERCIAL"},
         {"1202", "DEVOLUCAO DE VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS"},
         {"1949", "OUTRA ENTRADA DE MERCADORIA OU PRESTACAO DE SERVICO NAO ESPECIFICADA"},
         {"2102", "COMPRA PARA COMERCIALIZACAO"},
@@ -184,6 +185,16 @@ double aliquotaDoCodigo(const QString &codigo)
         if (codigo == QLatin1String(a.codigo))
             return a.valor;
     return 0.0;
+}
+
+QString situacaoTributaria(const TipoProduto &tipo)
+{
+    const QLatin1String codigo(tipo.codTributacao);
+    if (codigo == QLatin1String("F"))
+        return QStringLiteral("060");
+    if (codigo == QLatin1String("I"))
+        return QStringLiteral("040");
+    return QStringLiteral("000");
 }
 
 double aliquotaFcp(const QString &uf)

@@ -61,5 +61,8 @@ double aliquotaInterestadual(const QString &ufOrigem, const QString &ufDestino);
 double aliquotaFcp(const QString &uf);
 // Rate of a code of `aliquotas` (0 for unknown codes).
 double aliquotaDoCodigo(const QString &codigo);
+// The ICMS CST (origin 0) products of a kind carry: 060 for goods whose tax
+// was retained by substitution, 040 for exempt goods, 000 for the taxed.
+QString situacaoTributaria(const TipoProduto &tipo);
 
 } // namespace orvel::demo

@@ -14,8 +14,10 @@ struct DemoOptions {
 // Builds a consistent retail month in a new SQLite file: company, accountant,
 // participants, products, fiscal tables, a user with every right, entry and
 // exit NF-e, NFC-e (a few sent offline), instalments with their charging
-// kinds, transport, medicine batches and the previous December's inventory. The
-// file is built beside `file` and moved into place only when complete.
+// kinds, transport, medicine batches, the previous December's inventory,
+// model 02 consumer sales notes, two fiscal printers' Z reductions with their
+// coupons, and energy, water and gas bills. The file is built beside `file`
+// and moved into place only when complete.
 // Throws DatabaseError on failure, leaving no file under `file`.
 void createDemoDatabase(const QString &file, const DemoOptions &options);
 

@@ -27,31 +27,6 @@ QString chaveAcesso(int cUF, const QDate &emissao, const QString &cnpj, const QS
     return first43 + QString::number(digitoChaveAcesso(first43));
 }
 
-bool isRate(const Produto &p, const char *code)
-{
-    return QLatin1String(p.tipo->codTributacao) == QLatin1String(code);
-}
-
-bool isItemType(const Produto &p, const char *type)
-{
-    return QLatin1String(p.tipo->tipoItem) == QLatin1String(type);
-}
-
-// PIS/COFINS of the non-cumulative regime: full rates, or none for goods
-// taxed at the manufacturer (monophasic) and for exempt sales.
-void applyPisCofins(ItemDoc &item, bool entrada)
-{
-    const bool semCredito = item.produto->tipo->monofasico || isItemType(*item.produto, "07")
-        || isItemType(*item.produto, "08");
-    if (semCredito) {
-        item.pisCst = entrada ? QStringLiteral("70") : QStringLiteral("04");
-        return;
-    }
-    item.pisCst = entrada ? QStringLiteral("50") : QStringLiteral("01");
-    item.aliquotaPis = 1.65;
-    item.aliquotaCofins = 7.6;
-}
-
 } // namespace
 
 CabecalhoDoc DemoBuilder::documentoProprio(int numero, const QString &status, const Participante &destinatario,

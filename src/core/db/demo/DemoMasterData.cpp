@@ -75,6 +75,9 @@ void DemoBuilder::build()
         insertSpecialSituations();
         insertBlock0Extras();
         insertInvoiceExtras();
+        insertConsumerSalesNotes();
+        insertFiscalPrinters();
+        insertUtilityBills();
     });
 }
 
@@ -134,7 +137,8 @@ void DemoBuilder::insertFiscalTables()
     }
     for (const auto &[code, text] : situacoesTributarias())
         m_writer.insert(QStringLiteral("codigost"), {{"dsSituacaoTributaria", code}, {"dsDescricao", text}});
-    const QList<QPair<int, QString>> tipos = {{1, "D"}, {2, "C"}, {3, "C"}};
+    // Entries (D); sales by NF-e, NFC-e and model 02 notes (C).
+    const QList<QPair<int, QString>> tipos = {{1, "D"}, {2, "C"}, {3, "C"}, {4, "C"}};
     for (const auto &[code, status] : tipos)
         m_writer.insert(QStringLiteral("tplancto"), {{"cdTipo", code}, {"dsStatus", status}, {"dsUnidade", "UN"}});
     for (int i = 0; i < ncms().size(); ++i)
@@ -287,8 +291,7 @@ void DemoBuilder::insertProduct(const Produto &p, const QString &indMed, const Q
     while (QLatin1String(ncms()[ncmIndex].codigo) != QLatin1String(tipo->ncm))
         ++ncmIndex;
     const QString rate = QString::fromLatin1(tipo->codTributacao);
-    const QString cst = rate == u"F" ? QStringLiteral("060") : rate == u"I" ? QStringLiteral("040")
-                                                                           : QStringLiteral("000");
+    const QString cst = situacaoTributaria(*tipo);
     m_writer.insert(
         QStringLiteral("produto"),
         {{"cdProduto", p.cdProduto}, {"nmProduto", p.nome}, {"dsProdutoNota", p.nome},

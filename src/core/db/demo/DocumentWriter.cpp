@@ -15,6 +15,16 @@ double valorDoItem(double quantidade, double unitario)
     return (Valor::deDouble(quantidade) * Valor::deDouble(unitario)).arredonda(2).toDouble();
 }
 
+Valor centavos(qint64 n)
+{
+    return Valor::deMilionesimos(n * (Valor::kEscala / 100));
+}
+
+Valor percentual(Valor valor, double aliquota)
+{
+    return (valor * Valor::deDouble(aliquota) / Valor::inteiro(100)).arredonda(2);
+}
+
 QString textoData(const QDateTime &moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -23,6 +33,29 @@ QString textoData(const QDateTime &moment)
 QString textoData(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool isRate(const Produto &p, const char *code)
+{
+    return QLatin1String(p.tipo->codTributacao) == QLatin1String(code);
+}
+
+bool isItemType(const Produto &p, const char *type)
+{
+    return QLatin1String(p.tipo->tipoItem) == QLatin1String(type);
+}
+
+void applyPisCofins(ItemDoc &item, bool entrada)
+{
+    const bool semCredito = item.produto->tipo->monofasico || isItemType(*item.produto, "07")
+        || isItemType(*item.produto, "08");
+    if (semCredito) {
+        item.pisCst = entrada ? QStringLiteral("70") : QStringLiteral("04");
+        return;
+    }
+    item.pisCst = entrada ? QStringLiteral("50") : QStringLiteral("01");
+    item.aliquotaPis = 1.65;
+    item.aliquotaCofins = 7.6;
 }
 
 void DocumentWriter::write(const CabecalhoDoc &cab, const QList<ItemDoc> &itens)
@@ -94,6 +127,8 @@ void DocumentWriter::writeItem(const CabecalhoDoc &cab, const ItemDoc &item, int
 void DocumentWriter::writeHeader(const CabecalhoDoc &cab, const Totais &t, double total)
 {
     const QString indPgto = cab.parcelas > 0 ? QStringLiteral("1") : QStringLiteral("0");
+    // Counter sales (NFC-e and model 02 notes) leave with the customer.
+    const bool semFrete = cab.modelo == u"65" || cab.modelo == u"02";
     m_writer.insert(
         QStringLiteral("Lancto"),
         {{"dsLancamento", cab.numero}, {"dsStatus", cab.status}, {"cdPessoa", cab.cdPessoa}, {"cdTipo", cab.cdTipo},
@@ -103,7 +138,7 @@ void DocumentWriter::writeHeader(const CabecalhoDoc &cab, const Totais &t, doubl
          {"dsCFOP", cab.cfop}, {"CFOP_Estendido", cab.cfop}, {"nrChvAcesso", cab.chave},
          {"vlValor", total}, {"vlValorProd", round2(t.produtos)}, {"vlDesconto", 0.0}, {"vlAcrescimo", 0.0},
          {"vlFrete", 0.0}, {"vlSeguro", 0.0}, {"vlDespAcessorias", 0.0}, {"vlFreteConhecimento", 0.0},
-         {"nrFrete", cab.modelo == u"65" ? "9" : "0"}, {"nrBaseCalculoICMS", round2(t.baseIcms)},
+         {"nrFrete", semFrete ? "9" : "0"}, {"nrBaseCalculoICMS", round2(t.baseIcms)},
          {"nrValorICMS", round2(t.icms)}, {"nrBaseICMSSub", round2(t.baseSt)}, {"nrICMSSub", round2(t.icmsSt)},
          {"vlIcmsDesonerado", 0.0}, {"vlIPI_Nota", 0.0}, {"vlPIS", round2(t.pis)}, {"vlCOFINS", round2(t.cofins)},
          {"vl_FCP_UF_DEST", round2(t.fcp)}, {"vl_ICMS_UF_DEST", round2(t.difal)}, {"vl_ICMS_UF_REM", 0.0},

@@ -2,6 +2,8 @@
 
 #include "DemoBuilder.h"
 
+#include "fields/Valor.h"
+
 #include <QDateTime>
 
 namespace orvel::demo {
@@ -72,7 +74,16 @@ double round2(double value);
 // Quantity × unit price rounded to cents on the exact product, as the files
 // round it: the binary product can fall just under a half cent.
 double valorDoItem(double quantidade, double unitario);
+// An amount of `n` cents, and `aliquota` percent of `valor` rounded to cents.
+Valor centavos(qint64 n);
+Valor percentual(Valor valor, double aliquota);
 QString textoData(const QDateTime &moment);
 QString textoData(const QDate &day);
+
+bool isRate(const Produto &p, const char *code);
+bool isItemType(const Produto &p, const char *type);
+// PIS/COFINS of the non-cumulative regime: full rates, or none for goods
+// taxed at the manufacturer (monophasic) and for exempt sales.
+void applyPisCofins(ItemDoc &item, bool entrada);
 
 } // namespace orvel::demo
