@@ -47,6 +47,7 @@ struct Options {
     QCommandLineOption dataNfce{QStringLiteral("data-nfce"), QStringLiteral("Data das NFC-e em contingência: emissao ou envio (obrigatório). / Contingency NFC-e date: emissao or envio."), QStringLiteral("opção")};
     QCommandLineOption semEnfoque{QStringLiteral("sem-enfoque-declarante"), QStringLiteral("Não usar o enfoque do declarante nas entradas. / Do not use the declarant's approach.")};
     QCommandLineOption c140{QStringLiteral("c140"), QStringLiteral("Gerar o registro C140 das notas de entrada. / Write C140.")};
+    QCommandLineOption apuracao{QStringLiteral("apuracao-icms"), QStringLiteral("Gerar a apuração do ICMS (E100 a E116) a partir dos registros analíticos do arquivo. / Write the own-state ICMS computation.")};
     QCommandLineOption inventario{QStringLiteral("inventario"), QStringLiteral("N não gerar, C última compra, A última compra + IPI, frete e ST, M custo médio (padrão: A em fevereiro, senão N). / Inventory mode."), QStringLiteral("letra")};
     QCommandLineOption motivo{QStringLiteral("motivo"), QStringLiteral("Motivo do inventário (padrão 01). / Inventory reason."), QStringLiteral("nn"), QStringLiteral("01")};
     QCommandLineOption mesReferencia{QStringLiteral("mes-referencia"), QStringLiteral("Mês do inventário, mm/aaaa (padrão: dois meses antes do fim). / Inventory month."), QStringLiteral("mês")};
@@ -58,7 +59,7 @@ struct Options {
 
     QList<QCommandLineOption> all() const
     {
-        return {database, usuario, inicio, fim, finalidade, perfil, atividade, dataNfce, semEnfoque, c140,
+        return {database, usuario, inicio, fim, finalidade, perfil, atividade, dataNfce, semEnfoque, c140, apuracao,
                 inventario, motivo, mesReferencia, tipos, conta, sem1601, sim, pasta};
     }
 };
@@ -89,6 +90,7 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     p.dtEmissaoNFCe = nfce == u"emissao" ? 0 : nfce == u"envio" ? 1 : -1;
     p.enfoque_declarante = !parser.isSet(o.semEnfoque);
     p.gerarRegC140 = parser.isSet(o.c140);
+    p.gerarApuracaoIcms = parser.isSet(o.apuracao);
     p.gerar_inventario = parser.isSet(o.inventario) ? parser.value(o.inventario).toUpper()
                                                     : sped::fiscal::inventarioPadrao(p.periodo);
     if (!QStringList({"N", "C", "A", "M"}).contains(p.gerar_inventario))

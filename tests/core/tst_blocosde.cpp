@@ -27,6 +27,8 @@ private slots:
     void difalPerState();
     void entriesAloneWriteNothing();
     void difalWithoutDestinationState();
+    void ownStateComputation_data();
+    void ownStateComputation();
 
 private:
     template <typename Bloco>
@@ -178,6 +180,58 @@ void TestBlocosDE::difalWithoutDestinationState()
         message = mensagemDeErro(std::current_exception());
     }
     QCOMPARE(message, QStringLiteral("A nota 1 tem DIFAL ou FCP, mas nem ela nem o destinatário têm a UF de destino."));
+}
+
+void TestBlocosDE::ownStateComputation_data()
+{
+    QTest::addColumn<QStringList>("analiticos");
+    QTest::addColumn<QStringList>("lines"); // E100, E110 and E116
+
+    // Credits (entries, bills, freight, telecom) above the debits: nothing to
+    // pay, 55,37 carried forward; the item line C170 is not summed.
+    QTest::newRow("credit carried")
+        << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+                        "|C170|1|1||1,00000|UN|100,00|0,00|0|000|1102||100,00|18,00|18,00|",
+                        "|C190|000|1102|10,00|100,00|100,00|10,00|0,00|0,00|0,00|0,00||",
+                        "|D190|000|1352|12,00|100,00|100,00|12,00|0,00||",
+                        "|C590|000|1253|18,00|210,50|200,00|36,00|0,00|0,00|10,50||",
+                        "|C490|000|5102|18,00|30,00|30,00|5,40||",
+                        "|D590|000|1303|28,00|99,90|99,90|27,97|0,00|0,00|0,00||",
+                        "|C320|000|5102|18,00|40,00|40,00|7,20|0,00||"})
+        << QStringList({"|E100|01032024|31032024|",
+                        "|E110|30,60|0,00|0,00|0,00|85,97|0,00|0,00|0,00|0,00|0,00|0,00|0,00|55,37|0,00|"});
+    QTest::newRow("ICMS to pay")
+        << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||",
+                        "|C390|000|6102|12,00|50,00|50,00|6,00|0,00||",
+                        "|C190|000|1102|7,00|100,00|100,00|7,00|0,00|0,00|0,00|0,00||"})
+        << QStringList({"|E100|01032024|31032024|",
+                        "|E110|24,00|0,00|0,00|0,00|7,00|0,00|0,00|0,00|0,00|17,00|0,00|17,00|0,00|0,00|",
+                        "|E116|000|17,00|15042024|0601|||||032024|"});
+}
+
+// The computation sums the file's own analytic lines to the cent.
+void TestBlocosDE::ownStateComputation()
+{
+    QFETCH(QStringList, analiticos);
+    QFETCH(QStringList, lines);
+    MemoryLineSink sink;
+    EscritorSped escritor(sink);
+    TBlocoE bloco;
+    escritor.setObservador(&bloco.FApuracao);
+    for (const QString &l : analiticos) {
+        // Rebuild each line through the line builder, as the registers do.
+        const QStringList campos = l.split(u'|').mid(1, l.count(u'|') - 1);
+        SpedLine linha(campos.first());
+        for (const QString &campo : campos.mid(1))
+            linha.add(campo);
+        escritor.escreve(linha);
+    }
+    SpedFiscalParams p = march2024();
+    p.gerarApuracaoIcms = true;
+    p.codigoReceitaIcms = QStringLiteral("0601");
+    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SE"), QStringLiteral("018"), {}};
+    bloco.Gerar(ctx, escritor);
+    QCOMPARE(sink.lines.mid(analiticos.size() + 1, lines.size()), lines);
 }
 
 QTEST_GUILESS_MAIN(TestBlocosDE)

@@ -237,6 +237,11 @@ QWidget *TfrmSpedFiscal::paginaGerar()
     form->addRow(QStringLiteral("Data das NFC-e em contingência:"), m_dataNfce);
     form->addRow(m_enfoque);
     form->addRow(m_c140);
+    m_apuracaoIcms = new QCheckBox(QStringLiteral("Gerar apuração do ICMS (E100 a E116)"), page);
+    m_apuracaoIcms->setObjectName(QStringLiteral("chkApuracaoIcms"));
+    m_apuracaoIcms->setToolTip(QStringLiteral("Soma o ICMS dos registros analíticos do próprio arquivo (C190, C590, "
+                                              "D190, D590...): débitos das saídas, créditos das entradas."));
+    form->addRow(m_apuracaoIcms);
 
     auto *modos = new QGroupBox(QStringLiteral("Inventário"), page);
     auto *modosLayout = new QVBoxLayout(modos);
@@ -465,6 +470,7 @@ sped::fiscal::SpedFiscalParams TfrmSpedFiscal::parametros() const
     p.tiposdeprodutoinventario = sped::fiscal::tiposMarcados(marcados);
     p.COD_CONTA = m_conta->text();
     p.gerarRegC140 = m_c140->isChecked();
+    p.gerarApuracaoIcms = m_apuracaoIcms->isChecked();
     p.gerarBloco1600 = m_cbx1600->currentText() == u"Sim";
     p.dtEmissaoNFCe = m_dataNfce->currentIndex();
     p.registro1601 = linhas1601();

@@ -98,6 +98,7 @@ private:
     QComboBox *m_dataNfce = nullptr;
     QCheckBox *m_enfoque = nullptr;
     QCheckBox *m_c140 = nullptr;
+    QCheckBox *m_apuracaoIcms = nullptr;
     QButtonGroup *m_inventario = nullptr;
     QGroupBox *m_grupoInventario = nullptr;
     QComboBox *m_motivo = nullptr;

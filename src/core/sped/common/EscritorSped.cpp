@@ -43,6 +43,8 @@ void EscritorSped::escreveLinha(const SpedLine &linha)
     if (m_total % kLinhasEntreVerificacoes == 0)
         m_progresso.verifica();
     m_destino.line(linha.text());
+    if (m_observador)
+        m_observador->linha(linha);
     ++m_porRegistro[linha.registro()];
     ++m_total;
 }

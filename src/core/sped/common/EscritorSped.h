@@ -9,6 +9,14 @@
 
 namespace orvel::sped {
 
+// Something that reads every line as it is written (a computation drawn
+// from the file's own lines).
+class ObservadorDeLinhas {
+public:
+    virtual ~ObservadorDeLinhas() = default;
+    virtual void linha(const SpedLine &linha) = 0;
+};
+
 // The one writer every line of a SPED file passes through. It counts the
 // lines per register and per block, so the x990 lines, the count table and
 // block 9 all come from what was really written, never from hand-kept
@@ -31,6 +39,7 @@ public:
     int linhasDoBloco(QChar letra) const;
     int total() const { return m_total; }
     const Progress &progresso() const { return m_progresso; }
+    void setObservador(ObservadorDeLinhas *observador) { m_observador = observador; }
 
     // The count table in the file's register order. Throws std::logic_error
     // when a register that wrote lines is missing from the order (its lines
@@ -44,6 +53,7 @@ private:
     LineSink &m_destino;
     Progress m_progresso;
     QChar m_aberturaPendente;
+    ObservadorDeLinhas *m_observador = nullptr;
     QHash<QString, int> m_porRegistro;
     int m_total = 0;
 };

@@ -115,9 +115,65 @@ void TRegistroE300::gerar(Database &CONEXAO, const Period &periodo, EscritorSped
     }
 }
 
+void ApuracaoIcms::linha(const SpedLine &linha)
+{
+    static const QStringList analiticos = {"C190", "C320", "C390", "C490", "C590", "D190", "D590"};
+    if (!analiticos.contains(linha.registro()))
+        return;
+    // |REG|CST_ICMS|CFOP|ALIQ_ICMS|VL_OPR|VL_BC_ICMS|VL_ICMS|... in all of them.
+    const QString texto = linha.text();
+    const QString cfop = texto.section(u'|', 3, 3).trimmed();
+    const QChar tipo = cfop.isEmpty() ? QChar() : cfop.at(0);
+    const Valor icms = Valor::doTexto(texto.section(u'|', 7, 7)).value_or(Valor());
+    if (tipo == u'5' || tipo == u'6' || tipo == u'7')
+        m_debitos += icms;
+    else if (tipo == u'1' || tipo == u'2' || tipo == u'3')
+        m_creditos += icms;
+}
+
+void TRegistroE100::Gerar(const Period &periodo, const ApuracaoIcms &apuracao, const QString &codigoReceita,
+                          EscritorSped &escritor)
+{
+    escreve(escritor, linha().addData(periodo.inicial).addData(periodo.final));
+    const Valor saldo = apuracao.debitos() - apuracao.creditos();
+    const Valor recolher = naoNegativo(saldo);
+    const QString zero = QStringLiteral("0,00");
+    escritor.escreve(SpedLine(QStringLiteral("E110"))
+                         .addValor(apuracao.debitos())
+                         .add(zero)
+                         .add(zero)
+                         .add(zero)
+                         .addValor(apuracao.creditos())
+                         .add(zero)
+                         .add(zero)
+                         .add(zero)
+                         .add(zero)
+                         .addValor(recolher)
+                         .add(zero)
+                         .addValor(recolher)
+                         .addValor(naoNegativo(-saldo))
+                         .add(zero));
+    if (recolher.isZero())
+        return;
+    escritor.escreve(SpedLine(QStringLiteral("E116"))
+                         .add("000")
+                         .addValor(recolher)
+                         .addData(periodo.inicial.addDays(14).addMonths(1))
+                         .add(codigoReceita)
+                         .add(QString())
+                         .add(QString())
+                         .add(QString())
+                         .add(QString())
+                         .add(periodo.final.toString(QStringLiteral("MMyyyy"))));
+}
+
 void TBlocoE::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
 {
     escritor.abreQuandoHouverLinhas(letra());
+    if (ctx.p.gerarApuracaoIcms) {
+        escritor.setObservador(nullptr);
+        FRegistroE100.Gerar(ctx.p.periodo, FApuracao, ctx.p.codigoReceitaIcms, escritor);
+    }
     FRegistroE300.gerar(ctx.CONEXAO, ctx.p.periodo, escritor);
     fecha(escritor);
 }

@@ -83,8 +83,11 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, co
         throw FileError(falha + u'\r' + writer.errorString());
 
     limpaItensDoPeriodo(db, p.periodo);
+    SpedFiscalParams parametros = p;
+    if (parametros.gerarApuracaoIcms && parametros.codigoReceitaIcms.isEmpty())
+        parametros.codigoReceitaIcms = AppSettings().value(QStringLiteral("Apuracao/CodigoReceitaIcms"));
     TSpedFiscal arquivo;
-    const int linhas = arquivo.Gerar(db, procedimentos, p, writer, progresso);
+    const int linhas = arquivo.Gerar(db, procedimentos, parametros, writer, progresso);
     if (!writer.commit())
         throw FileError(falha + u'\r' + writer.errorString());
     return {caminho, linhas};

@@ -31,6 +31,10 @@ struct SpedFiscalParams {
     QString COD_CONTA;
     bool gerarRegC140 = false;
     bool gerarBloco1600 = true;
+    // The own-state ICMS computation (E100 to E116) from the file's own lines;
+    // off unless asked for.
+    bool gerarApuracaoIcms = false;
+    QString codigoReceitaIcms; // the state's revenue code for E116 (setting "Apuracao/CodigoReceitaIcms")
     int dtEmissaoNFCe = 0;            // 0 issue date, 1 date sent
     QList<Linha1601> registro1601;
 
