@@ -9,6 +9,7 @@
 #include "sped/SpedFiscalWorker.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,6 +45,7 @@ private slots:
     void generationNeedsTheNfceDateOption();
     void generatesAndShowsTheFile();
     void closingDuringAGenerationReturnsAtOnce();
+    void popUpCorrectsThePrintersDays();
 
 private:
     std::unique_ptr<TfrmSpedFiscal> open(const QDate &hoje);
@@ -262,6 +264,33 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
     const QRegularExpression whole(QStringLiteral("^EFDICMSIPI_022026_\\d+\\.txt$"));
     QVERIFY2(files.isEmpty() || (files.size() == 1 && whole.match(files.first()).hasMatch()),
              qPrintable(files.join(u' ')));
+}
+
+void TestSpedFiscalWindow::popUpCorrectsThePrintersDays()
+{
+    auto w = open(QDate(2026, 3, 10)); // February 2026
+    QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
+    auto *corrige = w->findChild<QAction *>(QStringLiteral("CorrigeR3R4R5"));
+    QVERIFY(corrige && w->actions().contains(corrige));
+    QCOMPARE(corrige->text(), QStringLiteral("Corrige R3, R4, R5"));
+    // A coupon of 9 whose one item is 8.
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R1 (nrFabricacao) values ('BE0123')"));
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R2 (nrFabricacao, dtMovimento) values ('BE0123', '2026-02-10')"));
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R4 (id, nrFabricacao, dtMovimento, dsCoo, vlSubTotal, vlDesconto, "
+                              "vlValor) values (900, 'BE0123', '2026-02-10', '000001', 9, 0, 9)"));
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCoo, nrQtd, vlValor, vlDesconto, "
+                              "vlValorTotalLiquido) values ('BE0123', '2026-02-10', '000001', 1, 8, 0, 8)"));
+
+    corrige->trigger();
+    QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Informação"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Script executado com sucesso!"));
+    QCOMPARE(Valor::lido(m_db->scalar(QStringLiteral("select vlValor from ReducaoZ_R4 where id = 900"))), Valor::inteiro(8));
+
+    m_db->exec(QStringLiteral("drop table ReducaoZ_R3"));
+    corrige->trigger();
+    QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Erro"));
+    QVERIFY2(m_prompter->last().startsWith(QStringLiteral("Não foi possível corrigir a impressora BE0123: ")),
+             qPrintable(m_prompter->last()));
 }
 
 QTEST_MAIN(TestSpedFiscalWindow)

@@ -9,12 +9,14 @@
 #include "fields/KeyFilters.h"
 #include "fields/Texto.h"
 #include "app/Erros.h"
+#include "sped/fiscal/CorrecaoReducoesZ.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
 #include "sped/fiscal/Participantes1601.h"
 #include "sped/fiscal/Questionario1010.h"
 #include "sped/fiscal/VerificacoesSpedFiscal.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -168,6 +171,12 @@ TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owne
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmSpedFiscal::paginaAlterada);
     m_pages->setCurrentIndex(GerarEfd);
     resize(820, 560);
+
+    auto *corrige = new QAction(QStringLiteral("Corrige R3, R4, R5"), this);
+    corrige->setObjectName(QStringLiteral("CorrigeR3R4R5"));
+    connect(corrige, &QAction::triggered, this, &TfrmSpedFiscal::corrigeReducoesZ);
+    addAction(corrige);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 TfrmSpedFiscal::~TfrmSpedFiscal()
@@ -662,6 +671,21 @@ void TfrmSpedFiscal::salvar()
         return;
     }
     perguntaAbrirPasta();
+}
+
+void TfrmSpedFiscal::corrigeReducoesZ()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        sped::fiscal::CorrecaoReducoesZ(m_owner->database(), {m_inicio->date(), m_fim->date()}).executa();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    prompter().information(this, QStringLiteral("Informação"),
+                           QString::fromUtf8(sped::fiscal::kMsgCorrecaoReducoesOk));
 }
 
 void TfrmSpedFiscal::closeEvent(QCloseEvent *event)

@@ -64,6 +64,8 @@ public slots:
     void gerarArquivo();
     void cancelar();
     void salvar();
+    // Pop-up "Corrige R3, R4, R5": the printers' day data of the period.
+    void corrigeReducoesZ();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
