@@ -4,6 +4,7 @@
 #include "BlocoC.h"
 #include "BlocoD.h"
 #include "BlocoE.h"
+#include "BlocosFinais.h"
 #include "BlocoFiscal.h"
 #include "sped/common/Bloco9.h"
 
@@ -29,11 +30,11 @@ public:
     TBlocoC FBlocoC;
     TBlocoD FBlocoD;
     TBlocoE FBlocoE;
-    TBlocoSemDados FBlocoG{u'G'};
-    TBlocoSemDados FBlocoH{u'H'};
-    TBlocoSemDados FBloco1{u'1'};
+    TBlocoG FBlocoG;
+    TBlocoH FBlocoH;
+    TBloco1 FBloco1;
     TBloco9 FBloco9;
-    TBlocoSemDados FBlocoK{u'K'};
+    TBlocoK FBlocoK;
     TBlocoB FBlocoB;
 
 private:
