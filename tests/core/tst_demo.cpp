@@ -45,6 +45,8 @@ private slots:
     void printerItemsAddUpToTheirTotalizers();
     void printerReductionsAddUp();
     void utilityBillsAddUp();
+    void freightDocumentsAddUp();
+    void telecomBillsAddUp();
     void demoUserHasEveryRight();
     void sameSeedSameDatabase();
     void badOptionsLeaveNoFile();
@@ -346,6 +348,70 @@ void TestDemo::utilityBillsAddUp()
              3);
 }
 
+void TestDemo::freightDocumentsAddUp()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    QVERIFY(count("select count(*) from CTE where COD_SIT = '00' and DT_A_P < '2026-03-01'") >= 5);
+    QCOMPARE(count("select count(*) from CTE where COD_SIT = '02' and length(CHV_CTE) = 44"), 1);
+    QCOMPARE(count("select count(*) from CTE where COD_SIT = '05' and COD_MOD = '57' and CHV_CTE = ''"), 1);
+    // Issued on the month's last day, taken the next month.
+    QCOMPARE(count("select count(*) from CTE where DT_A_P >= '2026-03-01'"), 1);
+    QCOMPARE(count("select count(*) from CTE where DT_DOC = '2026-02-28' and DT_A_P = '2026-03-01'"), 1);
+
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
+        "select NUM_DOC, COD_SIT, CHV_CTE, DT_DOC, DT_A_P, VL_DOC, VL_SERV, VL_BC_ICMS, VL_ICMS, ALIQ_ICMS, CFOP, "
+        "(select count(*) from Pessoa P join P_Juridica J on J.cdPessoa = P.cdPessoa join Endereco E on "
+        "E.cdPessoa = P.cdPessoa where P.cdPessoa = cast(C.COD_PART as integer) and P.existir = 'J') from CTE C"));
+    int taken = 0;
+    while (q.next()) {
+        const QString numero = q.campo(0).toString();
+        QVERIFY2(q.campo(11).toInt() == 1, qPrintable(numero));
+        QVERIFY2(q.campo(3).toString() >= u"2026-02-01" && q.campo(4).toString() > q.campo(3).toString(),
+                 qPrintable(numero));
+        QCOMPARE(Valor::lido(q.campo(5)), Valor::lido(q.campo(6)));
+        const Valor icms = (Valor::lido(q.campo(7)) * Valor::lido(q.campo(9)) / Valor::inteiro(100)).arredonda(2);
+        QVERIFY2(icms == Valor::lido(q.campo(8)), qPrintable(numero));
+        if (q.campo(1).toString() == u"05")
+            continue;
+        ++taken;
+        const QString key = q.campo(2).toString();
+        QVERIFY2(chaveAcessoValida(key), qPrintable(key));
+        QCOMPARE(key.mid(20, 2), QStringLiteral("57"));
+        QCOMPARE(key.mid(25, 9).toInt(), numero.toInt());
+        QVERIFY(q.campo(9).toDouble() == 7.0 || q.campo(9).toDouble() == 12.0);
+        QVERIFY(q.campo(10).toString() == u"1352" || q.campo(10).toString() == u"2352");
+    }
+    QVERIFY(taken >= 7);
+}
+
+void TestDemo::telecomBillsAddUp()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    QVERIFY(count("select count(*) from contaComunicacao where COD_SIT = 0") >= 3);
+    QCOMPARE(count("select count(*) from contaComunicacao where COD_SIT = 2"), 1);
+    QCOMPARE(count("select count(*) from contaComunicacao where COD_MOD <> '22' or DT_DOC < '2026-02-01' or "
+                   "DT_A_P >= '2026-03-01' or DT_A_P <= DT_DOC or VL_DOC <> VL_SERV or VL_DOC <> VL_BC_ICMS or "
+                   "VL_DOC <> VL_OPR or CFOP <> '1303' or CST_ICMS <> '000'"),
+             0);
+    orvel::Cursor q = m_db->cursor(
+        QStringLiteral("select NUM_DOC, VL_DOC, VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_PIS, VL_COFINS from "
+                       "contaComunicacao"));
+    const auto percent = [](const QVariant &base, const Valor &rate) {
+        return (Valor::lido(base) * rate / Valor::inteiro(100)).arredonda(2);
+    };
+    while (q.next()) {
+        const QString numero = q.campo(0).toString();
+        QVERIFY2(percent(q.campo(2), Valor::lido(q.campo(3))) == Valor::lido(q.campo(4)), qPrintable(numero));
+        QVERIFY2(percent(q.campo(1), Valor::deDouble(0.65)) == Valor::lido(q.campo(5)), qPrintable(numero));
+        QVERIFY2(percent(q.campo(1), Valor::inteiro(3)) == Valor::lido(q.campo(6)), qPrintable(numero));
+    }
+    // Block 0 declares the operator: a legal person with an address.
+    QCOMPARE(count("select count(distinct T.COD_PART) from contaComunicacao T join Pessoa P on P.cdPessoa = "
+                   "T.COD_PART join P_Juridica J on J.cdPessoa = P.cdPessoa join Endereco E on E.cdPessoa = "
+                   "P.cdPessoa where P.existir = 'J'"),
+             1);
+}
+
 void TestDemo::demoUserHasEveryRight()
 {
     const SqlParams user{{"nome", QString::fromLatin1(kDemoUsuario)},
@@ -375,7 +441,9 @@ QString TestDemo::digest(const QString &file)
             hash.addData(q.campo(i).toString().toUtf8());
     orvel::Cursor r = db->cursor(QStringLiteral("select nrFabricacao || dsCoo || dsCodigoProduto || vlValorTotalLiquido "
                                                 "from ReducaoZ_R5 union all select dsNumDoc || vlTotalDocumento from "
-                                                "tbFornecimento order by 1"));
+                                                "tbFornecimento union all select COD_PART || NUM_DOC || CHV_CTE || "
+                                                "VL_DOC from CTE union all select NUM_DOC || VL_DOC from "
+                                                "contaComunicacao order by 1"));
     while (r.next())
         hash.addData(r.campo(0).toString().toUtf8());
     return QString::fromLatin1(hash.result().toHex());

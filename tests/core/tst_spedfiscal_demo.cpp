@@ -23,6 +23,7 @@ private slots:
     void blockClosingsCountTheirBlocks();
     void block9ListsEveryRegister();
     void analyticSummaryAddsUpToTheDocument();
+    void servicesTakenHaveTheirAnalyticLines();
 
 private:
     QTemporaryDir m_dir;
@@ -105,7 +106,7 @@ void TestSpedFiscalDemo::block9ListsEveryRegister()
             listed.insert(line.section(u'|', 2, 2), line.section(u'|', 3, 3).toInt());
     QCOMPARE(listed, actual);
     for (const char *reg : {"0100", "0150", "0175", "0190", "0200", "0205", "0220", "0300", "0450", "0460", "C110",
-                            "C140", "C141", "C160", "C173", "C191"})
+                            "C140", "C141", "C160", "C173", "C191", "D100", "D190", "D500", "D590"})
         QVERIFY2(actual.value(QString::fromLatin1(reg)) > 0, reg);
 }
 
@@ -145,6 +146,34 @@ void TestSpedFiscalDemo::analyticSummaryAddsUpToTheDocument()
     confere();
     QVERIFY2(diferentes.isEmpty(), qPrintable(diferentes.join(u'\n')));
     QVERIFY(conferidos > 1000);
+}
+
+void TestSpedFiscalDemo::servicesTakenHaveTheirAnalyticLines()
+{
+    // A regular CT-e or telecom bill is followed by its analytic line with
+    // the document's value; a cancelled one or a number not used by none.
+    // The CT-e taken in March is not in February's file.
+    int regulares = 0, semValor = 0;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString reg = m_lines[i].section(u'|', 1, 1);
+        if (reg != u"D100" && reg != u"D500")
+            continue;
+        const QString proxima = i + 1 < m_lines.size() ? m_lines[i + 1].section(u'|', 1, 1) : QString();
+        const QString analitico = reg == u"D100" ? QStringLiteral("D190") : QStringLiteral("D590");
+        if (m_lines[i].section(u'|', 6, 6) != u"00") {
+            ++semValor;
+            QVERIFY2(proxima != analitico, qPrintable(m_lines[i]));
+            continue;
+        }
+        ++regulares;
+        QVERIFY2(proxima == analitico, qPrintable(m_lines[i]));
+        // DT_A_P and VL_DOC of the document; VL_OPR of its analytic line.
+        const int tomada = reg == u"D100" ? 12 : 11, valor = reg == u"D100" ? 15 : 12;
+        QVERIFY2(m_lines[i].section(u'|', tomada, tomada).endsWith(QStringLiteral("022026")), qPrintable(m_lines[i]));
+        QCOMPARE(m_lines[i + 1].section(u'|', 5, 5), m_lines[i].section(u'|', valor, valor));
+    }
+    QVERIFY(regulares >= 8);
+    QCOMPARE(semValor, 3); // one CT-e cancelled, one CT-e number not used, one bill cancelled
 }
 
 QTEST_GUILESS_MAIN(TestSpedFiscalDemo)

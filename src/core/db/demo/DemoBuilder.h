@@ -31,9 +31,10 @@ struct ImpressoraFiscal; // a fiscal printer and its counters (DemoCounterSales.
 // Fills a fresh database with one demo month. Master data first (company,
 // people, products, users), then the month's documents, then what the
 // invoices' child registers read (texts, transport, instalment kinds,
-// medicine batches, poverty fund, offline NFC-e), and last the counter
-// sales outside NF-e and NFC-e (model 02 notes, fiscal printers) and the
-// utility bills.
+// medicine batches, poverty fund, offline NFC-e), then the counter sales
+// outside NF-e and NFC-e (model 02 notes, fiscal printers) and the utility
+// bills, and last the freight the shop paid for (CT-e) and its telecom
+// bills.
 class DemoBuilder {
 public:
     DemoBuilder(Database &db, const DemoOptions &options);
@@ -75,6 +76,10 @@ private:
     void insertPrinterDay(ImpressoraFiscal &ecf, const QDate &dia, bool cancelaItem, bool faltaCentavos);
     void insertUtilityBills();
 
+    // services taken, drawn after the bills
+    void insertFreightDocuments();
+    void insertTelecomBills();
+
     // helpers
     struct CabecalhoDoc documentoDeTerceiro(const Participante &emitente, int numero, const QDate &emissao,
                                             const QDate &entrada);
@@ -103,6 +108,7 @@ private:
     QList<Participante> m_clientes;
     Participante m_consumidor;
     QList<Produto> m_produtos;
+    QList<Participante> m_transportadoras;
 
     friend class DocumentWriter;
 };

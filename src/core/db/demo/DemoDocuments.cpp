@@ -1,8 +1,6 @@
 #include "DemoBuilder.h"
 #include "DocumentWriter.h"
 
-#include "fields/ChaveAcesso.h"
-
 namespace orvel::demo {
 
 namespace {
@@ -11,21 +9,6 @@ constexpr int kTipoCompra = 1;
 constexpr int kTipoVendaNfe = 2;
 constexpr int kTipoVendaNfce = 3;
 constexpr double kMvaSt = 40.0;
-
-QString chaveAcesso(int cUF, const QDate &emissao, const QString &cnpj, const QString &modelo, const QString &serie,
-                    int numero, QRandomGenerator &rng)
-{
-    const QString first43 = QStringLiteral("%1%2%3%4%5%6%7%8")
-                                .arg(cUF, 2, 10, QLatin1Char('0'))
-                                .arg(emissao.toString(QStringLiteral("yyMM")))
-                                .arg(cnpj)
-                                .arg(modelo)
-                                .arg(serie.toInt(), 3, 10, QLatin1Char('0'))
-                                .arg(numero, 9, 10, QLatin1Char('0'))
-                                .arg(QStringLiteral("1"))
-                                .arg(rng.bounded(100000000), 8, 10, QLatin1Char('0'));
-    return first43 + QString::number(digitoChaveAcesso(first43));
-}
 
 } // namespace
 

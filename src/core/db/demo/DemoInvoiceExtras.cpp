@@ -154,13 +154,13 @@ void DemoBuilder::insertComplementaryTexts()
 // one per item sold by weight) and weights.
 void DemoBuilder::insertTransport()
 {
-    const QList<Participante> transportadoras = {
+    m_transportadoras = {
         {300, QStringLiteral("TRANSPORTES RODOVIARIOS BANDEIRANTES LTDA"), QStringLiteral("SP"), gerarCnpj(),
          gerarIE(QStringLiteral("SP")), true, false},
         {301, QStringLiteral("EXPRESSO CARGAS PARANAENSE LTDA"), QStringLiteral("PR"), gerarCnpj(),
          gerarIE(QStringLiteral("PR")), true, false},
     };
-    for (const Participante &t : transportadoras) {
+    for (const Participante &t : m_transportadoras) {
         insertParticipant(t, QStringLiteral("T"));
         m_writer.insert(QStringLiteral("Transportadora"), {{"cdPessoa", t.cdPessoa}});
     }
@@ -173,7 +173,7 @@ void DemoBuilder::insertTransport()
                                chaveDe(l));
         while (c.next())
             volumes += c.texto(1) == u"KG" ? 1 : int(std::ceil(c.valor(0).toDouble()));
-        const Participante &t = transportadoras[between(0, int(transportadoras.size()) - 1)];
+        const Participante &t = m_transportadoras[between(0, int(m_transportadoras.size()) - 1)];
         const QString placa = gerarPlaca();
         const double liquido = round2(volumes * between(40, 120) / 10.0);
         Row linha = linhaDe(l);

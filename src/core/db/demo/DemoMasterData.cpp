@@ -78,6 +78,8 @@ void DemoBuilder::build()
         insertConsumerSalesNotes();
         insertFiscalPrinters();
         insertUtilityBills();
+        insertFreightDocuments();
+        insertTelecomBills();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "DocumentWriter.h"
 
+#include "fields/ChaveAcesso.h"
 #include "fields/Decimal.h"
 #include "fields/Valor.h"
 
@@ -33,6 +34,21 @@ QString textoData(const QDateTime &moment)
 QString textoData(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString chaveAcesso(int cUF, const QDate &emissao, const QString &cnpj, const QString &modelo, const QString &serie,
+                    int numero, QRandomGenerator &rng)
+{
+    const QString first43 = QStringLiteral("%1%2%3%4%5%6%7%8")
+                                .arg(cUF, 2, 10, QLatin1Char('0'))
+                                .arg(emissao.toString(QStringLiteral("yyMM")))
+                                .arg(cnpj)
+                                .arg(modelo)
+                                .arg(serie.toInt(), 3, 10, QLatin1Char('0'))
+                                .arg(numero, 9, 10, QLatin1Char('0'))
+                                .arg(QStringLiteral("1"))
+                                .arg(rng.bounded(100000000), 8, 10, QLatin1Char('0'));
+    return first43 + QString::number(digitoChaveAcesso(first43));
 }
 
 bool isRate(const Produto &p, const char *code)

@@ -79,6 +79,10 @@ Valor centavos(qint64 n);
 Valor percentual(Valor valor, double aliquota);
 QString textoData(const QDateTime &moment);
 QString textoData(const QDate &day);
+// Access key of an electronic document (NF-e, NFC-e, CT-e) issued normally,
+// with a random numeric code drawn from `rng`.
+QString chaveAcesso(int cUF, const QDate &emissao, const QString &cnpj, const QString &modelo, const QString &serie,
+                    int numero, QRandomGenerator &rng);
 
 bool isRate(const Produto &p, const char *code);
 bool isItemType(const Produto &p, const char *type);
