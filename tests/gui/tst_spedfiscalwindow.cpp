@@ -14,9 +14,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -242,6 +244,21 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QCOMPARE(w->barraStatus()->value(), 100);
     QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?"));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
+
+    // The command line, with the window's defaults, writes the same bytes.
+    const QString pasta = m_dir.filePath(QStringLiteral("cli"));
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVEL_SENHA"), QStringLiteral("demo"));
+    cli.setProcessEnvironment(env);
+    cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
+              {"sped-fiscal", "--database", m_dir.filePath(QStringLiteral("demo.db")), "--usuario", "DEMO",
+               "--data-nfce", "emissao", "--inicio", "01/02/2026", "--fim", "28/02/2026", "--pasta", pasta});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QFile daJanela(w->arquivoGerado()), daLinha(QDir(pasta).filePath(QFileInfo(w->arquivoGerado()).fileName()));
+    QVERIFY(daJanela.open(QIODevice::ReadOnly) && daLinha.open(QIODevice::ReadOnly));
+    QVERIFY(daJanela.readAll() == daLinha.readAll());
 }
 
 void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
