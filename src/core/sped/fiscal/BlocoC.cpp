@@ -206,6 +206,30 @@ QString dosDocumentos(const QString &tabela, const QString &documentos, const QS
         .arg(tabela, juncoes, documentos);
 }
 
+qint64 varreDocumentosDoPeriodo(Database &db, const Period &periodo, int dtEmissaoNFCe)
+{
+    const QString documentos = documentosDoPeriodo(dtEmissaoNFCe);
+    const QStringList consultas = {
+        QString::fromLatin1(kColunasDocumento) + QStringLiteral("where ") + documentos,
+        QString::fromLatin1(kColunasItem)
+            + dosDocumentos(QStringLiteral("itelcto"), documentos,
+                            QStringLiteral("inner join produto P{nolock} on P.cdProduto = F.cdProduto")),
+    };
+    qint64 linhas = 0;
+    percorreDias(periodo, {}, [&](const Period &dia) {
+        for (const QString &sql : consultas) {
+            Cursor c = db.cursor(sql, dia.params());
+            const int colunas = c.colunas();
+            while (c.next()) {
+                for (int i = 0; i < colunas; ++i)
+                    c.textoBruto(i);
+                ++linhas;
+            }
+        }
+    });
+    return linhas;
+}
+
 void carregaItens(FilhosPorDocumento<ItemDocumento> &itens, Database &db, const QString &documentos,
                   const SqlParams &params)
 {

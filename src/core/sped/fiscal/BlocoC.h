@@ -78,6 +78,11 @@ bool cfopSemCredito(const QString &cfop);
 bool bonificacaoForaDaRevenda(const ItemDocumento &item, bool valemonte);
 // The last two characters of a text.
 QString finalDe(const QString &texto, int n = 2);
+// Reads once, day by day, every row and column of the period's C100
+// documents and their items, as the generation does, and writes nothing: the
+// floor the generation's time is measured against. Returns the rows read.
+qint64 varreDocumentosDoPeriodo(Database &db, const Period &periodo, int dtEmissaoNFCe);
+
 // The items (with their products) of the documents `documentos` selects
 // (on alias L), grouped by document, in item order.
 void carregaItens(FilhosPorDocumento<ItemDocumento> &itens, Database &db, const QString &documentos,
