@@ -192,7 +192,9 @@ void TestBlocoCVarejo::impressora()
         "insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCoo, dsCodigoProduto, nrQtd, dsUND, vlValor, "
         "vlDesconto, vlValorTotalLiquido, nrBaseCalculoICMS, nrAliquotaICMS, dsCST, dsCfop, dsCodTotalizadorParcial, "
         "dsIndicadorCancelamento, vlPis, vlCofins) values "
-        "('BE0101', '2018-06-04', '000149', '1', 1, 'UN', 10, 0, 10, 10, 18, '000', '5102', '01T1800', 'N', 0.17, 0.76), "
+        // The coupon keeps the product code as text, here with leading zeros.
+        "('BE0101', '2018-06-04', '000149', '0001', 1, 'UN', 10, 0, 10, 10, 18, '000', '5102', '01T1800', 'N', 0.17, "
+        "0.76), "
         "('BE0101', '2018-06-04', '000150', '1', 2, 'UN', 10, 0, 20, 20, 18, '000', '5102', '01T1800', 'N', 0.33, 1.52), "
         "('BE0101', '2018-06-04', '000150', '2', 1, 'KG', 10, 0, 10, 0, 0, '060', '5405', 'F1', 'N', null, null), "
         "('BE0101', '2018-06-04', '000150', '2', 1, 'KG', 5, 0, 5, 0, 0, '060', '5405', 'Can-T', 'S', 0, 0)"));
@@ -238,7 +240,7 @@ void TestBlocoCVarejo::printersByStateAndProfile()
     QCOMPARE(linesOf(sink, "C495").size(), c495);
     if (c495 > 0)
         QCOMPARE(linesOf(sink, "C495").first(),
-                 QStringLiteral("|C495|18,00|1|1,000|0,000|UN|10,00|0,00|0,00|0,00|10,00|1,80|0,00|0,00|0,00|"));
+                 QStringLiteral("|C495|18,00|0001|1,000|0,000|UN|10,00|0,00|0,00|0,00|10,00|1,80|0,00|0,00|0,00|"));
 }
 
 void TestBlocoCVarejo::printersEndedIn2018()

@@ -13,7 +13,7 @@ namespace {
 QString documentosDoPeriodo(int dtEmissaoNFCe)
 {
     const QString dataNfce = dtEmissaoNFCe == 1 ? QStringLiteral("L.Dt_Efefiva_E_S") : QStringLiteral("L.dtEmissao");
-    return QStringLiteral("((coalesce(L.dsCFOP, '') <> '' and coalesce(L.nrCod_Sit, 0) not in (4, 5) "
+    return QStringLiteral("((rtrim(coalesce(L.dsCFOP, '')) <> '' and coalesce(L.nrCod_Sit, 0) not in (4, 5) "
                           "and L.dsModelo in ('01', '1B', '04', '55') and L.Dt_Efefiva_E_S >= :dtInicial "
                           "and L.Dt_Efefiva_E_S < :dtFinalMaisUm) "
                           "or (L.dsModelo = '65' and %1 >= :dtInicial and %1 < :dtFinalMaisUm))")

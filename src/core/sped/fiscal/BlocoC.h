@@ -324,6 +324,7 @@ public:
 private:
     void geraReducao(Database &CONEXAO, const QString &ecf, const QDate &dia, const QString &IND_PERFIL,
                      const QString &UF, EscritorSped &escritor);
+    QHash<qint64, QString> m_unidades; // the products' units, by code
 };
 
 // Bahia's monthly list of the printers' items.

@@ -132,7 +132,7 @@ void TRegistroC100::escreveDocumento(DocumentoC100 d, const QList<ItemDocumento>
     if (!d.entrada() && !d.nfce() && d.vl_ICMS_UF_DEST > Valor() && d.dsCancelado != u"S")
         FRegistroC101.Gerar(d, escritor);
     const bool perfilC = o.IND_PERFIL == u"C";
-    if (!perfilC && (d.regular() || (d.nfePropria() && d.regimeEspecialProprio())))
+    if (d.regular() || (!perfilC && d.nfePropria() && d.regimeEspecialProprio()))
         FRegistroC110.Gerar(d, escritor);
     if (d.regular() && d.IND_PGTO == u"1" && d.entrada() && o.gerarRegC140 && !(o.produtorRural && !perfilC))
         FRegistroC140.Gerar(d, escritor);

@@ -3,6 +3,9 @@
 #include "fields/Formats.h"
 #include "fields/Texto.h"
 
+#include <QMap>
+#include <tuple>
+
 namespace orvel::sped::fiscal {
 
 namespace {
@@ -97,6 +100,12 @@ void TRegistroC400::Gerar(Database &CONEXAO, const Period &periodo, const QStrin
         while (c.next())
             impressoras.append({c.texto(0), c.texto(1), c.texto(2)});
     }
+    m_unidades.clear();
+    if (!impressoras.isEmpty()) {
+        Cursor c = CONEXAO.cursor(QStringLiteral("select cdProduto, dsUnidade from produto{nolock}"));
+        while (c.next())
+            m_unidades.insert(c.inteiro(0), c.texto(1));
+    }
     for (qsizetype i = 0; i < impressoras.size(); ++i) {
         const Impressora &ecf = impressoras[i];
         progresso.at(int(i * 100 / impressoras.size()));
@@ -146,26 +155,42 @@ void TRegistroC400::geraReducao(Database &CONEXAO, const QString &ecf, const QDa
         if (c.next())
             escritor.escreve(SpedLine(QStringLiteral("C410")).addValor(c.valor(0)).addValor(c.valor(1)));
     }
-    // The items of each partial totalizer, grouped by product and unit.
+    // The items of each partial totalizer, grouped by product and unit. The
+    // coupon keeps the product code as text ("000123"); the product is the
+    // one of that number.
     QHash<QString, QList<SpedLine>> itensPorTotalizador;
     if (UF != u"BA" && IND_PERFIL == u"B") {
+        struct Soma {
+            Valor quantidade, valor, pis, cofins;
+        };
+        QMap<std::tuple<QString, qint64, QString>, Soma> somas;
         Cursor c = CONEXAO.cursor(
-            QStringLiteral("select rtrim(ltrim(R5.dsCodTotalizadorParcial)), P.cdProduto, P.dsUnidade, "
+            QStringLiteral("select rtrim(ltrim(R5.dsCodTotalizadorParcial)), rtrim(ltrim(R5.dsCodigoProduto)), "
                            "sum(R5.nrQtd), sum(R5.vlValorTotalLiquido), sum(coalesce(R5.vlPis, 0)), "
-                           "sum(coalesce(R5.vlCofins, 0)) from ReducaoZ_R5 R5{nolock} inner join produto P{nolock} "
-                           "on cast(P.cdProduto as varchar(20)) = rtrim(ltrim(R5.dsCodigoProduto)) where %1 "
-                           "group by rtrim(ltrim(R5.dsCodTotalizadorParcial)), P.cdProduto, P.dsUnidade "
-                           "order by 1, 2")
+                           "sum(coalesce(R5.vlCofins, 0)) from ReducaoZ_R5 R5{nolock} where %1 "
+                           "group by rtrim(ltrim(R5.dsCodTotalizadorParcial)), rtrim(ltrim(R5.dsCodigoProduto))")
                 .arg(QString::fromLatin1(kItensValidos)),
             params);
-        while (c.next())
-            itensPorTotalizador[c.texto(0)].append(SpedLine(QStringLiteral("C425"))
-                                                        .add(c.inteiro(1))
-                                                        .addDecimal(c.valor(3), 3)
-                                                        .add(c.texto(2))
-                                                        .addValor(c.valor(4))
-                                                        .addValor(c.valor(5))
-                                                        .addValor(c.valor(6)));
+        while (c.next()) {
+            bool numero = false;
+            const qint64 produto = c.texto(1).toLongLong(&numero);
+            const auto unidade = m_unidades.constFind(produto);
+            if (!numero || unidade == m_unidades.cend())
+                continue; // a coupon item of no registered product is not listed
+            Soma &s = somas[{c.texto(0), produto, *unidade}];
+            s.quantidade += c.valor(2);
+            s.valor += c.valor(3);
+            s.pis += c.valor(4);
+            s.cofins += c.valor(5);
+        }
+        for (auto it = somas.cbegin(); it != somas.cend(); ++it)
+            itensPorTotalizador[std::get<0>(it.key())].append(SpedLine(QStringLiteral("C425"))
+                                                                   .add(std::get<1>(it.key()))
+                                                                   .addDecimal(it->quantidade, 3)
+                                                                   .add(std::get<2>(it.key()))
+                                                                   .addValor(it->valor)
+                                                                   .addValor(it->pis)
+                                                                   .addValor(it->cofins));
     }
     QList<std::pair<QString, Valor>> totalizadores;
     {

@@ -53,7 +53,7 @@ Valor valorDaOperacao(const DocumentoC100 &d, const ItemDocumento &item, Valor q
             total -= item.vlIcmsDesonerado;
         return total.arredonda(2);
     }
-    if (d.dsStatus == u"Y")
+    if (d.dsStatus.compare(u"Y", Qt::CaseInsensitive) == 0)
         return item.nrQtd * item.vlUnitario + item.vlFrete + acrescimos - item.vlIcmsDesonerado;
     // The document's insurance is shared by quantity; a document without
     // quantity shares nothing.
@@ -71,7 +71,7 @@ void somaIcms(TRegistroC190::Resumo &r, Valor &baseDaNota, const ItemDocumento &
         const Valor base = item.nrBaseCalculoICMS + item.bcFrete + item.vlDespAcessorias;
         baseDaNota += item.nrBaseCalculoICMS;
         r.VL_BC_ICMS += base;
-        r.VL_ICMS += d.dsStatus == u"Y" ? item.vlICMS : base * item.nrAliquotaICMS / cem;
+        r.VL_ICMS += d.dsStatus.compare(u"Y", Qt::CaseInsensitive) == 0 ? item.vlICMS : base * item.nrAliquotaICMS / cem;
         r.VL_BC_ICMS_ST += item.nrBaseIcmsSub;
         r.VL_ICMS_ST += item.vlICMS_ST;
         r.VL_RED_BC += reducao;
@@ -117,7 +117,7 @@ bool temFcp(const ItemDocumento &item)
 QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const QList<ItemDocumento> &itens,
                                                    bool corrigir_cst, const OpcoesC100 &o)
 {
-    if (d.dsStatus == u"Y" && d.entrada())
+    if (d.dsStatus.compare(u"Y", Qt::CaseInsensitive) == 0 && d.entrada())
         return {resumoDoCabecalho(d)};
     Valor quantidadeTotal;
     for (const ItemDocumento &item : itens)
@@ -141,7 +141,7 @@ QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const
     for (auto it = porClasse.begin(); it != porClasse.end(); ++it) {
         // Without the declarant's correction a class whose items carry no
         // base has no ICMS at all, whatever their freight and expenses.
-        if (!corrigir_cst && basePorClasse.value(it.key()).isZero() && d.dsStatus != u"Y")
+        if (!corrigir_cst && basePorClasse.value(it.key()).isZero() && d.dsStatus.compare(u"Y", Qt::CaseInsensitive) != 0)
             it->VL_BC_ICMS = it->VL_ICMS = Valor();
         else if (!corrigir_cst && basePorClasse.value(it.key()).isZero())
             it->VL_BC_ICMS = Valor();
