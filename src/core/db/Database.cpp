@@ -202,6 +202,11 @@ void PreparedStatement::bind(const QString &name, const QVariant &value)
     m_query.bindValue(u':' + name, m_db->bindable(value));
 }
 
+void PreparedStatement::bind(int posicao, const QVariant &value)
+{
+    m_query.bindValue(posicao, m_db->bindable(value));
+}
+
 void PreparedStatement::exec()
 {
     m_db->exigeLivre();

@@ -85,6 +85,9 @@ private:
 class PreparedStatement {
 public:
     void bind(const QString &name, const QVariant &value);
+    // By position (0 for the first placeholder): much cheaper than by name
+    // in bulk inserts, where Qt looks each name up among all placeholders.
+    void bind(int posicao, const QVariant &value);
     void exec();
 
 private:

@@ -19,8 +19,9 @@ void RowWriter::insert(const QString &table, const Row &row)
                                 .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
         it = m_statements.emplace(key, m_db.prepare(sql)).first;
     }
+    int posicao = 0;
     for (const auto &[column, value] : row)
-        it->second.bind(column, value);
+        it->second.bind(posicao++, value);
     it->second.exec();
 }
 
