@@ -7,6 +7,7 @@
 #include "fields/Documentos.h"
 #include "fields/Valor.h"
 #include "fields/ValidaIE.h"
+#include "sped/fiscal/Participantes1601.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -47,6 +48,10 @@ private slots:
     void utilityBillsAddUp();
     void freightDocumentsAddUp();
     void telecomBillsAddUp();
+    void assetInstalmentsAreFortyEighths();
+    void stockBalancesFollowTheMonth();
+    void consignmentBalancesAtACustomer();
+    void cardSalesPerAdministrator();
     void demoUserHasEveryRight();
     void sameSeedSameDatabase();
     void badOptionsLeaveNoFile();
@@ -412,6 +417,115 @@ void TestDemo::telecomBillsAddUp()
              1);
 }
 
+void TestDemo::assetInstalmentsAreFortyEighths()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    // One movement per asset in the month: its opening balance or, for the
+    // month's first asset purchase, its acquisition.
+    QCOMPARE(count("select count(*) from controleCiap C join movimentacaoCIAP M on M.COD_IND_BEM = C.COD_IND_BEM"),
+             count("select count(*) from controleCiap"));
+    QCOMPARE(count("select count(distinct COD_IND_BEM) from movimentacaoCIAP"), count("select count(*) from controleCiap"));
+    QCOMPARE(count("select count(*) from movimentacaoCIAP where TIPO_MOV = 'IM'"), 1);
+    QCOMPARE(count("select count(*) from movimentacaoCIAP M join controleCiap C on C.COD_IND_BEM = M.COD_IND_BEM "
+                   "where DT_MOV < '2026-02-01' or DT_MOV >= '2026-03-01' or NUM_PARC < 1 or NUM_PARC > C.NR_PARC or "
+                   "TIPO_MOV not in ('SI', 'IM') or (TIPO_MOV = 'SI' and (DT_MOV <> '2026-02-01' or NUM_PARC < 2 or "
+                   "VL_IMOB_ICMS_OP + VL_IMOB_ICMS_ST + VL_IMOB_ICMS_FRT + VL_IMOB_ICMS_DIF <> 0)) or (TIPO_MOV = "
+                   "'IM' and (NUM_PARC <> 1 or VL_IMOB_ICMS_OP <= 0))"),
+             0);
+    // The acquisition is a fixed-asset item of an entry of its day, with its
+    // ICMS; the instalment is a 48th of the credit.
+    QCOMPARE(count("select count(*) from movimentacaoCIAP M where TIPO_MOV = 'IM' and exists (select 1 from itelcto I "
+                   "join Lancto L on L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus and L.cdPessoa = "
+                   "I.cdPessoa join produto P on P.cdProduto = I.cdProduto where P.dsTipo_Item = '08' and "
+                   "L.dsEmitente = 'T' and date(L.Dt_Efefiva_E_S) = date(M.DT_MOV) and I.dsCFOP in ('1551', "
+                   "'2551') and abs(I.vlICMS - M.VL_IMOB_ICMS_OP) < 0.005)"),
+             1);
+    orvel::Cursor q = m_db->cursor(QStringLiteral(
+        "select VL_IMOB_ICMS_OP, VL_IMOB_ICMS_ST, VL_IMOB_ICMS_FRT, VL_IMOB_ICMS_DIF, VL_PARC_PASS from "
+        "movimentacaoCIAP where TIPO_MOV = 'IM'"));
+    while (q.next()) {
+        const Valor credito = Valor::lido(q.campo(0)) + Valor::lido(q.campo(1)) + Valor::lido(q.campo(2))
+            + Valor::lido(q.campo(3));
+        QCOMPARE(Valor::lido(q.campo(4)), (credito / Valor::inteiro(48)).arredonda(2));
+    }
+    QCOMPARE(count("select count(*) from movimentacaoCIAP where VL_PARC_PASS <= 0 or VL_PARC_PASS <> "
+                   "round(VL_PARC_PASS, 2)"),
+             0);
+}
+
+void TestDemo::stockBalancesFollowTheMonth()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    const int produtos = count("select count(*) from produto where dsTipo_Item in ('00', '01', '04')");
+    QCOMPARE(count("select count(*) from ite_inventario where ano = 12026 and dtData = '2026-01-31'"), produtos);
+    QCOMPARE(count("select count(*) from ite_inventario where ano = 22026 and dtData = '2026-02-28'"), produtos);
+    QCOMPARE(count("select count(*) from ite_inventario V join produto P on P.cdProduto = V.cdProduto where V.ano in "
+                   "(12026, 22026) and (V.nrQtdContab <= 0 or V.nrCustoAquisicao is not null or V.vlCompra <> "
+                   "P.vlCompra or V.nrIcmsSub <> P.nrIcmsSub or V.MVASTRET <> P.MVASTRET or P.dsTipo_Item not in "
+                   "('00', '01', '04'))"),
+             0);
+    // The month's balance is the one before, plus entries, less the sales
+    // that were not cancelled.
+    QCOMPARE(count("with movimento as (select I.cdProduto as produto, case when T.dsStatus = 'D' then I.nrQtd else "
+                   "-I.nrQtd end as qtd from itelcto I join Lancto L on L.dsLancamento = I.dsLancamento and "
+                   "L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa join tplancto T on T.cdTipo = L.cdTipo where "
+                   "coalesce(L.dsCancelado, '') <> 'S' union all select cast(dsCodigoProduto as integer), -nrQtd from "
+                   "ReducaoZ_R5 where dsIndicadorCancelamento = 'N') select count(*) from ite_inventario A join "
+                   "ite_inventario B on B.cdProduto = A.cdProduto and B.ano = 22026 where A.ano = 12026 and abs("
+                   "A.nrQtdContab + coalesce((select sum(qtd) from movimento where produto = A.cdProduto), 0) - "
+                   "B.nrQtdContab) >= 0.0005"),
+             0);
+}
+
+void TestDemo::consignmentBalancesAtACustomer()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    const int produtos = count("select count(distinct cdProduto) from HistoricoConsignacao");
+    QVERIFY(produtos >= 2 && produtos <= 3);
+    QCOMPARE(count("select count(*) from HistoricoConsignacao where Ano = 12026"), produtos);
+    QCOMPARE(count("select count(*) from HistoricoConsignacao where Ano = 22026"), produtos);
+    QCOMPARE(count("select count(*) from HistoricoConsignacao H join Pessoa P on P.cdPessoa = H.cdCliente join "
+                   "P_Juridica J on J.cdPessoa = P.cdPessoa join Endereco E on E.cdPessoa = P.cdPessoa join produto "
+                   "X on X.cdProduto = H.cdProduto where P.ser = 'C' and H.nrQtdSaldo > 0 and X.dsTipo_Item = '00'"),
+             2 * produtos);
+}
+
+void TestDemo::cardSalesPerAdministrator()
+{
+    auto count = [&](const char *sql) { return m_db->scalar(QString::fromUtf8(sql)).toInt(); };
+    QCOMPARE(count("select count(*) from admCartao A join Pessoa P on P.cdPessoa = A.cdPessoa join P_Juridica J on "
+                   "J.cdPessoa = P.cdPessoa join Endereco E on E.cdPessoa = P.cdPessoa where P.ser = 'A' and "
+                   "P.existir = 'J'"),
+             2);
+    QVERIFY(count("select count(*) from caixa where dsExtenso = 'Cartão'") > 50);
+    // Card payments of the month's own NF-e and NFC-e, on their day, for
+    // at most what the document is worth; with the rest in cash, all of it.
+    QCOMPARE(count("select count(*) from caixa X left join Lancto L on L.dsLancamento = X.dsLancamento and "
+                   "L.dsStatus = X.dsStatus and L.cdPessoa = X.cdPessoa where L.dsLancamento is null or "
+                   "L.dsEmitente <> 'P' or L.dsModelo not in ('55', '65') or L.nrCod_Sit <> 0 or date(X.dtData) <> "
+                   "date(L.dtEmissao) or X.dsDeb_Cred <> 'C' or (X.dsExtenso = 'Cartão' and (X.dstPag not in "
+                   "('03', '04') or X.cdParticipante not in (select cdPessoa from admCartao)))"),
+             0);
+    QCOMPARE(count("select count(*) from Lancto L join (select dsLancamento, dsStatus, cdPessoa, sum(vlValor) as "
+                   "pago from caixa group by dsLancamento, dsStatus, cdPessoa) X on X.dsLancamento = L.dsLancamento "
+                   "and X.dsStatus = L.dsStatus and X.cdPessoa = L.cdPessoa where abs(X.pago - L.vlValor) >= 0.005"),
+             0);
+
+    // The import of register 1601: one total of sales per administrator.
+    const QList<sped::fiscal::Total1601> totais = sped::fiscal::importa1601(*m_db, Period::month(2026, 2));
+    QCOMPARE(totais.size(), 2);
+    for (const sped::fiscal::Total1601 &t : totais) {
+        const SqlParams adm{{"adm", t.codigo}};
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from admCartao where cdPessoa = :adm"), adm).toInt(), 1);
+        const Valor vendas = Valor::lido(m_db->scalar(
+            QStringLiteral("select sum(vlValor) from caixa where cdParticipante = :adm and dsExtenso = 'Cartão'"), adm));
+        QCOMPARE(t.vendas.arredonda(2), vendas.arredonda(2));
+        QVERIFY(t.vendas > Valor());
+        QVERIFY(t.servicos.isZero());
+        QCOMPARE(t.nome, m_db->scalar(QStringLiteral("select nmPessoa from Pessoa where cdPessoa = :adm"), adm).toString());
+    }
+}
+
 void TestDemo::demoUserHasEveryRight()
 {
     const SqlParams user{{"nome", QString::fromLatin1(kDemoUsuario)},
@@ -443,7 +557,13 @@ QString TestDemo::digest(const QString &file)
                                                 "from ReducaoZ_R5 union all select dsNumDoc || vlTotalDocumento from "
                                                 "tbFornecimento union all select COD_PART || NUM_DOC || CHV_CTE || "
                                                 "VL_DOC from CTE union all select NUM_DOC || VL_DOC from "
-                                                "contaComunicacao order by 1"));
+                                                "contaComunicacao union all select COD_IND_BEM || TIPO_MOV || "
+                                                "NUM_PARC || VL_PARC_PASS from movimentacaoCIAP union all select "
+                                                "ano || '/' || cdProduto || '/' || nrQtdContab from ite_inventario "
+                                                "union all select Ano || cdCliente || cdProduto || nrQtdSaldo from "
+                                                "HistoricoConsignacao union all select dsLancamento || cdPessoa || "
+                                                "vlValor || coalesce(cdParticipante, '') || dstPag from caixa "
+                                                "order by 1"));
     while (r.next())
         hash.addData(r.campo(0).toString().toUtf8());
     return QString::fromLatin1(hash.result().toHex());

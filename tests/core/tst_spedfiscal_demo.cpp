@@ -4,6 +4,7 @@
 #include "db/demo/DemoDatabase.h"
 #include "fields/Valor.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/Participantes1601.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@ private slots:
     void block9ListsEveryRegister();
     void analyticSummaryAddsUpToTheDocument();
     void servicesTakenHaveTheirAnalyticLines();
+    void assetCreditStockAndCardSales();
 
 private:
     QTemporaryDir m_dir;
@@ -42,6 +44,9 @@ void TestSpedFiscalDemo::initTestCase()
     p.data_inventario = QDate(2025, 12, 31);
     p.tiposdeprodutoinventario = {QStringLiteral("00")};
     p.gerarRegC140 = true;
+    // The card totals as the window imports them into its grid.
+    for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(*db, p.periodo))
+        p.registro1601.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
     const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
     QFile file(arquivo.caminho);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -106,7 +111,8 @@ void TestSpedFiscalDemo::block9ListsEveryRegister()
             listed.insert(line.section(u'|', 2, 2), line.section(u'|', 3, 3).toInt());
     QCOMPARE(listed, actual);
     for (const char *reg : {"0100", "0150", "0175", "0190", "0200", "0205", "0220", "0300", "0450", "0460", "C110",
-                            "C140", "C141", "C160", "C173", "C191", "D100", "D190", "D500", "D590"})
+                            "C140", "C141", "C160", "C173", "C191", "D100", "D190", "D500", "D590", "G110", "G125",
+                            "H005", "H010", "K100", "K200", "1601"})
         QVERIFY2(actual.value(QString::fromLatin1(reg)) > 0, reg);
 }
 
@@ -174,6 +180,48 @@ void TestSpedFiscalDemo::servicesTakenHaveTheirAnalyticLines()
     }
     QVERIFY(regulares >= 8);
     QCOMPARE(semValor, 3); // one CT-e cancelled, one CT-e number not used, one bill cancelled
+}
+
+void TestSpedFiscalDemo::assetCreditStockAndCardSales()
+{
+    const auto valor = [](const QString &line, int field) {
+        return Valor::doTexto(line.section(u'|', field, field)).value_or(Valor());
+    };
+    QSet<QString> participantes;
+    Valor parcelas, inventario;
+    QString g110, h005;
+    int consignados = 0, proprios = 0, cartoes = 0;
+    for (const QString &line : m_lines) {
+        const QString reg = line.section(u'|', 1, 1);
+        if (reg == u"0150")
+            participantes.insert(line.section(u'|', 2, 2));
+        else if (reg == u"G110")
+            g110 = line;
+        else if (reg == u"G125")
+            parcelas += valor(line, 10);
+        else if (reg == u"H005")
+            h005 = line;
+        else if (reg == u"H010")
+            inventario += valor(line, 6);
+        else if (reg == u"K200" && line.section(u'|', 5, 5) == u"0")
+            ++proprios;
+        else if (reg == u"K200") {
+            ++consignados;
+            QVERIFY2(participantes.contains(line.section(u'|', 6, 6)), qPrintable(line));
+        } else if (reg == u"1601") {
+            ++cartoes;
+            QVERIFY2(participantes.contains(line.section(u'|', 2, 2)), qPrintable(line));
+            QVERIFY2(valor(line, 4) > Valor(), qPrintable(line));
+        }
+    }
+    // The month's instalments add up to what G110 appropriates.
+    QVERIFY(parcelas > Valor());
+    QCOMPARE(valor(g110, 5), parcelas);
+    QCOMPARE(valor(g110, 9), parcelas);
+    QCOMPARE(valor(h005, 3), inventario);
+    QVERIFY(proprios > 30);
+    QVERIFY(consignados >= 2 && consignados <= 3);
+    QCOMPARE(cartoes, 2);
 }
 
 QTEST_GUILESS_MAIN(TestSpedFiscalDemo)

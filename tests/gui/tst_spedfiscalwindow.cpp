@@ -174,8 +174,11 @@ void TestSpedFiscalWindow::register1601Rows()
     QCOMPARE(m_prompter->last(), QStringLiteral("Obrigatório preencher pelo menos um dos valores."));
     QCOMPARE(w->sgParticipantes()->rowCount(), 0);
 
-    w->combo(QStringLiteral("cbxParticipante"))->addItem(QStringLiteral("77 | BANCO TESTE | 1234 | Conta"));
-    w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(0);
+    // After the demo's card administrators.
+    QComboBox *participante = w->combo(QStringLiteral("cbxParticipante"));
+    QCOMPARE(participante->count(), 2);
+    participante->addItem(QStringLiteral("77 | BANCO TESTE | 1234 | Conta"));
+    participante->setCurrentIndex(participante->count() - 1);
     w->edtVenda()->setText(QStringLiteral("1500,5"));
     emit w->edtVenda()->editingFinished();
     QCOMPARE(w->edtVenda()->text(), QStringLiteral("1500,50"));

@@ -28,13 +28,25 @@ struct Produto {
 
 struct ImpressoraFiscal; // a fiscal printer and its counters (DemoCounterSales.cpp)
 
+// A product's stock at the end of a month, valued at its last purchase.
+struct SaldoEstoque {
+    int cdProduto = 0;
+    double quantidade = 0;
+    double custo = 0;        // last purchase, also the average cost
+    double aliquotaIcms = 0;
+    double aliquotaSt = 0;   // the substitution the purchase bore: rate and margin
+    double mvaSt = 0;
+    QVariant custoAquisicao; // the count's own valuation; null: worked out from the purchase
+};
+
 // Fills a fresh database with one demo month. Master data first (company,
 // people, products, users), then the month's documents, then what the
 // invoices' child registers read (texts, transport, instalment kinds,
 // medicine batches, poverty fund, offline NFC-e), then the counter sales
 // outside NF-e and NFC-e (model 02 notes, fiscal printers) and the utility
-// bills, and last the freight the shop paid for (CT-e) and its telecom
-// bills.
+// bills, then the freight the shop paid for (CT-e) and its telecom bills,
+// and last what closes the month: CIAP instalments, stock and consignment
+// balances, card sales.
 class DemoBuilder {
 public:
     DemoBuilder(Database &db, const DemoOptions &options);
@@ -52,6 +64,7 @@ private:
     void insertProduct(const Produto &p, const QString &indMed, const QString &tpProd);
     void insertUsers();
     void insertInventory();
+    void insertStockRow(const QDate &fimDoMes, const SaldoEstoque &saldo);
 
     // documents
     void insertEntries();
@@ -79,6 +92,13 @@ private:
     // services taken, drawn after the bills
     void insertFreightDocuments();
     void insertTelecomBills();
+
+    // the month's closing, drawn after everything else
+    void insertMonthClosing();
+    void insertAssetInstalments();
+    void insertStockBalances();
+    void insertConsignment();
+    void insertCardSales();
 
     // helpers
     struct CabecalhoDoc documentoDeTerceiro(const Participante &emitente, int numero, const QDate &emissao,

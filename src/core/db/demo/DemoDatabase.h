@@ -16,9 +16,11 @@ struct DemoOptions {
 // exit NF-e, NFC-e (a few sent offline), instalments with their charging
 // kinds, transport, medicine batches, the previous December's inventory,
 // model 02 consumer sales notes, two fiscal printers' Z reductions with their
-// coupons, energy, water and gas bills, the freight CT-e the shop took and
-// its telecom bills. The file is built beside `file` and moved into place
-// only when complete.
+// coupons, energy, water and gas bills, the freight CT-e the shop took, its
+// telecom bills, the month's CIAP instalments, the stock at the end of the
+// month and of the one before (with goods on consignment) and the sales paid
+// by card with their administrators. The file is built beside `file` and
+// moved into place only when complete.
 // Throws DatabaseError on failure, leaving no file under `file`.
 void createDemoDatabase(const QString &file, const DemoOptions &options);
 

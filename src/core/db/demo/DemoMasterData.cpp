@@ -80,6 +80,7 @@ void DemoBuilder::build()
         insertUtilityBills();
         insertFreightDocuments();
         insertTelecomBills();
+        insertMonthClosing();
     });
 }
 
@@ -326,20 +327,29 @@ void DemoBuilder::insertUsers()
 
 void DemoBuilder::insertInventory()
 {
-    // Inventory taken on the last day of the December before the month; the
-    // retail tables keep month and year as the number MMYYYY.
+    // Inventory taken on the last day of the December before the month.
     const QDate dezembro(m_first.year() - 1, 12, 31);
     for (const Produto &p : m_produtos) {
         if (QLatin1String(p.tipo->tipoItem) != QLatin1String("00"))
             continue;
-        const double qtd = between(5, 200);
-        m_writer.insert(QStringLiteral("ite_inventario"),
-                        {{"cdProduto", p.cdProduto}, {"ano", 12 * 10000 + dezembro.year()},
-                         {"dtData", textoData(dezembro)},
-                         {"nrQtdContab", qtd}, {"vlCompra", p.custo}, {"vlCustoMedio", p.custo},
-                         {"nrCustoAquisicao", p.custo}, {"nrIcms", aliquotaDoCodigo(p.tipo->codTributacao)},
-                         {"nrIcmsSub", 0.0}, {"MVASTRET", 0.0}, {"nrIpi", 0.0}, {"nrFrete", 0.0}});
+        SaldoEstoque saldo;
+        saldo.cdProduto = p.cdProduto;
+        saldo.quantidade = between(5, 200);
+        saldo.custo = p.custo;
+        saldo.aliquotaIcms = aliquotaDoCodigo(p.tipo->codTributacao);
+        saldo.custoAquisicao = p.custo; // counted at cost
+        insertStockRow(dezembro, saldo);
     }
+}
+
+// One product's stock at the end of a month, dated its last day.
+void DemoBuilder::insertStockRow(const QDate &fimDoMes, const SaldoEstoque &s)
+{
+    m_writer.insert(QStringLiteral("ite_inventario"),
+                    {{"cdProduto", s.cdProduto}, {"ano", mesAno(fimDoMes)}, {"dtData", textoData(fimDoMes)},
+                     {"nrQtdContab", s.quantidade}, {"vlCompra", s.custo}, {"vlCustoMedio", s.custo},
+                     {"nrCustoAquisicao", s.custoAquisicao}, {"nrIcms", s.aliquotaIcms},
+                     {"nrIcmsSub", s.aliquotaSt}, {"MVASTRET", s.mvaSt}, {"nrIpi", 0.0}, {"nrFrete", 0.0}});
 }
 
 } // namespace orvel::demo

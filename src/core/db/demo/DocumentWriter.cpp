@@ -36,6 +36,11 @@ QString textoData(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+int mesAno(const QDate &day)
+{
+    return day.month() * 10000 + day.year();
+}
+
 QString chaveAcesso(int cUF, const QDate &emissao, const QString &cnpj, const QString &modelo, const QString &serie,
                     int numero, QRandomGenerator &rng)
 {

@@ -79,6 +79,8 @@ Valor centavos(qint64 n);
 Valor percentual(Valor valor, double aliquota);
 QString textoData(const QDateTime &moment);
 QString textoData(const QDate &day);
+// Month and year as the retail tables keep them: the number MMYYYY.
+int mesAno(const QDate &day);
 // Access key of an electronic document (NF-e, NFC-e, CT-e) issued normally,
 // with a random numeric code drawn from `rng`.
 QString chaveAcesso(int cUF, const QDate &emissao, const QString &cnpj, const QString &modelo, const QString &serie,
