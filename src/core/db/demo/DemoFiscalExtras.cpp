@@ -34,10 +34,11 @@ void DemoBuilder::insertBlock0Extras()
                          {"COD_PRNC", QString()}, {"COD_CTA", "1"}, {"NR_PARC", 48}, {"COD_CCUS", "1"},
                          {"FUNC", QStringLiteral("Computador do caixa %1").arg(bem)}, {"VIDA_UTIL", 60}});
 
-    // The block 1 questionnaire: a shop without any of those operations.
+    // The block 1 questionnaire: a shop whose only such operation is selling
+    // by card (its card sales go in register 1601).
     m_writer.insert(QStringLiteral("registroSped1010"),
                     {{"IND_EXP", "N"}, {"IND_CCRF", "N"}, {"IND_COMB", "N"}, {"IND_USINA", "N"}, {"IND_VA", "N"},
-                     {"IND_EE", "N"}, {"IND_CART", "N"}, {"IND_FORM", "N"}, {"IND_AER", "N"}});
+                     {"IND_EE", "N"}, {"IND_CART", "S"}, {"IND_FORM", "N"}, {"IND_AER", "N"}});
 
     m_writer.insert(QStringLiteral("TB_OBSCOMP_SPED"),
                     {{"COD_OBS", "OBS01"}, {"TXT", QStringLiteral("Mercadoria com ICMS retido por substituicao tributaria")}});
