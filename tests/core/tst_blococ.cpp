@@ -107,12 +107,7 @@ void TestBlocoC::cleanup()
 
 MemoryLineSink TestBlocoC::blocoC(const SpedFiscalParams &p, const QString &versao)
 {
-    MemoryLineSink sink;
-    EscritorSped escritor(sink);
-    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SP"), versao, {}};
-    TBlocoC bloco;
-    bloco.Gerar(ctx, escritor);
-    return sink;
+    return geraBloco<TBlocoC>(*m_db, *m_procs, p, QStringLiteral("SP"), versao);
 }
 
 void TestBlocoC::documentLines_data()

@@ -60,12 +60,7 @@ void TestBlocoCVarejo::cleanup()
 
 MemoryLineSink TestBlocoCVarejo::blocoC(const SpedFiscalParams &p, const QString &uf)
 {
-    MemoryLineSink sink;
-    EscritorSped escritor(sink);
-    ContextoFiscal ctx{*m_db, *m_procs, p, uf, codVer(p.periodo.inicial), {}};
-    TBlocoC bloco;
-    bloco.Gerar(ctx, escritor);
-    return sink;
+    return geraBloco<TBlocoC>(*m_db, *m_procs, p, uf);
 }
 
 // A model 02 note of one item of product 1 worth `valor` (and a second of

@@ -59,12 +59,7 @@ void TestBlocosDE::cleanup()
 template <typename Bloco>
 MemoryLineSink TestBlocosDE::gera(const SpedFiscalParams &p)
 {
-    MemoryLineSink sink;
-    EscritorSped escritor(sink);
-    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SE"), QStringLiteral("018"), {}};
-    Bloco bloco;
-    bloco.Gerar(ctx, escritor);
-    return sink;
+    return geraBloco<Bloco>(*m_db, *m_procs, p, QStringLiteral("SE"));
 }
 
 void TestBlocosDE::saida(const QString &numero, const char *uf, double difal, double fcp, double remetente,

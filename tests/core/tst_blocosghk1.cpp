@@ -63,12 +63,7 @@ void TestBlocosGHK1::cleanup()
 template <typename Bloco>
 MemoryLineSink TestBlocosGHK1::gera(const SpedFiscalParams &p)
 {
-    MemoryLineSink sink;
-    EscritorSped escritor(sink);
-    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SP"), codVer(p.periodo.inicial), {}};
-    Bloco bloco;
-    bloco.Gerar(ctx, escritor);
-    return sink;
+    return geraBloco<Bloco>(*m_db, *m_procs, p);
 }
 
 void TestBlocosGHK1::estoque(int produto, const char *ano, const QVariantMap &campos)

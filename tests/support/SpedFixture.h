@@ -89,16 +89,27 @@ inline QStringList linesOf(const orvel::sped::MemoryLineSink &sink, const QStrin
     return out;
 }
 
+// One block alone, written to memory through its own counting writer, with
+// the company's state and the layout version (by default the period's).
+template <typename Bloco>
+orvel::sped::MemoryLineSink geraBloco(orvel::Database &db, orvel::Procedures &procs,
+                                      const orvel::sped::fiscal::SpedFiscalParams &p,
+                                      const QString &uf = QStringLiteral("SP"), const QString &versao = QString())
+{
+    orvel::sped::MemoryLineSink sink;
+    orvel::sped::EscritorSped escritor(sink);
+    orvel::sped::fiscal::ContextoFiscal ctx{
+        db, procs, p, uf, versao.isEmpty() ? orvel::sped::fiscal::codVer(p.periodo.inicial) : versao, {}};
+    Bloco bloco;
+    bloco.Gerar(ctx, escritor);
+    return sink;
+}
+
 // Block 0 alone, written to memory through its own counting writer.
 inline orvel::sped::MemoryLineSink block0(orvel::Database &db, orvel::Procedures &procs,
                                           const orvel::sped::fiscal::SpedFiscalParams &p)
 {
-    orvel::sped::MemoryLineSink sink;
-    orvel::sped::EscritorSped escritor(sink);
-    orvel::sped::fiscal::ContextoFiscal ctx{db, procs, p, {}, {}, {}};
-    orvel::sped::fiscal::TBloco0 bloco;
-    bloco.Gerar(ctx, escritor);
-    return sink;
+    return geraBloco<orvel::sped::fiscal::TBloco0>(db, procs, p);
 }
 
 // Procedures that answer with fixed rows (or fail), standing in for the
