@@ -9,6 +9,7 @@
 #include "sped/SpedFiscalWorker.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -43,6 +44,9 @@ private slots:
     void profileFollowsStateAndYear();
     void questionnaireIsSavedAndLoaded();
     void register1601Rows();
+    void register1601AmountCell_data();
+    void register1601AmountCell();
+    void clickingAnAmountFieldSelectsIt();
     void tickedItemTypesReachTheGenerator();
     void generationNeedsTheNfceDateOption();
     void generatesAndShowsTheFile();
@@ -194,6 +198,66 @@ void TestSpedFiscalWindow::register1601Rows()
     QCOMPARE(w->combo(QStringLiteral("cbxParticipante"))->currentIndex(), -1);
     QCOMPARE(w->parametros().registro1601.first().TOT_VS, *Valor::doTexto(u"1500.5"));
     QVERIFY(w->parametros().registro1601.first().COD_PART_IT.isNull());
+}
+
+void TestSpedFiscalWindow::register1601AmountCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed"); // typed key by key, or the editor's whole text (a paste, a correction)
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("point typed as decimal") << "1500.5" << true << "1500,50";
+    QTest::newRow("point read as decimal") << "1500.5" << false << "1500,50";
+    QTest::newRow("thousands separator") << "1.500,50" << false << "1500,50";
+    QTest::newRow("letters refused: previous value kept") << "abc" << false << "100,00";
+    QTest::newRow("comma typed") << "2,5" << true << "2,50";
+}
+
+void TestSpedFiscalWindow::register1601AmountCell()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QFETCH(QString, cell);
+    auto w = open(QDate(2026, 3, 10));
+    QApplication::setActiveWindow(w.get());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    QComboBox *participante = w->combo(QStringLiteral("cbxParticipante"));
+    participante->addItem(QStringLiteral("77 | BANCO TESTE | 1234 | Conta"));
+    participante->setCurrentIndex(participante->count() - 1);
+    w->edtVenda()->setText(QStringLiteral("100,00"));
+    w->adicionaParticipante();
+    QTableWidget *grid = w->sgParticipantes();
+    QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("100,00"));
+
+    grid->setFocus();
+    grid->setCurrentCell(0, 2);
+    grid->editItem(grid->item(0, 2));
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("edtValorGrade"));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("100,00"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("100,00"));
+    if (typed)
+        QTest::keyClicks(editor, text);
+    else
+        editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return); // Enter commits the cell
+    QCOMPARE(grid->item(0, 2)->text(), cell);
+    QCOMPARE(w->parametros().registro1601.first().TOT_VS.texto(2), cell);
+}
+
+void TestSpedFiscalWindow::clickingAnAmountFieldSelectsIt()
+{
+    auto w = open(QDate(2026, 3, 10));
+    QApplication::setActiveWindow(w.get());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    for (QLineEdit *edit : {w->edtVenda(), w->edtServico(), w->edtBaixas()}) {
+        w->combo(QStringLiteral("cbxParticipante"))->setFocus();
+        QVERIFY(!edit->hasFocus());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+        QVERIFY(edit->hasFocus());
+        QTRY_COMPARE(edit->selectedText(), QStringLiteral("0,00"));
+        QTest::keyClicks(edit, QStringLiteral("12.5"));
+        QCOMPARE(edit->text(), QStringLiteral("12,5"));
+    }
 }
 
 void TestSpedFiscalWindow::tickedItemTypesReachTheGenerator()
