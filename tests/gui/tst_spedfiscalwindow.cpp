@@ -43,6 +43,8 @@ private slots:
     void profileFollowsStateAndYear_data();
     void profileFollowsStateAndYear();
     void questionnaireIsSavedAndLoaded();
+    void questionnaire1600ShowsTheStoredAnswer_data();
+    void questionnaire1600ShowsTheStoredAnswer();
     void register1601Rows();
     void register1601AmountCell_data();
     void register1601AmountCell();
@@ -168,6 +170,36 @@ void TestSpedFiscalWindow::questionnaireIsSavedAndLoaded()
     auto again = open(QDate(2026, 3, 10));
     QCOMPARE(again->combo(QStringLiteral("cbx1100"))->currentText(), QStringLiteral("Sim"));
     QCOMPARE(again->combo(QStringLiteral("cbx1200"))->currentText(), QStringLiteral("Não"));
+}
+
+void TestSpedFiscalWindow::questionnaire1600ShowsTheStoredAnswer_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: no questionnaire row at all
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("generates1601");
+    QTest::newRow("stored N") << "N" << "Não" << false;
+    QTest::newRow("stored S") << "S" << "Sim" << true;
+    QTest::newRow("nothing stored") << "" << "Sim" << true;
+}
+
+void TestSpedFiscalWindow::questionnaire1600ShowsTheStoredAnswer()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, generates1601);
+    if (stored.isEmpty())
+        m_db->exec(QStringLiteral("delete from registroSped1010"));
+    else
+        m_db->exec(QStringLiteral("update registroSped1010 set IND_CART = '%1'").arg(stored));
+    auto w = open(QDate(2026, 3, 10));
+    QCOMPARE(w->combo(QStringLiteral("cbx1600"))->currentText(), shown);
+    QCOMPARE(w->parametros().gerarBloco1600, generates1601);
+    if (stored.isEmpty())
+        return;
+    // Saving the page untouched keeps the stored answers (the demo's others are "N").
+    w->salvaQuestionario();
+    QCOMPARE(m_db->scalar(QStringLiteral("select IND_EXP || IND_CART || IND_AER from registroSped1010")).toString(),
+             QStringLiteral("N") + stored + QStringLiteral("N"));
 }
 
 void TestSpedFiscalWindow::register1601Rows()

@@ -469,10 +469,11 @@ void TfrmSpedFiscal::carregaQuestionario()
 {
     const QStringList respostas = sped::fiscal::Questionario1010::carrega(m_owner->database());
     for (int i = 0; i < m_questionario.size(); ++i) {
-        if (m_questionario[i] == m_cbx1600)
-            continue; // decides register 1601 in this run; not loaded back
         const QString r = respostas.value(i);
-        m_questionario[i]->setCurrentIndex(r == u"S" ? 0 : r == u"N" ? 1 : -1);
+        // The 1600 answer also decides whether register 1601 is generated:
+        // with nothing stored it stays "Sim".
+        const int semResposta = m_questionario[i] == m_cbx1600 ? 0 : -1;
+        m_questionario[i]->setCurrentIndex(r == u"S" ? 0 : r == u"N" ? 1 : semResposta);
     }
 }
 
