@@ -53,6 +53,8 @@ private slots:
     void generationNeedsTheNfceDateOption();
     void generatesAndShowsTheFile();
     void closingDuringAGenerationReturnsAtOnce();
+    void cancellingSaysSoAndEmptiesTheGauge();
+    void failingEmptiesTheGauge();
     void popUpCorrectsThePrintersDays();
 
 private:
@@ -380,6 +382,44 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
     const QRegularExpression whole(QStringLiteral("^EFDICMSIPI_022026_\\d+\\.txt$"));
     QVERIFY2(files.isEmpty() || (files.size() == 1 && whole.match(files.first()).hasMatch()),
              qPrintable(files.join(u' ')));
+}
+
+void TestSpedFiscalWindow::cancellingSaysSoAndEmptiesTheGauge()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    w->gerarArquivo();
+    QVERIFY(w->gerando());
+    w->barraStatus()->setValue(40); // as far as the gauge may have gone
+    m_prompter->messages.clear();
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("information"));
+    QCOMPARE(m_prompter->messages.first().title, QStringLiteral("Informação"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Geração cancelada."));
+    QCOMPARE(w->barraStatus()->value(), 0);
+    QVERIFY(w->arquivoGerado().isEmpty());
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnGerar"))->isEnabled());
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->isEnabled());
+}
+
+void TestSpedFiscalWindow::failingEmptiesTheGauge()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    // A table the generation reads (and the checks before it do not) is
+    // gone: the worker fails part way.
+    m_db->exec(QStringLiteral("drop table contabilista"));
+    w->gerarArquivo();
+    QVERIFY(w->gerando());
+    w->barraStatus()->setValue(40);
+    m_prompter->messages.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("error"));
+    QCOMPARE(w->barraStatus()->value(), 0);
+    QVERIFY(w->arquivoGerado().isEmpty());
 }
 
 void TestSpedFiscalWindow::popUpCorrectsThePrintersDays()

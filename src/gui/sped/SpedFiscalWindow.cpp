@@ -683,9 +683,15 @@ void TfrmSpedFiscal::gerarArquivo()
         connect(worker, &SpedFiscalWorker::failed, this,
                 [this](const QString &message) {
                     terminou();
+                    m_barra->setValue(0);
                     prompter().error(this, QStringLiteral("Erro"), message);
                 }),
-        connect(worker, &SpedFiscalWorker::cancelled, this, &TfrmSpedFiscal::terminou),
+        connect(worker, &SpedFiscalWorker::cancelled, this,
+                [this] {
+                    terminou();
+                    m_barra->setValue(0);
+                    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Geração cancelada."));
+                }),
     };
     worker->inicia(); // from here on the worker belongs to its thread
 }
