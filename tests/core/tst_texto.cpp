@@ -4,6 +4,7 @@
 #include "fields/Decimal.h"
 #include "fields/Formats.h"
 #include "fields/Texto.h"
+#include "fields/ValorDigitado.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ private slots:
     void textoParaNumero_data();
     void textoParaNumero();
     void pontoParaVirgula();
+    void leValorDigitado_data();
+    void leValorDigitado();
     void mesAnoTexto_data();
     void mesAnoTexto();
 
@@ -468,6 +471,41 @@ void TstTexto::formatDatas()
     QCOMPARE(formatDataTela(QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
     QCOMPARE(formatDataSped(QDate()), QString());
     QCOMPARE(formatDataTela(QDate()), QString());
+}
+
+void TstTexto::leValorDigitado_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("value"); // two decimals, as the grid shows it
+    QTest::newRow("point as decimal, one digit") << "1500.5" << true << "1500,50";
+    QTest::newRow("point as decimal, two digits") << "1500.25" << true << "1500,25";
+    QTest::newRow("thousands and comma") << "1.500,50" << true << "1500,50";
+    QTest::newRow("millions and comma") << "1.234.567,8" << true << "1234567,80";
+    QTest::newRow("point before three digits groups thousands") << "1.500" << true << "1500,00";
+    QTest::newRow("comma only") << "2,5" << true << "2,50";
+    QTest::newRow("integer") << "300" << true << "300,00";
+    QTest::newRow("negative") << "-2,5" << true << "-2,50";
+    QTest::newRow("blanks around") << " 12,3 " << true << "12,30";
+    QTest::newRow("empty is zero") << "" << true << "0,00";
+    QTest::newRow("letters") << "abc" << false << "";
+    QTest::newRow("currency sign") << "R$ 10,00" << false << "";
+    QTest::newRow("point in the decimals") << "1,500.50" << false << "";
+    QTest::newRow("two commas") << "1,5,0" << false << "";
+    QTest::newRow("badly grouped thousands") << "1.5000" << false << "";
+    QTest::newRow("two points without comma") << "1.50.5" << false << "";
+    QTest::newRow("minus alone") << "-" << false << "";
+}
+
+void TstTexto::leValorDigitado()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, value);
+    const std::optional<Valor> lido = LeValorDigitado(typed);
+    QCOMPARE(lido.has_value(), accepted);
+    if (lido)
+        QCOMPARE(lido->texto(2), value);
 }
 
 QTEST_GUILESS_MAIN(TstTexto)

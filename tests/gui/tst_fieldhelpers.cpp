@@ -8,8 +8,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -29,6 +34,9 @@ private slots:
     void initTestCase();
     void enterMovesToTheNextField();
     void enterStaysInMultiLineText();
+    void enterAnswersDialogs_data();
+    void enterAnswersDialogs();
+    void enterPressesFocusedButton();
     void decimalKeys_data();
     void decimalKeys();
     void integerKeys_data();
@@ -86,6 +94,118 @@ void TestFieldHelpers::enterStaysInMultiLineText()
     QCOMPARE(memo->toPlainText(), QStringLiteral("a\n"));
 }
 
+enum class DialogKind { Information, QuestionYes, QuestionNo, Password, FormWithButtons };
+
+void TestFieldHelpers::enterAnswersDialogs_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("information box: Ok") << int(DialogKind::Information) << QString() << int(QMessageBox::Ok)
+                                         << QString();
+    QTest::newRow("question answered Yes") << int(DialogKind::QuestionYes) << QString() << int(QMessageBox::Yes)
+                                           << QString();
+    QTest::newRow("question answered No") << int(DialogKind::QuestionNo) << QString() << int(QMessageBox::No)
+                                          << QString();
+    QTest::newRow("password input accepted") << int(DialogKind::Password) << QStringLiteral("s3nh@")
+                                             << int(QDialog::Accepted) << QStringLiteral("s3nh@");
+    QTest::newRow("dialog with Ok/Cancel accepted from a field")
+        << int(DialogKind::FormWithButtons) << QStringLiteral("abc") << int(QDialog::Accepted) << QStringLiteral("abc");
+}
+
+void TestFieldHelpers::enterAnswersDialogs()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+
+    std::unique_ptr<QDialog> dialog;
+    QMessageBox *box = nullptr;
+    QInputDialog *input = nullptr;
+    QLineEdit *field = nullptr;
+    switch (DialogKind(kind)) {
+    case DialogKind::Information:
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("Informação"), QStringLiteral("Feito."));
+        break;
+    case DialogKind::QuestionYes:
+    case DialogKind::QuestionNo:
+        box = new QMessageBox(QMessageBox::Question, QStringLiteral("Confirmação"), QStringLiteral("Continuar?"),
+                              QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(DialogKind(kind) == DialogKind::QuestionYes ? QMessageBox::Yes : QMessageBox::No);
+        break;
+    case DialogKind::Password:
+        input = new QInputDialog;
+        input->setLabelText(QStringLiteral("Informe sua senha:"));
+        input->setTextEchoMode(QLineEdit::Password);
+        break;
+    case DialogKind::FormWithButtons: {
+        auto *form = new QDialog;
+        field = new QLineEdit(form);
+        auto *other = new QLineEdit(form);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, form);
+        connect(buttons, &QDialogButtonBox::accepted, form, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, form, &QDialog::reject);
+        auto *layout = new QVBoxLayout(form);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        layout->addWidget(buttons);
+        dialog.reset(form);
+        break;
+    }
+    }
+    if (box)
+        dialog.reset(box);
+    if (input)
+        dialog.reset(input);
+
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    if (field)
+        field->setFocus();
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY(dialog->isAncestorOf(focused));
+    if (!typed.isEmpty())
+        QTest::keyClicks(focused, typed);
+    QTest::keyClick(focused, Qt::Key_Return);
+
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), result);
+    if (box)
+        QCOMPARE(box->clickedButton(), box->button(QMessageBox::StandardButton(result)));
+    if (input)
+        QCOMPARE(input->textValue(), text);
+    if (field)
+        QCOMPARE(field->text(), text);
+}
+
+void TestFieldHelpers::enterPressesFocusedButton()
+{
+    auto *before = new QLineEdit;
+    auto *button = new QPushButton(QStringLiteral("Gerar"));
+    auto *check = new QCheckBox(QStringLiteral("Inventário"));
+    auto *after = new QLineEdit;
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    std::unique_ptr<QWidget> w(page({before, button, check, after}));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(QApplication::focusWidget(), button);
+    // A plain field and a check box still move on.
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(clicks, 1);
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QVERIFY(!check->isChecked());
+}
+
 void TestFieldHelpers::decimalKeys_data()
 {
     QTest::addColumn<QString>("typed");
@@ -141,6 +261,15 @@ void TestFieldHelpers::pasteIsReduced()
     QApplication::clipboard()->setText(QStringLiteral("-R$ 1.234,56 ,7"));
     QTest::keySequence(money, QKeySequence::Paste);
     QCOMPARE(money->text(), QStringLiteral("-1234,567"));
+    // An amount written with a point as the decimal separator keeps its value.
+    money->clear();
+    QApplication::clipboard()->setText(QStringLiteral("1500.5"));
+    QTest::keySequence(money, QKeySequence::Paste);
+    QCOMPARE(money->text(), QStringLiteral("1500,5"));
+    money->clear();
+    QApplication::clipboard()->setText(QStringLiteral("1.500,50"));
+    QTest::keySequence(money, QKeySequence::Paste);
+    QCOMPARE(money->text(), QStringLiteral("1500,5"));
     count->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("12.345-6"));
     QTest::keySequence(count, QKeySequence::Paste);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QCloseEvent>
 #include <QTest>
 
 using namespace orvel;
@@ -34,6 +35,8 @@ private slots:
     void twoWrongPasswordsThenTheRightOneLogsIn();
     void thirdWrongPasswordEndsTheProgram();
     void closingTheDeniedMessageDoesNotResetTheCount();
+    void closingTheStartUpLoginCancels();
+    void closingTheSwitchUserLoginKeepsItOpen();
     void userWithoutRightsCannotLogIn();
     void emptyFieldsAreAskedFor_data();
     void emptyFieldsAreAskedFor();
@@ -159,6 +162,56 @@ void TestShell::closingTheDeniedMessageDoesNotResetTheCount()
     QApplication::setActiveWindow(m_window.get());
     QApplication::setActiveWindow(login);
     QCOMPARE(login->failedAttempts(), 1);
+}
+
+void TestShell::closingTheStartUpLoginCancels()
+{
+    LoginWindow *login = m_window->showLogin(true);
+    const QPointer<LoginWindow> guard(login);
+    QSignalSpy exit(login, &LoginWindow::exitRequested);
+    QCloseEvent close; // what the title bar's close button sends
+    QApplication::sendEvent(login, &close);
+    QVERIFY(close.isAccepted());
+    QCOMPARE(exit.count(), 1);
+    QVERIFY(!m_window->isVisible()); // the program ends, without asking
+    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Tem certeza que deseja sair do sistema?")));
+    QVERIFY(!guard || !guard->isVisible());
+    QVERIFY(!m_window->session().loggedIn());
+}
+
+void TestShell::closingTheSwitchUserLoginKeepsItOpen()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the start-up login is gone
+    QVERIFY(!m_window->findChild<LoginWindow *>());
+    m_window->runCommand(QStringLiteral("mudarUsuario"));
+    LoginWindow *login = m_window->findChild<LoginWindow *>();
+    QVERIFY(login);
+    QVERIFY(login->isVisible());
+    QSignalSpy exit(login, &LoginWindow::exitRequested);
+    QVERIFY(!m_window->workEnabled());
+    QCloseEvent close;
+    QApplication::sendEvent(login, &close);
+    QVERIFY(!close.isAccepted());
+    QVERIFY(!login->close());
+    QVERIFY(login->isVisible());
+    QCOMPARE(exit.count(), 0);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->workEnabled()); // still locked, and the login is there to unlock it
+    login->userBox()->setCurrentText(QStringLiteral("CARLA"));
+    login->passwordEdit()->setText(QStringLiteral("carla"));
+    login->confirm();
+    QVERIFY(m_window->workEnabled());
+    QCOMPARE(m_window->session().userName, QStringLiteral("CARLA"));
+
+    // Closing the main window with a switch-user login open closes both.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window->runCommand(QStringLiteral("mudarUsuario"));
+    const QPointer<LoginWindow> again(m_window->findChild<LoginWindow *>());
+    QVERIFY(again && again->isVisible());
+    m_prompter->answers = {true};
+    QVERIFY(m_window->close());
+    QVERIFY(!again || !again->isVisible());
 }
 
 void TestShell::userWithoutRightsCannotLogIn()

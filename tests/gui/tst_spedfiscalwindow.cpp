@@ -9,6 +9,7 @@
 #include "sped/SpedFiscalWorker.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -42,11 +43,18 @@ private slots:
     void profileFollowsStateAndYear_data();
     void profileFollowsStateAndYear();
     void questionnaireIsSavedAndLoaded();
+    void questionnaire1600ShowsTheStoredAnswer_data();
+    void questionnaire1600ShowsTheStoredAnswer();
     void register1601Rows();
+    void register1601AmountCell_data();
+    void register1601AmountCell();
+    void clickingAnAmountFieldSelectsIt();
     void tickedItemTypesReachTheGenerator();
     void generationNeedsTheNfceDateOption();
     void generatesAndShowsTheFile();
     void closingDuringAGenerationReturnsAtOnce();
+    void cancellingSaysSoAndEmptiesTheGauge();
+    void failingEmptiesTheGauge();
     void popUpCorrectsThePrintersDays();
 
 private:
@@ -166,6 +174,36 @@ void TestSpedFiscalWindow::questionnaireIsSavedAndLoaded()
     QCOMPARE(again->combo(QStringLiteral("cbx1200"))->currentText(), QStringLiteral("Não"));
 }
 
+void TestSpedFiscalWindow::questionnaire1600ShowsTheStoredAnswer_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: no questionnaire row at all
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("generates1601");
+    QTest::newRow("stored N") << "N" << "Não" << false;
+    QTest::newRow("stored S") << "S" << "Sim" << true;
+    QTest::newRow("nothing stored") << "" << "Sim" << true;
+}
+
+void TestSpedFiscalWindow::questionnaire1600ShowsTheStoredAnswer()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, generates1601);
+    if (stored.isEmpty())
+        m_db->exec(QStringLiteral("delete from registroSped1010"));
+    else
+        m_db->exec(QStringLiteral("update registroSped1010 set IND_CART = '%1'").arg(stored));
+    auto w = open(QDate(2026, 3, 10));
+    QCOMPARE(w->combo(QStringLiteral("cbx1600"))->currentText(), shown);
+    QCOMPARE(w->parametros().gerarBloco1600, generates1601);
+    if (stored.isEmpty())
+        return;
+    // Saving the page untouched keeps the stored answers (the demo's others are "N").
+    w->salvaQuestionario();
+    QCOMPARE(m_db->scalar(QStringLiteral("select IND_EXP || IND_CART || IND_AER from registroSped1010")).toString(),
+             QStringLiteral("N") + stored + QStringLiteral("N"));
+}
+
 void TestSpedFiscalWindow::register1601Rows()
 {
     auto w = open(QDate(2026, 3, 10));
@@ -194,6 +232,66 @@ void TestSpedFiscalWindow::register1601Rows()
     QCOMPARE(w->combo(QStringLiteral("cbxParticipante"))->currentIndex(), -1);
     QCOMPARE(w->parametros().registro1601.first().TOT_VS, *Valor::doTexto(u"1500.5"));
     QVERIFY(w->parametros().registro1601.first().COD_PART_IT.isNull());
+}
+
+void TestSpedFiscalWindow::register1601AmountCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed"); // typed key by key, or the editor's whole text (a paste, a correction)
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("point typed as decimal") << "1500.5" << true << "1500,50";
+    QTest::newRow("point read as decimal") << "1500.5" << false << "1500,50";
+    QTest::newRow("thousands separator") << "1.500,50" << false << "1500,50";
+    QTest::newRow("letters refused: previous value kept") << "abc" << false << "100,00";
+    QTest::newRow("comma typed") << "2,5" << true << "2,50";
+}
+
+void TestSpedFiscalWindow::register1601AmountCell()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QFETCH(QString, cell);
+    auto w = open(QDate(2026, 3, 10));
+    QApplication::setActiveWindow(w.get());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    QComboBox *participante = w->combo(QStringLiteral("cbxParticipante"));
+    participante->addItem(QStringLiteral("77 | BANCO TESTE | 1234 | Conta"));
+    participante->setCurrentIndex(participante->count() - 1);
+    w->edtVenda()->setText(QStringLiteral("100,00"));
+    w->adicionaParticipante();
+    QTableWidget *grid = w->sgParticipantes();
+    QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("100,00"));
+
+    grid->setFocus();
+    grid->setCurrentCell(0, 2);
+    grid->editItem(grid->item(0, 2));
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("edtValorGrade"));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("100,00"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("100,00"));
+    if (typed)
+        QTest::keyClicks(editor, text);
+    else
+        editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return); // Enter commits the cell
+    QCOMPARE(grid->item(0, 2)->text(), cell);
+    QCOMPARE(w->parametros().registro1601.first().TOT_VS.texto(2), cell);
+}
+
+void TestSpedFiscalWindow::clickingAnAmountFieldSelectsIt()
+{
+    auto w = open(QDate(2026, 3, 10));
+    QApplication::setActiveWindow(w.get());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    for (QLineEdit *edit : {w->edtVenda(), w->edtServico(), w->edtBaixas()}) {
+        w->combo(QStringLiteral("cbxParticipante"))->setFocus();
+        QVERIFY(!edit->hasFocus());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+        QVERIFY(edit->hasFocus());
+        QTRY_COMPARE(edit->selectedText(), QStringLiteral("0,00"));
+        QTest::keyClicks(edit, QStringLiteral("12.5"));
+        QCOMPARE(edit->text(), QStringLiteral("12,5"));
+    }
 }
 
 void TestSpedFiscalWindow::tickedItemTypesReachTheGenerator()
@@ -284,6 +382,44 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
     const QRegularExpression whole(QStringLiteral("^EFDICMSIPI_022026_\\d+\\.txt$"));
     QVERIFY2(files.isEmpty() || (files.size() == 1 && whole.match(files.first()).hasMatch()),
              qPrintable(files.join(u' ')));
+}
+
+void TestSpedFiscalWindow::cancellingSaysSoAndEmptiesTheGauge()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    w->gerarArquivo();
+    QVERIFY(w->gerando());
+    w->barraStatus()->setValue(40); // as far as the gauge may have gone
+    m_prompter->messages.clear();
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("information"));
+    QCOMPARE(m_prompter->messages.first().title, QStringLiteral("Informação"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Geração cancelada."));
+    QCOMPARE(w->barraStatus()->value(), 0);
+    QVERIFY(w->arquivoGerado().isEmpty());
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnGerar"))->isEnabled());
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->isEnabled());
+}
+
+void TestSpedFiscalWindow::failingEmptiesTheGauge()
+{
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    // A table the generation reads (and the checks before it do not) is
+    // gone: the worker fails part way.
+    m_db->exec(QStringLiteral("drop table contabilista"));
+    w->gerarArquivo();
+    QVERIFY(w->gerando());
+    w->barraStatus()->setValue(40);
+    m_prompter->messages.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("error"));
+    QCOMPARE(w->barraStatus()->value(), 0);
+    QVERIFY(w->arquivoGerado().isEmpty());
 }
 
 void TestSpedFiscalWindow::popUpCorrectsThePrintersDays()

@@ -274,7 +274,8 @@ void FormPrincipal::acessoRemoto()
 
 LoginWindow *FormPrincipal::showLogin(bool canCancel)
 {
-    if (m_login) {
+    // A login window already closed (waiting to be deleted) is not reused.
+    if (m_login && m_login->isVisible()) {
         m_login->raise();
         m_login->activateWindow();
         return m_login;
@@ -324,6 +325,8 @@ void FormPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     m_mdi->closeAllSubWindows();
+    if (m_login)
+        m_login->closeForGood();
     // Windows of their own (the login, modal windows) would keep the program
     // running after the main window closed.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -8,6 +8,7 @@
 #include "fields/KeyFilters.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -117,8 +118,32 @@ void LoginWindow::keyPressEvent(QKeyEvent *event)
 
 void LoginWindow::requestExit()
 {
-    if (m_canCancel)
-        emit exitRequested();
+    if (!m_canCancel)
+        return;
+    m_finished = true;
+    emit exitRequested();
+}
+
+void LoginWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_finished) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    if (m_canCancel) {
+        requestExit();
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    raise();
+    activateWindow();
+}
+
+void LoginWindow::closeForGood()
+{
+    m_finished = true;
+    close();
 }
 
 void LoginWindow::confirm()
@@ -159,6 +184,7 @@ void LoginWindow::logIn()
                 prompter().error(this, QStringLiteral("Atenção"),
                                  QStringLiteral("Você expirou a quantidade de tentativas!"));
             });
+            m_finished = true;
             emit exitRequested();
             return;
         }
@@ -170,6 +196,7 @@ void LoginWindow::logIn()
     m_session = std::move(*session);
     if (withoutNcm > 0)
         prompter().warning(this, QStringLiteral("Atenção"), productsWithoutNcmWarning(withoutNcm));
+    m_finished = true;
     emit loggedIn();
     close();
 }

@@ -28,6 +28,8 @@ public:
     // What pressing Enter in the password field does.
     void confirm();
     void openPasswordChange();
+    // Closes the window whatever it was asked for (the main window closing).
+    void closeForGood();
 
 signals:
     // The main window's work stays locked from shown() until loggedIn().
@@ -38,6 +40,9 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The title bar's close button: "Cancelar" at start-up; when switching
+    // user the window stays open, since the main window is locked until a login.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void logIn();
@@ -47,6 +52,7 @@ private:
     Session &m_session;
     bool m_canCancel;
     int m_attempts = 0;
+    bool m_finished = false; // logged in, or the program is ending
     QComboBox *m_user = nullptr;
     QLineEdit *m_password = nullptr;
     QLabel *m_message = nullptr;

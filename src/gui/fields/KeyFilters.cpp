@@ -1,12 +1,21 @@
 #include "KeyFilters.h"
 
 #include "fields/Texto.h"
+#include "fields/ValorDigitado.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -18,6 +27,17 @@ namespace {
 
 QPointer<EnterAsTabFilter> g_enterAsTab;
 
+// A dialog answers Enter with its default button (the one QDialog itself
+// would click): a visible push button marked default.
+bool hasDefaultButton(const QDialog *dialog)
+{
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    for (const QPushButton *button : buttons)
+        if (button->isDefault() && button->isVisible())
+            return true;
+    return false;
+}
+
 bool keepsItsEnter(QObject *watched)
 {
     for (QObject *o = watched; o; o = o->parent()) {
@@ -25,10 +45,30 @@ bool keepsItsEnter(QObject *watched)
             return true;
         if (qobject_cast<QPlainTextEdit *>(o) || qobject_cast<QTextEdit *>(o))
             return true;
-        if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+        if (qobject_cast<QMessageBox *>(o) || qobject_cast<QInputDialog *>(o) || qobject_cast<QDialogButtonBox *>(o))
+            return true;
+        if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()) {
+            if (auto *dialog = qobject_cast<QDialog *>(o); dialog && hasDefaultButton(dialog))
+                return true;
             break;
+        }
     }
     return false;
+}
+
+// A focused push or tool button is pressed by Enter. A push button that a
+// dialog presses on Enter itself (auto-default) is left to the dialog; check
+// boxes and radio buttons are fields, and Enter moves on from them.
+enum class ButtonEnter { NotAButton, LeaveToQt, Click };
+
+ButtonEnter buttonEnter(QObject *watched)
+{
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        return ButtonEnter::NotAButton;
+    if (auto *push = qobject_cast<QPushButton *>(button); push && (push->autoDefault() || push->isDefault()))
+        return ButtonEnter::LeaveToQt;
+    return ButtonEnter::Click;
 }
 
 QAbstractItemView *gridOf(QObject *watched)
@@ -107,7 +147,22 @@ private:
         const QString text = clipboard->text();
         if (text.isEmpty())
             return;
-        clipboard->setText(m_decimal ? ReduzTextoNumerico(text) : SomenteNumeros(text));
+        clipboard->setText(m_decimal ? reduzValor(text) : SomenteNumeros(text));
+    }
+
+    // An amount pasted as a clerk writes it ("1.500,50", "1500.5") keeps its
+    // value; anything else is reduced to its digits, minus and first comma.
+    static QString reduzValor(const QString &text)
+    {
+        const std::optional<Valor> lido = LeValorDigitado(text);
+        if (!lido)
+            return ReduzTextoNumerico(text);
+        QString out = lido->texto(Valor::kCasas);
+        while (out.endsWith(u'0'))
+            out.chop(1);
+        if (out.endsWith(u','))
+            out.chop(1);
+        return out;
     }
 
     bool m_decimal;
@@ -124,6 +179,18 @@ bool EnterAsTabFilter::eventFilter(QObject *watched, QEvent *event)
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (!enter || key->modifiers() & ~Qt::KeypadModifier || keepsItsEnter(watched))
             return false;
+        switch (buttonEnter(watched)) {
+        case ButtonEnter::NotAButton:
+            break;
+        case ButtonEnter::LeaveToQt:
+            return false;
+        case ButtonEnter::Click: {
+            auto *button = static_cast<QAbstractButton *>(watched);
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        }
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !widget->isWidgetType() || widget->isWindow())
             return false;

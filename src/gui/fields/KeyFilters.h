@@ -9,9 +9,10 @@ class QWidget;
 namespace orvel::gui {
 
 // Application-wide keyboard and mouse conventions: Enter moves to the next
-// field (a widget with the property "enterIsAction" keeps its Enter, and
-// multi-line text keeps its line breaks); over a data grid the mouse wheel
-// moves the current row.
+// field (a widget with the property "enterIsAction" keeps its Enter,
+// multi-line text keeps its line breaks, and message boxes, input dialogs,
+// button boxes and dialogs with a default button answer Enter themselves,
+// and a focused push button is pressed); over a data grid the mouse wheel moves the current row.
 class EnterAsTabFilter : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "fields/FormHelpers.h"
 #include "fields/KeyFilters.h"
 #include "fields/Texto.h"
+#include "fields/ValorDigitado.h"
 #include "app/Erros.h"
 #include "sped/fiscal/CorrecaoReducoesZ.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
@@ -17,6 +18,7 @@
 #include "sped/fiscal/VerificacoesSpedFiscal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,6 +41,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
@@ -95,11 +99,69 @@ QDateEdit *campoData(QWidget *parent, const char *name, const QString &format)
     return edit;
 }
 
-// An amount as the user typed it ("1.234,5" or "-3"), exact; 0 when empty.
+// An amount as the user typed it ("1.234,5", "1500.5" or "-3"), exact; 0
+// when empty. Text the clerk's rule refuses is reduced to what it holds.
 Valor valorDigitado(const QString &texto)
 {
+    if (const std::optional<Valor> lido = LeValorDigitado(texto))
+        return *lido;
     return Valor::doTexto(ReduzTextoNumerico(texto)).value_or(Valor());
 }
+
+// Clicking into an amount field selects its text, so that typing replaces
+// "0,00" instead of adding to it.
+class SelecionaAoClicar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+            // The press that gave the focus places the cursor after this
+            // event; the selection comes once it is done.
+            auto *edit = static_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        }
+        return false;
+    }
+};
+
+// The amount columns of the register 1601 grid are edited like the amount
+// fields: the same key filter ("." typed is the decimal comma) and the
+// clerk's reading of the text. Text that is not an amount leaves the cell
+// as it was; a negative amount becomes 0, as in the fields.
+class ValorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("edtValorGrade"));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        FiltraTeclaDecimal(edit);
+        return edit;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *edit = static_cast<QLineEdit *>(editor);
+        edit->setText(index.data(Qt::EditRole).toString());
+        edit->selectAll();
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const std::optional<Valor> lido = LeValorDigitado(static_cast<QLineEdit *>(editor)->text());
+        if (!lido) {
+            QApplication::beep();
+            return;
+        }
+        model->setData(index, (lido->negativo() ? Valor() : *lido).texto(2), Qt::EditRole);
+    }
+};
 
 QLineEdit *valor(QWidget *parent, const char *name)
 {
@@ -107,6 +169,7 @@ QLineEdit *valor(QWidget *parent, const char *name)
     edit->setObjectName(QLatin1String(name));
     edit->setAlignment(Qt::AlignRight);
     FiltraTeclaDecimal(edit);
+    edit->installEventFilter(new SelecionaAoClicar(edit));
     // On leaving, a negative amount becomes 0 and the text takes two decimals.
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
         const Valor digitado = valorDigitado(edit->text());
@@ -324,6 +387,9 @@ QWidget *TfrmSpedFiscal::pagina1601()
     m_grade->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Vendas"),
                                         QStringLiteral("Serviços"), QStringLiteral("Outros"), QString()});
     m_grade->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
+    auto *valores = new ValorDelegate(m_grade);
+    for (int col : {ColVendas, ColServicos, ColOutros})
+        m_grade->setItemDelegateForColumn(col, valores);
     connect(m_grade, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() < ColVendas || item->column() > ColOutros || item->text().isEmpty())
             return;
@@ -403,10 +469,11 @@ void TfrmSpedFiscal::carregaQuestionario()
 {
     const QStringList respostas = sped::fiscal::Questionario1010::carrega(m_owner->database());
     for (int i = 0; i < m_questionario.size(); ++i) {
-        if (m_questionario[i] == m_cbx1600)
-            continue; // decides register 1601 in this run; not loaded back
         const QString r = respostas.value(i);
-        m_questionario[i]->setCurrentIndex(r == u"S" ? 0 : r == u"N" ? 1 : -1);
+        // The 1600 answer also decides whether register 1601 is generated:
+        // with nothing stored it stays "Sim".
+        const int semResposta = m_questionario[i] == m_cbx1600 ? 0 : -1;
+        m_questionario[i]->setCurrentIndex(r == u"S" ? 0 : r == u"N" ? 1 : semResposta);
     }
 }
 
@@ -616,9 +683,15 @@ void TfrmSpedFiscal::gerarArquivo()
         connect(worker, &SpedFiscalWorker::failed, this,
                 [this](const QString &message) {
                     terminou();
+                    m_barra->setValue(0);
                     prompter().error(this, QStringLiteral("Erro"), message);
                 }),
-        connect(worker, &SpedFiscalWorker::cancelled, this, &TfrmSpedFiscal::terminou),
+        connect(worker, &SpedFiscalWorker::cancelled, this,
+                [this] {
+                    terminou();
+                    m_barra->setValue(0);
+                    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Geração cancelada."));
+                }),
     };
     worker->inicia(); // from here on the worker belongs to its thread
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "fields/Valor.h"
+
+#include <QStringView>
+#include <optional>
+
+namespace orvel {
+
+// An amount read as a Brazilian clerk types it. With a comma, the comma
+// separates the decimals and points may group the thousands ("1.500,50").
+// Without a comma, a single point followed by one or two digits separates
+// the decimals ("1500.5"), and points followed by groups of three digits
+// group the thousands ("1.500"). A leading minus is kept; blanks around are
+// ignored; empty text is zero. Anything else (letters, a point in the
+// decimals, badly grouped thousands) is refused: nothing is returned.
+std::optional<Valor> LeValorDigitado(QStringView texto);
+
+} // namespace orvel
