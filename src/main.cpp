@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
     orvel::gui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel Fiscal"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    orvel::gui::instalaTraducaoDoQt(app);
 
     // The splash stays for two seconds while the program starts.
     auto *splash = new orvel::gui::AboutWindow;

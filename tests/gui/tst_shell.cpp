@@ -1,6 +1,7 @@
 #include "RecordingPrompter.h"
 #include "ShellFixture.h"
 
+#include "app/Application.h"
 #include "app/FormPrincipal.h"
 #include "app/ChangePasswordWindow.h"
 #include "app/LoginWindow.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QCloseEvent>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace orvel;
@@ -32,6 +35,7 @@ private slots:
     void cleanup();
 
     void menuFollowsTheTable();
+    void qtTextsInPortuguese();
     void twoWrongPasswordsThenTheRightOneLogsIn();
     void thirdWrongPasswordEndsTheProgram();
     void closingTheDeniedMessageDoesNotResetTheCount();
@@ -389,6 +393,16 @@ void TestShell::screenshotOfTheLoggedInWindow()
     const QString file = QStringLiteral(ORVEL_SCREENSHOT_DIR "/main-window.png");
     QVERIFY(m_window->grab().save(file));
     QVERIFY(QFileInfo(file).size() > 1000);
+}
+
+// Qt's own standard buttons read in Portuguese.
+void TestShell::qtTextsInPortuguese()
+{
+    QVERIFY(orvel::gui::instalaTraducaoDoQt(*QCoreApplication::instance()));
+    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), QStringLiteral("Deseja continuar?"),
+                      QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(caixa.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
+    QCOMPARE(caixa.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
 }
 
 QTEST_MAIN(TestShell)

@@ -6,6 +6,10 @@ namespace orvel::gui {
 
 // The desktop program's application: an error that escapes a window's
 // handler is shown once in an error box instead of ending the program.
+// Loads Qt's own Brazilian Portuguese texts (standard buttons, system and
+// edit menus); false when the translation is not installed.
+bool instalaTraducaoDoQt(QCoreApplication &app);
+
 class Application : public QApplication {
     Q_OBJECT
 public:
