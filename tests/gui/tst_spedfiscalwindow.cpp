@@ -53,6 +53,7 @@ private slots:
     void generationNeedsTheNfceDateOption();
     void generatesAndShowsTheFile();
     void closingDuringAGenerationReturnsAtOnce();
+    void importingTwiceKeepsOneRowPerParticipant();
     void cancellingSaysSoAndEmptiesTheGauge();
     void failingEmptiesTheGauge();
     void popUpCorrectsThePrintersDays();
@@ -447,6 +448,23 @@ void TestSpedFiscalWindow::popUpCorrectsThePrintersDays()
     QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Erro"));
     QVERIFY2(m_prompter->last().startsWith(QStringLiteral("Não foi possível corrigir a impressora BE0123: ")),
              qPrintable(m_prompter->last()));
+}
+
+void TestSpedFiscalWindow::importingTwiceKeepsOneRowPerParticipant()
+{
+    auto w = open(QDate(2026, 3, 10));
+    const auto named = [&] {
+        int rows = 0;
+        for (int r = 0; r < w->sgParticipantes()->rowCount(); ++r)
+            if (w->sgParticipantes()->item(r, 0) && !w->sgParticipantes()->item(r, 0)->text().isEmpty())
+                ++rows;
+        return rows;
+    };
+    w->importa1601();
+    const int first = named();
+    QVERIFY(first > 0);
+    w->importa1601();
+    QCOMPARE(named(), first);
 }
 
 QTEST_MAIN(TestSpedFiscalWindow)

@@ -553,6 +553,19 @@ sped::fiscal::SpedFiscalParams TfrmSpedFiscal::parametros() const
     return p;
 }
 
+// Marks a row that came from the import (and may be replaced by the next one).
+constexpr int kImportada = Qt::UserRole + 2;
+
+int TfrmSpedFiscal::linhaImportadaOuLivre(const QString &codigo)
+{
+    for (int row = 0; row < m_grade->rowCount(); ++row) {
+        const QTableWidgetItem *item = m_grade->item(row, ColCodigo);
+        if (item && item->text() == codigo && item->data(kImportada).toBool())
+            return row;
+    }
+    return primeiraLinhaLivre();
+}
+
 int TfrmSpedFiscal::primeiraLinhaLivre()
 {
     for (int row = 0; row < m_grade->rowCount(); ++row)
@@ -615,9 +628,14 @@ void TfrmSpedFiscal::adicionaParticipante()
 void TfrmSpedFiscal::importa1601()
 {
     try {
-        for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(m_owner->database(), {m_inicio->date(), m_fim->date()}))
-            preencheLinha(primeiraLinhaLivre(), QString::number(t.codigo), t.nome, t.vendas.texto(2),
-                          t.servicos.texto(2), QStringLiteral("0,00"));
+        // Importing again replaces a participant's imported row instead of
+        // adding a second one.
+        for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(m_owner->database(), {m_inicio->date(), m_fim->date()})) {
+            const QString codigo = QString::number(t.codigo);
+            const int row = linhaImportadaOuLivre(codigo);
+            preencheLinha(row, codigo, t.nome, t.vendas.texto(2), t.servicos.texto(2), QStringLiteral("0,00"));
+            m_grade->item(row, ColCodigo)->setData(kImportada, true);
+        }
     } catch (...) {
         prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
     }

@@ -82,6 +82,8 @@ private:
     void preencheLinha(int row, const QString &codigo, const QString &nome, const QString &vendas,
                        const QString &servicos, const QString &outros);
     int primeiraLinhaLivre();
+    // The row imported before for this participant, else the first free one.
+    int linhaImportadaOuLivre(const QString &codigo);
     void excluiLinha(int row);
     QList<sped::fiscal::Linha1601> linhas1601() const;
     void gerado(const QString &file, int lines);
