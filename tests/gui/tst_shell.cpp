@@ -3,6 +3,8 @@
 
 #include "app/Application.h"
 #include "app/FormPrincipal.h"
+#include "config/AppSettings.h"
+#include "app/AboutWindow.h"
 #include "app/ChangePasswordWindow.h"
 #include "app/LoginWindow.h"
 
@@ -36,6 +38,7 @@ private slots:
 
     void menuFollowsTheTable();
     void qtTextsInPortuguese();
+    void captionAndAboutAgree();
     void twoWrongPasswordsThenTheRightOneLogsIn();
     void thirdWrongPasswordEndsTheProgram();
     void closingTheDeniedMessageDoesNotResetTheCount();
@@ -403,6 +406,21 @@ void TestShell::qtTextsInPortuguese()
                       QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(caixa.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
     QCOMPARE(caixa.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
+}
+
+void TestShell::captionAndAboutAgree()
+{
+    AppSettings().setValue(QStringLiteral("Suporte/Telefone"), QStringLiteral("(11) 4000-0000"));
+    QCOMPARE(FormPrincipal::caption(),
+             QStringLiteral("Orvel Fiscal versão 2.9 - Orvel Sistemas Fiscais - Fone: (11) 4000-0000  Compilação: ")
+                 + FormPrincipal::compilacao());
+    AppSettings().setValue(QStringLiteral("Suporte/Telefone"), QString());
+    QVERIFY(!FormPrincipal::caption().contains(QStringLiteral("Fone")));
+    AboutWindow sobre;
+    bool mesmaVersao = false;
+    for (const QLabel *label : sobre.findChildren<QLabel *>())
+        mesmaVersao = mesmaVersao || label->text() == QStringLiteral("Versão 2.9  Compilação: ") + FormPrincipal::compilacao();
+    QVERIFY(mesmaVersao);
 }
 
 QTEST_MAIN(TestShell)

@@ -54,12 +54,22 @@ FormPrincipal::~FormPrincipal()
     SpedFiscalWorker::encerraTodas();
 }
 
-QString FormPrincipal::caption()
+QString FormPrincipal::compilacao()
 {
     QString version = QCoreApplication::applicationVersion();
     while (version.count(u'.') < 3)
         version += QStringLiteral(".0");
-    return QStringLiteral("Orvel Fiscal versão 2.9 - Orvel Sistemas Fiscais  Compilação: ") + version;
+    return version;
+}
+
+QString FormPrincipal::caption()
+{
+    // The support telephone is the installation's own: a setting, left out
+    // when empty.
+    const QString telefone = AppSettings().value(QStringLiteral("Suporte/Telefone")).trimmed();
+    return QStringLiteral("Orvel Fiscal versão 2.9 - Orvel Sistemas Fiscais")
+        + (telefone.isEmpty() ? QString() : QStringLiteral(" - Fone: ") + telefone) + QStringLiteral("  Compilação: ")
+        + compilacao();
 }
 
 void FormPrincipal::buildMenus()

@@ -49,6 +49,8 @@ public:
     LoginWindow *showLogin(bool canCancel);
 
     static QString caption();
+    // The program's version as major.minor.release.build.
+    static QString compilacao();
 
     // Whether the menu and the child windows accept work (not before a login).
     bool workEnabled() const;
