@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/FormPrincipal.h"
+#include "sped/SpedFiscalWindow.h"
 #include "config/AppSettings.h"
 #include "app/AboutWindow.h"
 #include "app/ChangePasswordWindow.h"
@@ -56,6 +57,7 @@ private slots:
     void remoteAccessRunsNothingUnconfigured();
     void arrangementEntriesAreExclusive();
     void arrangementsTileAndCascade();
+    void childWindowsStayInsideTheArea();
     void exitAsksForConfirmation();
     void screenshotOfTheLoggedInWindow();
 
@@ -369,6 +371,52 @@ void TestShell::arrangementsTileAndCascade()
     m_window->runCommand(QStringLiteral("ladoVertical")); // columns side by side
     QCOMPARE(subs[0]->geometry().height(), area.height());
     QVERIFY(subs[0]->geometry().left() != subs[1]->geometry().left());
+}
+
+// On a laptop's 1366 x 768 screen no arrangement leaves a window reaching
+// past the area that holds it, and the SPED Fiscal window fits that width.
+void TestShell::childWindowsStayInsideTheArea()
+{
+    m_window->resize(1366, 768);
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    for (const char *command : {"planoContas", "sintegra"})
+        m_window->registerWindow(QString::fromLatin1(command), [](FormPrincipal *) {
+            auto *grande = new QWidget;
+            grande->resize(1500, 900);
+            return grande;
+        });
+    m_window->runCommand(QStringLiteral("planoContas"));
+    m_window->runCommand(QStringLiteral("sintegra"));
+    const QList<QMdiSubWindow *> subs = m_window->mdiArea()->subWindowList();
+    QCOMPARE(subs.size(), 2);
+    const auto dentro = [&](const char *depois) {
+        const QRect area = m_window->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow *sub : subs)
+            QVERIFY2(area.contains(sub->geometry()),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 fora de %6x%7")
+                                    .arg(QLatin1String(depois))
+                                    .arg(sub->x())
+                                    .arg(sub->y())
+                                    .arg(sub->width())
+                                    .arg(sub->height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+    };
+    dentro("abrir");
+    m_window->runCommand(QStringLiteral("cascata"));
+    dentro("cascata");
+    subs[1]->showMaximized();
+    subs[1]->showNormal();
+    dentro("maximizar e restaurar");
+    m_window->runCommand(QStringLiteral("ladoHorizontal"));
+    dentro("lado a lado horizontal");
+    m_window->runCommand(QStringLiteral("ladoVertical"));
+    dentro("lado a lado vertical");
+    subs[0]->resize(3000, 2000);
+    dentro("crescer");
+
+    TfrmSpedFiscal sped(m_window.get());
+    QVERIFY2(sped.minimumSizeHint().width() < 1300, qPrintable(QString::number(sped.minimumSizeHint().width())));
 }
 
 void TestShell::exitAsksForConfirmation()

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <algorithm>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -179,7 +180,7 @@ void FormPrincipal::runAction(const QString &command)
     else if (command == u"ladoVertical")
         tile(Qt::Vertical);
     else if (command == u"cascata")
-        m_mdi->cascadeSubWindows();
+        cascata();
     else if (command == u"acessoRemoto")
         acessoRemoto();
 }
@@ -244,11 +245,45 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
     }
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(this);
     sub->show();
+    cascata();
+}
+
+void FormPrincipal::cascata()
+{
     m_mdi->cascadeSubWindows();
-    // A window never opens larger than the area that holds it.
-    const QSize room = m_mdi->viewport()->size() - QSize(sub->x(), sub->y());
-    sub->resize(sub->size().boundedTo(room));
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        cabeNoEspaco(sub);
+}
+
+void FormPrincipal::cabeNoEspaco(QMdiSubWindow *sub)
+{
+    // A child window never reaches past the area that holds it, whatever
+    // arrangement, restore or new login moved or grew it.
+    if (m_ajustando || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    if (area.isEmpty())
+        return;
+    m_ajustando = true;
+    const QSize tamanho = sub->size().boundedTo(area.size());
+    const QPoint posicao(std::clamp(sub->x(), 0, std::max(0, area.width() - tamanho.width())),
+                         std::clamp(sub->y(), 0, std::max(0, area.height() - tamanho.height())));
+    if (tamanho != sub->size())
+        sub->resize(tamanho);
+    if (posicao != sub->pos())
+        sub->move(posicao);
+    m_ajustando = false;
+}
+
+bool FormPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+        sub && (event->type() == QEvent::Resize || event->type() == QEvent::Move
+                || event->type() == QEvent::WindowStateChange))
+        cabeNoEspaco(sub);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void FormPrincipal::conferenciaQuenvar(const MenuEntry &entry)
@@ -322,7 +357,7 @@ void FormPrincipal::afterLogin()
     m_panels[0]->setText(m_session.userName);
     m_panels[1]->setText(QStringLiteral("Referência ==> ") + today.toString(QStringLiteral("MM/yyyy")));
     m_panels[3]->setText(m_session.company.dsRazaoSocial.left(40));
-    m_mdi->cascadeSubWindows();
+    cascata();
     emit loginFinished();
 }
 

@@ -11,6 +11,7 @@
 class QActionGroup;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace orvel {
 class Database;
@@ -60,6 +61,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -71,11 +73,14 @@ private:
     void conferenciaQuenvar(const MenuEntry &entry);
     void acessoRemoto();
     void tile(Qt::Orientation orientation);
+    void cascata();
+    void cabeNoEspaco(QMdiSubWindow *sub);
     void showNotAvailable(const MenuEntry &entry);
 
     Database &m_db;
     Session m_session;
     QMdiArea *m_mdi = nullptr;
+    bool m_ajustando = false;
     QHash<QString, QAction *> m_actions;
     QHash<QString, MenuEntry> m_entries;
     QHash<QString, WindowFactory> m_factories;

@@ -87,6 +87,10 @@ QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, in
     combo->setObjectName(QLatin1String(name));
     combo->addItems(items);
     combo->setCurrentIndex(current);
+    // Long items (the inventory reasons) must not widen the window past a
+    // laptop's screen: the combo shows what fits and lists the whole text.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(18);
     return combo;
 }
 
@@ -374,6 +378,8 @@ QWidget *TfrmSpedFiscal::pagina1601()
     auto *page = new QWidget;
     m_participante = new QComboBox(page);
     m_participante->setObjectName(QStringLiteral("cbxParticipante"));
+    m_participante->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_participante->setMinimumContentsLength(24);
     m_intermediador = new QComboBox(page);
     m_intermediador->setObjectName(QStringLiteral("cbxIntermediador"));
     m_venda = valor(page, "edtVenda");
