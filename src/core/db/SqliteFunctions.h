@@ -6,7 +6,8 @@
 namespace orvel {
 
 // Registers the T-SQL scalar functions (len, replicate, charindex, getdate,
-// year, month, day) on an open QSQLITE connection.
+// year, month, day) and the accent-insensitive upper maiusculas_sem_acento
+// on an open QSQLITE connection.
 void registerSqliteFunctions(QSqlDatabase &db);
 
 // The ODBC SQLite connection string with the extension that holds the same
