@@ -119,10 +119,12 @@ void TestDatabase::registeredFunctions_data()
     QTest::newRow("year") << "year('2026-11-30 15:00:00')" << QVariant(2026);
     QTest::newRow("month") << "month('2026-11-30')" << QVariant(11);
     QTest::newRow("day") << "day('2026-11-30 15:00:00')" << QVariant(30);
-    QTest::newRow("upper without accents") << "{semAcento('São Paulo')}" << QVariant("SAO PAULO");
+    // Over a column: SQL Server's form collates the column.
+    QTest::newRow("upper without accents") << "{semAcento(x)} from (select 'São Paulo' as x) t" << QVariant("SAO PAULO");
     QTest::newRow("every accent of the names")
-        << "{semAcento('Açaí Ñandú Ôrfã Güira ý-ü')}" << QVariant("ACAI NANDU ORFA GUIRA Y-U");
-    QTest::newRow("signs and other scripts kept") << "{semAcento('a×b ß €')}" << QVariant("A×B ß €");
+        << "{semAcento(x)} from (select 'Açaí Ñandú Ôrfã Güira ý-ü' as x) t" << QVariant("ACAI NANDU ORFA GUIRA Y-U");
+    QTest::newRow("signs and other scripts kept") << "{semAcento(x)} from (select 'a×b ß €' as x) t"
+                                                  << QVariant("A×B ß €");
 }
 
 void TestDatabase::registeredFunctions()
