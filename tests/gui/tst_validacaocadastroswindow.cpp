@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void failedCorrectionKeepsThePanelOpen();
     void databaseErrorIsShownNotThrown();
     void opensFromTheMenuAndTheSpedWindow();
+    void longListsRunOverNumberedPages();
 
 private:
     std::unique_ptr<TfrmValidacaoCadastros> open();
@@ -274,6 +276,30 @@ void TestValidacaoCadastrosWindow::opensFromTheMenuAndTheSpedWindow()
     sped.show();
     click(&sped, "btnValidar");
     QCOMPARE(validacoes(), 2);
+}
+
+void TestValidacaoCadastrosWindow::longListsRunOverNumberedPages()
+{
+    reports::DocumentoListagens documento{QStringLiteral("Programa Validador ORVEL"), QStringLiteral("LOJA TESTE LTDA"),
+                                          QStringLiteral("FIM DA LISTAGEM"), {}};
+    reports::Listagem longa{QStringLiteral("PRODUTOS SEM CST"), {QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO")}, {}};
+    for (int i = 1; i <= 150; ++i)
+        longa.linhas << QStringList{QString::number(i), QStringLiteral("PRODUTO NUMERO %1").arg(i)};
+    documento.listagens = {longa, {QStringLiteral("NCM NÃO CADASTRADA"), {QStringLiteral("CÓD.PRODUTO"), QStringLiteral("NCM")},
+                                   {{QStringLiteral("7"), QStringLiteral("99999999")}}}};
+    const QString pdf = m_dir.filePath(QStringLiteral("longa.pdf"));
+    gravaListagensEmPdf(documento, pdf);
+    const QString texto = semEspacos(textoDoPdf(pdf));
+    const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("Página1de(\\d+)")).match(texto);
+    QVERIFY2(total.hasMatch(), qPrintable(texto));
+    const int paginas = total.captured(1).toInt();
+    QVERIFY(paginas >= 3); // two pages of rows, and the second list on a page of its own
+    QVERIFY(texto.contains(QStringLiteral("Página%1de%1").arg(paginas)));
+    QVERIFY(texto.contains(QStringLiteral("150PRODUTONUMERO150")));
+    QVERIFY(texto.indexOf(QStringLiteral("NCMNÃOCADASTRADA")) > texto.indexOf(QStringLiteral("150PRODUTONUMERO150")));
+    QVERIFY(texto.contains(QStringLiteral("FIMDALISTAGEM")));
+    // The headings come again at the top of every page of a list.
+    QVERIFY(texto.count(QStringLiteral("CÓDIGOPRODUTO")) >= 2);
 }
 
 QTEST_MAIN(TestValidacaoCadastrosWindow)
