@@ -8,7 +8,8 @@ struct sqlite3;
 namespace orvel {
 
 // Registers the T-SQL scalar functions (len, replicate, charindex, getdate,
-// year, month, day) on an open QSQLITE connection.
+// year, month, day) and the accent-insensitive upper maiusculas_sem_acento
+// on an open QSQLITE connection.
 void registerSqliteFunctions(QSqlDatabase &db);
 
 // The engine under a QSQLITE connection, for work Qt's binding layer makes
