@@ -8,6 +8,7 @@
 #include "app/AboutWindow.h"
 #include "app/ChangePasswordWindow.h"
 #include "app/LoginWindow.h"
+#include "app/PastaDoArquivo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,9 @@
 #include <QCloseEvent>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QMenu>
 #include <QTest>
 
 using namespace orvel;
@@ -59,6 +63,8 @@ private slots:
     void arrangementsTileAndCascade();
     void childWindowsStayInsideTheArea();
     void exitAsksForConfirmation();
+    void menuHintsKeepTheFourPanels();
+    void savedFileQuestionNamesTheFolder();
     void screenshotOfTheLoggedInWindow();
 
 private:
@@ -429,6 +435,56 @@ void TestShell::exitAsksForConfirmation()
     m_prompter->answers = {true};
     m_window->close();
     QVERIFY(!m_window->isVisible());
+}
+
+void TestShell::menuHintsKeepTheFourPanels()
+{
+    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
+    const QStringList antes = {m_window->statusPanel(0)->text(), m_window->statusPanel(1)->text(),
+                               m_window->statusPanel(3)->text()};
+    QAction *sped = m_window->findChild<QAction *>(QStringLiteral("spedFiscal"));
+    QVERIFY(sped);
+    sped->hover();
+    // Qt would show the status tip over the panels; here every panel stays.
+    QStatusTipEvent dica(QStringLiteral("texto temporário"));
+    QCoreApplication::sendEvent(m_window.get(), &dica);
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(QStringList({m_window->statusPanel(0)->text(), m_window->statusPanel(1)->text(),
+                          m_window->statusPanel(3)->text()}),
+             antes);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(m_window->statusPanel(i)->isVisible());
+    QLabel *painel = m_window->statusPanel(2);
+    QVERIFY(!painel->text().isEmpty());
+    QVERIFY(painel->fontMetrics().horizontalAdvance(painel->text()) <= painel->width());
+    QVERIFY(painel->toolTip().startsWith(painel->text().chopped(1)));
+    // Closing the menu clears the hint.
+    auto *menu = qobject_cast<QMenu *>(sped->parent());
+    while (menu && qobject_cast<QMenu *>(menu->parent()))
+        menu = qobject_cast<QMenu *>(menu->parent());
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "aboutToHide");
+    QVERIFY(painel->text().isEmpty());
+}
+
+void TestShell::savedFileQuestionNamesTheFolder()
+{
+    if (QGuiApplication::platformName() != u"offscreen")
+        QSKIP("needs a desktop without a file browser (offscreen)");
+    const QString arquivo = m_dir.filePath(QStringLiteral("saida/EFD.txt"));
+    const QString pasta = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("saida")));
+    m_prompter->answers = {false};
+    perguntaAbrirPasta(m_window.get(), arquivo);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: %1\r\nDeseja abrir a pasta "
+                                                "recipiente ?").arg(pasta));
+    // "Sim" on a desktop that cannot open folders says so.
+    m_prompter->answers = {true};
+    perguntaAbrirPasta(m_window.get(), arquivo);
+    QCOMPARE(m_prompter->messages.size(), 3);
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("warning"));
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("Não há um gerenciador de arquivos disponível para abrir a pasta %1.").arg(pasta));
 }
 
 void TestShell::screenshotOfTheLoggedInWindow()

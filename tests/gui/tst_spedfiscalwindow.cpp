@@ -346,7 +346,9 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QVERIFY(linhas->linha(0).startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
     QCOMPARE(QStringLiteral("|9999|%1|").arg(linhas->rowCount()), linhas->linha(linhas->rowCount() - 1));
     QCOMPARE(w->barraStatus()->value(), 100);
-    QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: ")
+                                     + QDir::toNativeSeparators(outputFolder())
+                                     + QStringLiteral("\r\nDeseja abrir a pasta recipiente ?"));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.

@@ -83,8 +83,10 @@ void FormPrincipal::buildMenus()
     m_arrangement->setExclusive(true);
     for (const MenuEntry &entry : menuTable()) {
         QMenu *&menu = menus[entry.menu];
-        if (!menu)
+        if (!menu) {
             menu = menuBar()->addMenu(entry.menu);
+            connect(menu, &QMenu::aboutToHide, this, [this] { mostraDica({}); });
+        }
         QMenu *target = menu;
         if (!entry.submenu.isEmpty()) {
             QMenu *&sub = menus[entry.menu + u'/' + entry.submenu];
@@ -99,7 +101,7 @@ void FormPrincipal::buildMenus()
         QAction *action = target->addAction(entry.caption);
         action->setObjectName(entry.command);
         action->setStatusTip(entry.hint);
-        connect(action, &QAction::hovered, this, [this, hint = entry.hint] { m_panels[2]->setText(hint); });
+        connect(action, &QAction::hovered, this, [this, hint = entry.hint] { mostraDica(hint); });
         connect(action, &QAction::triggered, this, [this, command = entry.command] { runCommand(command); });
         m_actions.insert(entry.command, action);
         m_entries.insert(entry.command, entry);
@@ -136,6 +138,23 @@ void FormPrincipal::buildStatusBar()
     link->setOpenExternalLinks(false);
     connect(link, &QLabel::linkActivated, this, [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
     statusBar()->addPermanentWidget(link);
+}
+
+void FormPrincipal::mostraDica(const QString &dica)
+{
+    QLabel *painel = m_panels[2];
+    const int largura = painel->contentsRect().width() - 2 * painel->margin() - 4;
+    painel->setText(painel->fontMetrics().elidedText(dica, Qt::ElideRight, largura));
+    painel->setToolTip(dica);
+}
+
+// A status tip would replace the four panels with one temporary message; the
+// hints have their own panel.
+bool FormPrincipal::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 QLabel *FormPrincipal::statusPanel(int index) const

@@ -60,10 +60,13 @@ signals:
     void loginFinished();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Panel 2: the hint of the menu entry under the mouse, cut to the panel.
+    void mostraDica(const QString &dica);
     void buildMenus();
     void buildStatusBar();
     void openWindow(const MenuEntry &entry);

@@ -3,6 +3,7 @@
 #include "LinhasDoArquivo.h"
 #include "SpedFiscalWorker.h"
 #include "app/FormPrincipal.h"
+#include "app/PastaDoArquivo.h"
 #include "app/Prompter.h"
 #include "config/QuenvarIni.h"
 #include "fields/FormHelpers.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -45,7 +45,6 @@
 #include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace orvel::gui {
@@ -728,14 +727,7 @@ void TfrmSpedFiscal::gerado(const QString &file, int)
         m_maximizouAoGerar = true;
         sub->showMaximized();
     }
-    perguntaAbrirPasta();
-}
-
-void TfrmSpedFiscal::perguntaAbrirPasta()
-{
-    if (prompter().question(this, QStringLiteral("Confirmação"),
-                            QStringLiteral("Arquivo salvo com sucesso!\r\nDeseja abrir a pasta recipiente ?")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_arquivo).absolutePath()));
+    perguntaAbrirPasta(this, m_arquivo);
 }
 
 void TfrmSpedFiscal::salvar()
@@ -748,7 +740,7 @@ void TfrmSpedFiscal::salvar()
         prompter().error(this, QStringLiteral("Erro"), QString::fromUtf8(sped::fiscal::kMsgErroSalvarSped));
         return;
     }
-    perguntaAbrirPasta();
+    perguntaAbrirPasta(this, m_arquivo);
 }
 
 void TfrmSpedFiscal::corrigeReducoesZ()

@@ -88,7 +88,6 @@ private:
     QList<sped::fiscal::Linha1601> linhas1601() const;
     void gerado(const QString &file, int lines);
     void terminou();
-    void perguntaAbrirPasta();
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;
