@@ -6,7 +6,7 @@
 #include "db/demo/DemoDatabase.h"
 #include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
-#include "sped/SpedFiscalWorker.h"
+#include "sped/SpedWorker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -374,7 +374,7 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
     QVERIFY(w->close());
     w.reset();
     const int messages = int(m_prompter->texts().size());
-    SpedFiscalWorker::encerraTodas();
+    SpedWorker::encerraTodas();
     QCoreApplication::processEvents();
     QCOMPARE(int(m_prompter->texts().size()), messages); // nothing shown for a window that is gone
     // Never a half-written file: the folder holds the whole file or nothing

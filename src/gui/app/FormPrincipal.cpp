@@ -3,7 +3,8 @@
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "sped/SpedFiscalWindow.h"
-#include "sped/SpedFiscalWorker.h"
+#include "sped/SpedPisCofinsWindow.h"
+#include "sped/SpedWorker.h"
 #include "Prompter.h"
 #include "config/AppSettings.h"
 #include "db/DatabaseError.h"
@@ -46,13 +47,15 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     resize(1100, 720);
     registerWindow(QStringLiteral("sobre"), [](FormPrincipal *owner) { return new AboutWindow(owner); });
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
+    registerWindow(QStringLiteral("spedPisCofins"),
+                   [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
 }
 
 FormPrincipal::~FormPrincipal()
 {
     // A generation still running after its window closed works on a
     // connection opened from this window's database: it ends before that.
-    SpedFiscalWorker::encerraTodas();
+    SpedWorker::encerraTodas();
 }
 
 QString FormPrincipal::compilacao()

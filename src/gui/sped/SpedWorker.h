@@ -1,27 +1,33 @@
 #pragma once
 
-#include "sped/fiscal/SpedFiscalParams.h"
+#include "sped/common/GeracaoSped.h"
+#include "sped/common/Progress.h"
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
 
 namespace orvel::gui {
 
-// Runs one SPED Fiscal generation off the user-interface thread, on a
-// connection of its own, and reports progress and the outcome by signals.
+// What one generation does on the worker's own connection: writes the file
+// and says where (a SPED Fiscal or a PIS/COFINS file, with the parameters
+// the window collected).
+using TrabalhoSped = std::function<sped::ArquivoGerado(Database &db, const sped::Progress &progresso)>;
+
+// Runs one SPED generation off the user-interface thread, on a connection
+// of its own, and reports progress and the outcome by signals.
 // The worker and its thread delete themselves when the generation ends, so
 // the window that started it may close at once: it stops the worker through
 // the shared cancel flag and never touches the worker object once started.
-class SpedFiscalWorker : public QObject {
+class SpedWorker : public QObject {
     Q_OBJECT
 public:
     // Prepares a generation on a new thread; connect to its signals, then
     // call inicia() (from the thread that created it).
-    static SpedFiscalWorker *cria(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
-                                  std::shared_ptr<std::atomic<bool>> cancelar);
+    static SpedWorker *cria(const Database &main, TrabalhoSped trabalho, std::shared_ptr<std::atomic<bool>> cancelar);
     void inicia();
     // Asks every running generation to stop and waits for them (at exit).
     static void encerraTodas();
@@ -34,13 +40,11 @@ signals:
     void ended();
 
 private:
-    SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
-                     std::shared_ptr<std::atomic<bool>> cancelar);
+    SpedWorker(const Database &main, TrabalhoSped trabalho, std::shared_ptr<std::atomic<bool>> cancelar);
     void run();
 
     const Database &m_main; // outlives every generation: the program waits for them at exit
-    sped::fiscal::SpedFiscalParams m_params;
-    QString m_pasta;
+    TrabalhoSped m_trabalho;
     std::shared_ptr<std::atomic<bool>> m_cancelar;
     QThread *m_thread = nullptr;
 };

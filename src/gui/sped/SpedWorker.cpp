@@ -1,7 +1,6 @@
-#include "SpedFiscalWorker.h"
+#include "SpedWorker.h"
 
 #include "app/Erros.h"
-#include "sped/fiscal/GeracaoSpedFiscal.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,35 +21,33 @@ QList<EmAndamento> g_emAndamento;
 
 } // namespace
 
-SpedFiscalWorker::SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
-                                   std::shared_ptr<std::atomic<bool>> cancelar)
-    : m_main(main), m_params(std::move(params)), m_pasta(std::move(pasta)), m_cancelar(std::move(cancelar))
+SpedWorker::SpedWorker(const Database &main, TrabalhoSped trabalho, std::shared_ptr<std::atomic<bool>> cancelar)
+    : m_main(main), m_trabalho(std::move(trabalho)), m_cancelar(std::move(cancelar))
 {
 }
 
-SpedFiscalWorker *SpedFiscalWorker::cria(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
-                                         std::shared_ptr<std::atomic<bool>> cancelar)
+SpedWorker *SpedWorker::cria(const Database &main, TrabalhoSped trabalho, std::shared_ptr<std::atomic<bool>> cancelar)
 {
     auto *thread = new QThread;
-    auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta), std::move(cancelar));
+    auto *worker = new SpedWorker(main, std::move(trabalho), std::move(cancelar));
     worker->m_thread = thread;
     worker->moveToThread(thread);
-    connect(thread, &QThread::started, worker, &SpedFiscalWorker::run);
+    connect(thread, &QThread::started, worker, &SpedWorker::run);
     // Direct: the thread must end even while the program waits for it.
-    connect(worker, &SpedFiscalWorker::ended, thread, &QThread::quit, Qt::DirectConnection);
+    connect(worker, &SpedWorker::ended, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     return worker;
 }
 
-void SpedFiscalWorker::inicia()
+void SpedWorker::inicia()
 {
     g_emAndamento.removeIf([](const EmAndamento &e) { return e.thread.isNull(); });
     g_emAndamento.append({m_thread, m_cancelar});
     m_thread->start();
 }
 
-void SpedFiscalWorker::encerraTodas()
+void SpedWorker::encerraTodas()
 {
     const QList<EmAndamento> todas = std::exchange(g_emAndamento, {});
     for (const EmAndamento &e : todas)
@@ -60,7 +57,7 @@ void SpedFiscalWorker::encerraTodas()
             e.thread->wait();
 }
 
-void SpedFiscalWorker::run()
+void SpedWorker::run()
 {
     try {
         // Its own connection: one is never shared between threads, and the
@@ -69,8 +66,7 @@ void SpedFiscalWorker::run()
         sped::Progress progresso;
         progresso.report = [this](int percent) { emit progress(percent); };
         progresso.cancel = m_cancelar.get();
-        const sped::fiscal::ArquivoGerado arquivo =
-            sped::fiscal::gerarArquivoSpedFiscal(*db, m_params, m_pasta, progresso);
+        const sped::ArquivoGerado arquivo = m_trabalho(*db, progresso);
         emit finished(arquivo.caminho, arquivo.linhas);
     } catch (const sped::GenerationCancelled &) {
         emit cancelled();
