@@ -5,6 +5,7 @@
 #include "sped/piscofins/GeracaoSpedPisCofins.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -484,13 +485,15 @@ void TestPisCofins::savingCfopListsIsAllOrNothing()
     piscofinsfixture::cfop(*m_db, "5102", 1);
     piscofinsfixture::cfop(*m_db, "5405", 0);
     piscofinsfixture::cfop(*m_db, "5929", 0, 1);
-    // The second list's update fails: the first one's is undone.
-    m_db->exec(QStringLiteral("create trigger falha before update of zerar_piscofins on cfop begin "
-                              "select raise(abort, 'disco cheio'); end"));
+    // The second list's update fails: the first one's is undone. (The
+    // trigger is SQLite's own, created beside the program's statements.)
+    QSqlQuery ddl(m_db->handle());
+    QVERIFY(ddl.exec(QStringLiteral("create trigger falha before update of zerar_piscofins on cfop begin "
+                                    "select raise(abort, 'disco cheio'); end")));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, salvaListasCfop(*m_db, {"5405"}, {}));
     QCOMPARE(cfopsGeradores(*m_db), QStringList{"5102"});
     QCOMPARE(cfopsZeradores(*m_db), QStringList{"5929"});
-    m_db->exec(QStringLiteral("drop trigger falha"));
+    QVERIFY(ddl.exec(QStringLiteral("drop trigger falha")));
 
     salvaListasCfop(*m_db, {"5405", "5102"}, {});
     QCOMPARE(cfopsGeradores(*m_db), (QStringList{"5102", "5405"}));

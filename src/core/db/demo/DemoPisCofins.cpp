@@ -49,14 +49,12 @@ void insertPisCofins(Database &db, const QDate &month)
                                "'6108', '6404', '1202')"));
         db.exec(QStringLiteral("update cfop set zerar_piscofins = 1 where cdCfop = '5929'"));
         RowWriter writer(db);
+        int id = 0;
         for (const Conta &c : planoDeContas()) {
-            const qint64 id =
-                db.scalar(QStringLiteral("insert into tb_Registro0500SPED (dtInclusao, Codigo, dsNome, dsTipo, "
-                                         "dsNatureza, Nivel, dsContaRelacionada, CnpjEstabelecimento){returning(id)}"
-                                         "values (:d, :c, :n, :t, :nat, :niv, :ref, :cnpj){returningTail(id)}"),
-                          {{"d", textoData(inclusao)}, {"c", c.codigo}, {"n", c.nome}, {"t", c.tipo},
-                           {"nat", c.natureza}, {"niv", c.nivel}, {"ref", c.referencial}, {"cnpj", cnpj}})
-                    .toLongLong();
+            writer.insert(QStringLiteral("tb_Registro0500SPED"),
+                          {{"id", ++id}, {"dtInclusao", textoData(inclusao)}, {"Codigo", c.codigo},
+                           {"dsNome", c.nome}, {"dsTipo", c.tipo}, {"dsNatureza", c.natureza}, {"Nivel", c.nivel},
+                           {"dsContaRelacionada", c.referencial}, {"CnpjEstabelecimento", cnpj}});
             for (const QString &cfop : c.cfops)
                 writer.insert(QStringLiteral("ContaContabilCFOP"), {{"id_ContaContabil", id}, {"id_CFOP", cfop}});
         }
