@@ -20,9 +20,9 @@ struct ContextoPisCofins {
 using BlocoPisCofins = BlocoDoArquivo<ContextoPisCofins>;
 using TBlocoSemMovimento = BlocoSemDados<ContextoPisCofins>;
 
-// Blocks whose registers come with their own issues: for now the opening
-// line without data and the closing line. Each becomes a BlocoPisCofins
-// with its registers when they are written.
+// Blocks whose registers are not written yet: the opening line without data
+// and the closing line. Each becomes a BlocoPisCofins with its own registers
+// (and takes the context's CFOP lists) once they are.
 class TBlocoA : public TBlocoSemMovimento {
 public:
     TBlocoA() : TBlocoSemMovimento(u'A') {}
