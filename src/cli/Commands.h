@@ -9,6 +9,7 @@ namespace orvel::cli {
 int runConfig(const QStringList &arguments);
 int runDemoDb(const QStringList &arguments);
 int runSpedFiscal(const QStringList &arguments);
+int runSpedPisCofins(const QStringList &arguments);
 int runBenchScan(const QStringList &arguments);
 
 // Writes a message to standard error / standard output, in UTF-8.

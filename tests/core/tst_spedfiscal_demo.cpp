@@ -1,3 +1,4 @@
+#include "SpedFileChecks.h"
 #include "TestDb.h"
 
 #include "db/Procedures.h"
@@ -48,14 +49,7 @@ void TestSpedFiscalDemo::initTestCase()
     for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(*db, p.periodo))
         p.registro1601.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
     const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
-    QFile file(arquivo.caminho);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.endsWith("\r\n"));
-    QVERIFY(!bytes.contains("\n\n"));
-    const QString text = QStringDecoder("windows-1252").decode(bytes);
-    m_lines = text.split(QStringLiteral("\r\n"));
-    m_lines.removeLast();
+    spedchecks::leArquivo(arquivo.caminho, m_lines);
     QCOMPARE(m_lines.size(), arquivo.linhas);
 }
 
@@ -76,40 +70,19 @@ void TestSpedFiscalDemo::everyLineHasItsRegistersFieldCount()
         {"K200", 6}, {"1010", 14}, {"1601", 6}, {"E100", 3}, {"E110", 15}, {"E116", 10},
         {"9990", 2},  {"9999", 2},
     };
-    for (const QString &line : m_lines) {
-        QVERIFY2(line.startsWith(u'|') && line.endsWith(u'|'), qPrintable(line));
-        const QString reg = line.section(u'|', 1, 1);
-        const int count = int(line.count(u'|')) - 1;
-        const int expected = fields.value(reg, reg.endsWith(QStringLiteral("001")) || reg.endsWith(QStringLiteral("990")) ? 2 : -1);
-        QVERIFY2(count == expected, qPrintable(QStringLiteral("%1: %2 campos").arg(line).arg(count)));
-    }
+    spedchecks::confereCampos(m_lines, fields);
 }
 
 void TestSpedFiscalDemo::blockClosingsCountTheirBlocks()
 {
-    QHash<QChar, int> perBlock;
-    for (const QString &line : m_lines)
-        ++perBlock[line.at(1)];
-    for (const QString &line : m_lines) {
-        const QString reg = line.section(u'|', 1, 1);
-        if (reg.endsWith(QStringLiteral("990")) && reg != u"9990")
-            QCOMPARE(line.section(u'|', 2, 2).toInt(), perBlock.value(reg.at(0)));
-    }
-    QCOMPARE(m_lines.last(), QStringLiteral("|9999|%1|").arg(m_lines.size()));
-    QVERIFY(m_lines.contains(QStringLiteral("|9990|%1|").arg(perBlock.value(u'9'))));
-    QVERIFY(perBlock.value(u'B') == 2); // block B exists for 2026
+    spedchecks::confereFechamentos(m_lines);
+    QVERIFY(spedchecks::linhasPorBloco(m_lines).value(u'B') == 2); // block B exists for 2026
 }
 
 void TestSpedFiscalDemo::block9ListsEveryRegister()
 {
-    QMap<QString, int> actual;
-    for (const QString &line : m_lines)
-        ++actual[line.section(u'|', 1, 1)];
-    QMap<QString, int> listed;
-    for (const QString &line : m_lines)
-        if (line.startsWith(QStringLiteral("|9900|")))
-            listed.insert(line.section(u'|', 2, 2), line.section(u'|', 3, 3).toInt());
-    QCOMPARE(listed, actual);
+    const QMap<QString, int> actual = spedchecks::porRegistro(m_lines);
+    QCOMPARE(spedchecks::listadosNo9900(m_lines), actual);
     for (const char *reg : {"0100", "0150", "0175", "0190", "0200", "0205", "0220", "0300", "0450", "0460", "C110",
                             "C140", "C141", "C160", "C173", "C191", "D100", "D190", "D500", "D590", "G110", "G125",
                             "H005", "H010", "K100", "K200", "1601"})

@@ -1,12 +1,11 @@
-#include "RecordingPrompter.h"
-#include "TestDb.h"
+#include "SpedWindowTest.h"
 
 #include "app/FormPrincipal.h"
 #include "app/Login.h"
 #include "db/demo/DemoDatabase.h"
 #include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
-#include "sped/SpedFiscalWorker.h"
+#include "sped/SpedWorker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,7 +30,7 @@
 using namespace orvel;
 using namespace orvel::gui;
 
-class TestSpedFiscalWindow : public QObject {
+class TestSpedFiscalWindow : public SpedWindowTest {
     Q_OBJECT
 
 private slots:
@@ -62,44 +61,22 @@ private slots:
 
 private:
     std::unique_ptr<TfrmSpedFiscal> open(const QDate &hoje);
-    QString outputFolder() const { return m_dir.filePath(QStringLiteral("saida")); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<FormPrincipal> m_main;
-    std::unique_ptr<RecordingPrompter> m_prompter;
 };
 
 void TestSpedFiscalWindow::initTestCase()
 {
-    const QString settings = m_dir.filePath(QStringLiteral("settings.ini"));
-    qputenv("ORVEL_SETTINGS", settings.toUtf8());
-    qputenv("ORVEL_CONFIG_DIR", m_dir.path().toUtf8());
-    QFile f(settings);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Saida]\nPastaEfdIcmsIpi=" + outputFolder().toUtf8() + "\n");
-    f.close();
-    createDemoDatabase(m_dir.filePath(QStringLiteral("template.db")), {QDate(2026, 2, 1), 1, 3});
+    preparaDemo("PastaEfdIcmsIpi");
 }
 
 void TestSpedFiscalWindow::init()
 {
-    const QString file = m_dir.filePath(QStringLiteral("demo.db"));
-    QFile::remove(file);
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("template.db")), file));
-    m_db = openTestDatabase(file, false);
-    m_prompter = std::make_unique<RecordingPrompter>();
-    m_main = std::make_unique<FormPrincipal>(*m_db);
-    m_main->session() = *tryLogin(*m_db, QStringLiteral("DEMO"), QStringLiteral("demo"));
-    QDir(outputFolder()).removeRecursively();
+    abreDemo();
 }
 
 void TestSpedFiscalWindow::cleanup()
 {
     m_prompter->answers = {true};
-    m_main.reset();
-    m_prompter.reset();
-    m_db.reset();
+    fechaDemo();
 }
 
 std::unique_ptr<TfrmSpedFiscal> TestSpedFiscalWindow::open(const QDate &hoje)
@@ -352,19 +329,7 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.
-    const QString pasta = m_dir.filePath(QStringLiteral("cli"));
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_SENHA"), QStringLiteral("demo"));
-    cli.setProcessEnvironment(env);
-    cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
-              {"sped-fiscal", "--database", m_dir.filePath(QStringLiteral("demo.db")), "--usuario", "DEMO",
-               "--data-nfce", "emissao", "--inicio", "01/02/2026", "--fim", "28/02/2026", "--pasta", pasta});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-    QFile daJanela(w->arquivoGerado()), daLinha(QDir(pasta).filePath(QFileInfo(w->arquivoGerado()).fileName()));
-    QVERIFY(daJanela.open(QIODevice::ReadOnly) && daLinha.open(QIODevice::ReadOnly));
-    QVERIFY(daJanela.readAll() == daLinha.readAll());
+    confereComALinhaDeComando(QStringLiteral("sped-fiscal"), w->arquivoGerado());
 }
 
 void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
@@ -378,7 +343,7 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
     QVERIFY(w->close());
     w.reset();
     const int messages = int(m_prompter->texts().size());
-    SpedFiscalWorker::encerraTodas();
+    SpedWorker::encerraTodas();
     QCoreApplication::processEvents();
     QCOMPARE(int(m_prompter->texts().size()), messages); // nothing shown for a window that is gone
     // Never a half-written file: the folder holds the whole file or nothing

@@ -27,4 +27,7 @@ export ORVEL_RECORD_SQL="$work/statements.jsonl"
 "$bin/tst_validacaocadastros" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --inventario A --tipos 00 --pasta "$work/sped" > /dev/null
+"$bin/tst_piscofins" > /dev/null
+ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-piscofins --database "$work/demo.db" --usuario DEMO \
+  --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --pasta "$work/piscofins" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"

@@ -4,7 +4,8 @@
 #include "LoginWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "sped/SpedFiscalWindow.h"
-#include "sped/SpedFiscalWorker.h"
+#include "sped/SpedPisCofinsWindow.h"
+#include "sped/SpedWorker.h"
 #include "Prompter.h"
 #include "config/AppSettings.h"
 #include "db/DatabaseError.h"
@@ -49,13 +50,15 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
     registerWindow(QStringLiteral("validarCadastros"),
                    [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
+    registerWindow(QStringLiteral("spedPisCofins"),
+                   [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
 }
 
 FormPrincipal::~FormPrincipal()
 {
     // A generation still running after its window closed works on a
     // connection opened from this window's database: it ends before that.
-    SpedFiscalWorker::encerraTodas();
+    SpedWorker::encerraTodas();
 }
 
 QString FormPrincipal::compilacao()

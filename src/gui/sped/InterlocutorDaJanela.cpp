@@ -23,8 +23,8 @@ constexpr int kEsperaMs = 50;
 
 } // namespace
 
-InterlocutorDaJanela::InterlocutorDaJanela(QWidget *janela, const std::atomic<bool> &cancelar)
-    : m_janela(janela), m_cancelar(cancelar)
+InterlocutorDaJanela::InterlocutorDaJanela(QPointer<QWidget> janela, std::shared_ptr<const std::atomic<bool>> cancelar)
+    : m_janela(std::move(janela)), m_cancelar(std::move(cancelar))
 {
 }
 
@@ -65,7 +65,7 @@ bool InterlocutorDaJanela::naJanela(std::function<bool(QWidget *)> pergunta)
         resposta->pronta.release();
     });
     while (!resposta->pronta.tryAcquire(1, kEsperaMs))
-        if (m_cancelar.load())
+        if (m_cancelar->load())
             return false;
     return resposta->valor;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "sped/fiscal/VerificacoesSpedFiscal.h"
+#include "sped/common/GeracaoSped.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace orvel::gui {
 
@@ -15,9 +16,9 @@ namespace orvel::gui {
 // checks wait for the answer. The wait gives up, as a "no", when the
 // generation is cancelled or the window is gone, so closing the window or
 // the program never hangs on a question nobody will answer.
-class InterlocutorDaJanela : public sped::fiscal::Interlocutor {
+class InterlocutorDaJanela : public sped::Interlocutor {
 public:
-    InterlocutorDaJanela(QWidget *janela, const std::atomic<bool> &cancelar);
+    InterlocutorDaJanela(QPointer<QWidget> janela, std::shared_ptr<const std::atomic<bool>> cancelar);
 
     void atencao(const QString &texto) override;
     void erro(const QString &texto) override;
@@ -28,7 +29,7 @@ private:
     bool naJanela(std::function<bool(QWidget *)> pergunta);
 
     QPointer<QWidget> m_janela;
-    const std::atomic<bool> &m_cancelar;
+    std::shared_ptr<const std::atomic<bool>> m_cancelar;
 };
 
 } // namespace orvel::gui

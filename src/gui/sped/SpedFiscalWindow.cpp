@@ -1,9 +1,10 @@
 #include "SpedFiscalWindow.h"
 
 #include "LinhasDoArquivo.h"
-#include "SpedFiscalWorker.h"
-#include "app/FormPrincipal.h"
+#include "GeracaoNaJanela.h"
+#include "JanelaSped.h"
 #include "app/PastaDoArquivo.h"
+#include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "config/QuenvarIni.h"
 #include "fields/FormHelpers.h"
@@ -11,7 +12,6 @@
 #include "fields/Texto.h"
 #include "fields/ValorDigitado.h"
 #include "app/Erros.h"
-#include "sped/fiscal/CorrecaoReducoesZ.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
 #include "sped/fiscal/Participantes1601.h"
@@ -26,9 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontDatabase>
-#include <QFileInfo>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,7 +35,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListView>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,28 +75,6 @@ QComboBox *simNao(QWidget *parent, const char *name)
     combo->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
     combo->setCurrentIndex(-1);
     return combo;
-}
-
-QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, int current)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->addItems(items);
-    combo->setCurrentIndex(current);
-    // Long items (the inventory reasons) must not widen the window past a
-    // laptop's screen: the combo shows what fits and lists the whole text.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(18);
-    return combo;
-}
-
-QDateEdit *campoData(QWidget *parent, const char *name, const QString &format)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setDisplayFormat(format);
-    edit->setCalendarPopup(true);
-    return edit;
 }
 
 // An amount as the user typed it ("1.234,5", "1500.5" or "-3"), exact; 0
@@ -179,14 +154,6 @@ QLineEdit *valor(QWidget *parent, const char *name)
         edit->setText((digitado.negativo() ? Valor() : digitado).texto(2));
     });
     return edit;
-}
-
-QPushButton *botao(QWidget *parent, const QString &text, const char *name)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -397,7 +364,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
     m_barra->setValue(0);
     m_gerar = botao(page, QStringLiteral("Gerar Arquivo"), "btnGerar");
     m_cancelar = botao(page, QStringLiteral("Cancelar"), "btnCancelar");
-    m_cancelar->setEnabled(false);
+    m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair1601");
     connect(m_gerar, &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
     connect(m_cancelar, &QPushButton::clicked, this, &TfrmSpedFiscal::cancelar);
@@ -429,17 +396,8 @@ QWidget *TfrmSpedFiscal::pagina1601()
 QWidget *TfrmSpedFiscal::paginaArquivo()
 {
     auto *page = new QWidget;
-    // The file is shown through a model over its line offsets: a month of a
-    // large store has a million lines, far too many for a text widget.
     m_linhas = new LinhasDoArquivo(this);
-    m_memo = new QListView(page);
-    m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->setModel(m_linhas);
-    m_memo->setUniformItemSizes(true);
-    m_memo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_memo = visaoDoArquivo(page, m_linhas);
     QPushButton *salvar = botao(page, QStringLiteral("Salvar"), "btnSalvarArquivo");
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
     connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvar);
@@ -483,11 +441,8 @@ void TfrmSpedFiscal::salvaQuestionario()
 
 void TfrmSpedFiscal::paginaAlterada(int index)
 {
-    if (index != ArquivoGerado && m_maximizouAoGerar) {
-        m_maximizouAoGerar = false;
-        if (parentWidget())
-            parentWidget()->showNormal();
-    }
+    if (index != ArquivoGerado)
+        restauraTamanho(this, m_maximizouAoGerar);
     try {
         if (index == GerarEfd && !sped::fiscal::Questionario1010::completo(m_owner->database()))
             prompter().information(this, QStringLiteral("Informação"),
@@ -649,9 +604,14 @@ QList<sped::fiscal::Linha1601> TfrmSpedFiscal::linhas1601() const
     return linhas;
 }
 
+bool TfrmSpedFiscal::gerando() const
+{
+    return m_geracao->gerando();
+}
+
 void TfrmSpedFiscal::gerarArquivo()
 {
-    if (m_gerando)
+    if (gerando())
         return;
     m_gerar->setEnabled(false);
     if (m_dataNfce->currentIndex() < 0) {
@@ -674,96 +634,47 @@ void TfrmSpedFiscal::gerarArquivo()
     // The file of an earlier run is no longer the one this window shows.
     m_arquivo.clear();
     m_linhas->limpa();
-    m_barra->setValue(0);
-    m_cancelar->setEnabled(true);
-    m_gerando = true;
-    m_cancelamento = std::make_shared<std::atomic<bool>>(false);
-    SpedFiscalWorker *worker =
-        SpedFiscalWorker::cria(m_owner->database(), p, pasta, m_owner->session().userName, this, m_cancelamento);
-    m_conexoes = {
-        connect(worker, &SpedFiscalWorker::progress, m_barra, &QProgressBar::setValue),
-        connect(worker, &SpedFiscalWorker::finished, this, &TfrmSpedFiscal::gerado),
-        connect(worker, &SpedFiscalWorker::desistiu, this, &TfrmSpedFiscal::terminou),
-        connect(worker, &SpedFiscalWorker::failed, this,
-                [this](const QString &message) {
-                    terminou();
-                    m_barra->setValue(0);
-                    prompter().error(this, QStringLiteral("Erro"), message);
-                }),
-        connect(worker, &SpedFiscalWorker::cancelled, this,
-                [this] {
-                    terminou();
-                    m_barra->setValue(0);
-                    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Geração cancelada."));
-                }),
-    };
-    worker->inicia(); // from here on the worker belongs to its thread
+    m_geracao->inicia(
+        m_owner->database(),
+        [p, pasta, usuario = m_owner->session().userName](Database &db, sped::Interlocutor &interlocutor,
+                                                           const sped::Progress &progresso)
+            -> std::optional<sped::ArquivoGerado> {
+            if (!sped::fiscal::verificaSpedFiscal(db, p, usuario, pasta, interlocutor))
+                return std::nullopt;
+            return sped::fiscal::gerarArquivoSpedFiscal(db, p, pasta, progresso);
+        },
+        [this](const QString &file) { gerado(file); });
 }
 
 void TfrmSpedFiscal::cancelar()
 {
-    if (m_cancelamento)
-        m_cancelamento->store(true);
+    m_geracao->cancela();
 }
 
-void TfrmSpedFiscal::terminou()
+void TfrmSpedFiscal::gerado(const QString &file)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_conexoes))
-        disconnect(c);
-    m_conexoes.clear();
-    m_cancelamento.reset();
-    m_gerando = false;
-    m_cancelar->setEnabled(false);
-    m_gerar->setEnabled(true);
-}
-
-void TfrmSpedFiscal::gerado(const QString &file, int)
-{
-    terminou();
     m_arquivo = file;
     m_linhas->abre(file);
     m_pages->setCurrentIndex(ArquivoGerado);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !sub->isMaximized()) {
-        m_maximizouAoGerar = true;
-        sub->showMaximized();
-    }
+    m_maximizouAoGerar = maximizaParaOArquivo(this);
     perguntaAbrirPasta(this, m_arquivo);
 }
 
 void TfrmSpedFiscal::salvar()
 {
-    // The generation saved the file as it wrote it; "Salvar" confirms that
-    // it is still there, whole, under its name.
-    if (m_arquivo.isEmpty())
-        return;
-    if (!QFileInfo(m_arquivo).isFile()) {
-        prompter().error(this, QStringLiteral("Erro"), QString::fromUtf8(sped::fiscal::kMsgErroSalvarSped));
-        return;
-    }
-    perguntaAbrirPasta(this, m_arquivo);
+    confirmaArquivoSalvo(this, m_arquivo);
 }
 
 void TfrmSpedFiscal::corrigeReducoesZ()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        sped::fiscal::CorrecaoReducoesZ(m_owner->database(), {m_inicio->date(), m_fim->date()}).executa();
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-        return;
-    }
-    QGuiApplication::restoreOverrideCursor();
-    prompter().information(this, QStringLiteral("Informação"),
-                           QString::fromUtf8(sped::fiscal::kMsgCorrecaoReducoesOk));
+    gui::corrigeReducoesZ(this, m_owner->database(), {m_inicio->date(), m_fim->date()});
 }
 
 void TfrmSpedFiscal::closeEvent(QCloseEvent *event)
 {
     // The worker stops at its next check and cleans up after itself; the
     // window does not wait for it.
-    cancelar();
-    terminou();
+    m_geracao->encerra();
     event->accept();
 }
 

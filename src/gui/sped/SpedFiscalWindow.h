@@ -24,6 +24,7 @@ class QTableWidget;
 namespace orvel::gui {
 
 class FormPrincipal;
+class GeracaoNaJanela;
 class LinhasDoArquivo;
 
 // "SPED Fiscal": the block 1 questionnaire, the file's parameters, the
@@ -52,7 +53,7 @@ public:
     LinhasDoArquivo *linhasDoArquivo() const { return m_linhas; }
     QProgressBar *barraStatus() const { return m_barra; }
     QString arquivoGerado() const { return m_arquivo; }
-    bool gerando() const { return m_gerando; }
+    bool gerando() const;
 
     // The parameters as the window holds them.
     sped::fiscal::SpedFiscalParams parametros() const;
@@ -86,8 +87,7 @@ private:
     int linhaImportadaOuLivre(const QString &codigo);
     void excluiLinha(int row);
     QList<sped::fiscal::Linha1601> linhas1601() const;
-    void gerado(const QString &file, int lines);
-    void terminou();
+    void gerado(const QString &file);
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;
@@ -121,9 +121,7 @@ private:
     LinhasDoArquivo *m_linhas = nullptr;
     QString m_arquivo;
     bool m_maximizouAoGerar = false;
-    bool m_gerando = false;
-    std::shared_ptr<std::atomic<bool>> m_cancelamento; // shared with the running worker
-    QList<QMetaObject::Connection> m_conexoes;
+    GeracaoNaJanela *m_geracao = nullptr;
 };
 
 } // namespace orvel::gui

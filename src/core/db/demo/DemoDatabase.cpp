@@ -1,6 +1,7 @@
 #include "DemoDatabase.h"
 
 #include "DemoBuilder.h"
+#include "DemoPisCofins.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
     try {
         auto db = Database::createSqliteFile(building, QStringLiteral("demo-") + QUuid::createUuid().toString());
         demo::DemoBuilder(*db, options).build();
+        demo::insertPisCofins(*db, options.month);
     } catch (...) {
         QFile::remove(building);
         throw;

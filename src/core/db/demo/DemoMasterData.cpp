@@ -136,7 +136,7 @@ void DemoBuilder::insertFiscalTables()
         const bool saida = code.startsWith(u'5') || code.startsWith(u'6');
         m_writer.insert(QStringLiteral("cfop"),
                         {{"cdCfop", code}, {"cdSubCFOP", QString()}, {"dsCfop", QString::fromUtf8(c.descricao)},
-                         {"dsStatus", QString()}, {"gerar_piscofins", "S"}, {"zerar_piscofins", "N"},
+                         {"dsStatus", QString()}, {"gerar_piscofins", 0}, {"zerar_piscofins", 0},
                          {"CFP_flGeraDebitoCredito_ICMS", "S"}, {"dsCFOP_Sai_na_Nota", saida ? code : QString()}});
     }
     for (const auto &[code, text] : situacoesTributarias())

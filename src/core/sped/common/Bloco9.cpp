@@ -1,5 +1,7 @@
 #include "Bloco9.h"
 
+#include <stdexcept>
+
 namespace orvel::sped {
 
 int TBloco9::Gerar(const Resumo &vetor, EscritorSped &escritor)
@@ -30,6 +32,19 @@ int TBloco9::Gerar(const Resumo &vetor, EscritorSped &escritor)
     const int total = linhasDoBloco + linhasDoArquivo;
     escritor.escreve(SpedLine(QStringLiteral("9999")).add(total));
     return total;
+}
+
+int concluiArquivo(TBloco9 &bloco9, EscritorSped &escritor, const QStringList &ordem, const Progress &progresso,
+                   int percentualDaTabela)
+{
+    const Resumo resumo = escritor.resumo(ordem);
+    progresso.at(percentualDaTabela);
+    // Block 9 counts from the table, the writer counted the lines: they can
+    // only differ if a line went around the count.
+    if (bloco9.Gerar(resumo, escritor) != escritor.total())
+        throw std::logic_error("O total do registro 9999 difere das linhas escritas.");
+    progresso.at(100);
+    return escritor.total();
 }
 
 } // namespace orvel::sped

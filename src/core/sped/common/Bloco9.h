@@ -13,4 +13,9 @@ public:
     int Gerar(const Resumo &vetor, EscritorSped &escritor);
 };
 
+// Ends a file: the count table in the file's register order (`ordem`),
+// then block 9 from it. Returns the file's number of lines.
+int concluiArquivo(TBloco9 &bloco9, EscritorSped &escritor, const QStringList &ordem, const Progress &progresso,
+                   int percentualDaTabela);
+
 } // namespace orvel::sped

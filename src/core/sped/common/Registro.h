@@ -2,6 +2,7 @@
 
 #include "EscritorSped.h"
 
+#include <QList>
 #include <QString>
 
 namespace orvel::sped {
@@ -42,5 +43,52 @@ protected:
 private:
     QChar m_letra;
 };
+
+// A block of one file, given that file's generation context (what its
+// blocks share: connection, parameters, what an earlier block learned).
+template <typename Contexto>
+class BlocoDoArquivo : public BlocoSped {
+public:
+    using BlocoSped::BlocoSped;
+
+    // Whether the block belongs to the file at all for these parameters.
+    virtual bool presente(const Contexto &) const { return true; }
+    virtual void Gerar(Contexto &ctx, EscritorSped &escritor) = 0;
+};
+
+// A block whose registers this program does not write: the opening line
+// without data (IND_MOV "1") and the closing line.
+template <typename Contexto>
+class BlocoSemDados : public BlocoDoArquivo<Contexto> {
+public:
+    using BlocoDoArquivo<Contexto>::BlocoDoArquivo;
+    void Gerar(Contexto &, EscritorSped &escritor) override
+    {
+        this->abre(escritor, false);
+        this->fecha(escritor);
+    }
+};
+
+// One step of a file: a block and the progress reached when it ends.
+template <typename Contexto>
+struct EtapaDoArquivo {
+    BlocoDoArquivo<Contexto> *bloco;
+    int percentual;
+};
+
+// Writes the blocks of a file in order, from `percentual` on; each block
+// sees its own share of the progress in the context.
+template <typename Contexto>
+void geraBlocos(const QList<EtapaDoArquivo<Contexto>> &etapas, Contexto &ctx, EscritorSped &escritor,
+                const Progress &progresso, int percentual)
+{
+    for (const EtapaDoArquivo<Contexto> &etapa : etapas) {
+        ctx.progresso = progresso.faixa(percentual, etapa.percentual);
+        if (etapa.bloco->presente(ctx))
+            etapa.bloco->Gerar(ctx, escritor);
+        percentual = etapa.percentual;
+        progresso.at(percentual);
+    }
+}
 
 } // namespace orvel::sped

@@ -1,6 +1,7 @@
 #include "Bloco0.h"
 
 #include "fields/Texto.h"
+#include "sped/common/Contabilista.h"
 
 namespace orvel::sped::fiscal {
 
@@ -66,26 +67,9 @@ void TRegistro0005::Gerar(Database &CONEXAO, EscritorSped &escritor)
 
 void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
 {
-    Cursor c = CONEXAO.cursor(QStringLiteral(
-        "select {top(1)}nmPessoa, dsCpf, dsCrc, dsCnpj, dsCep, dsEndereco, nrNumero, dsComplemento, dsBairro, "
-        "dsFone, dsFax, dsEmail, COD_MUN from contabilista{nolock}{limit(1)}"));
-    const auto campo = [&c](const char *nome) { return c.texto(c.coluna(QLatin1String(nome))); };
-    if (!c.next() || campo("nmPessoa").isEmpty())
-        return;
-    escreve(escritor, linha()
-                          .add(campo("nmPessoa"))
-                          .addDigits(campo("dsCpf"))
-                          .add(campo("dsCrc"))
-                          .addDigits(campo("dsCnpj"))
-                          .addDigits(campo("dsCep"))
-                          .add(campo("dsEndereco"))
-                          .add(campo("nrNumero"))
-                          .add(campo("dsComplemento"))
-                          .add(campo("dsBairro"))
-                          .addDigits(campo("dsFone"))
-                          .addDigits(campo("dsFax"))
-                          .add(campo("dsEmail"))
-                          .addDigits(campo("COD_MUN")));
+    const std::optional<Contabilista> contabilista = leContabilista(CONEXAO);
+    if (contabilista && !contabilista->nome.isEmpty())
+        escreve(escritor, contabilista->linha);
 }
 
 void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor)

@@ -36,18 +36,6 @@ bool temComposicao(const QString &tipoItem)
 
 } // namespace
 
-void UnidadesDeclaradas::inclui(const QString &unidade)
-{
-    const QString texto = unidade.trimmed();
-    if (!texto.isEmpty() && !m_porChave.contains(chave(texto)))
-        m_porChave.insert(chave(texto), texto);
-}
-
-QString UnidadesDeclaradas::declarada(const QString &unidade) const
-{
-    return m_porChave.value(chave(unidade), unidade.trimmed());
-}
-
 void TRegistro0190::carrega(Database &CONEXAO, const SpedFiscalParams &p, UnidadesDeclaradas &unidades)
 {
     const Registro0200Args args = argumentosDosItens(p);

@@ -1,6 +1,7 @@
 #include "Bloco0.h"
 
 #include "fields/Texto.h"
+#include "sped/common/Participante0150.h"
 
 namespace orvel::sped::fiscal {
 
@@ -98,26 +99,10 @@ void TRegistro0150::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
     sql += QStringLiteral(" order by 1");
 
     Cursor c = CONEXAO.cursor(sql, params);
-    const int codigo = c.coluna(QStringLiteral("COD_PART")), nome = c.coluna(QStringLiteral("NOME")),
-              cnpj = c.coluna(QStringLiteral("CNPJ")), cpf = c.coluna(QStringLiteral("CPF")),
-              ie = c.coluna(QStringLiteral("IE")), municipio = c.coluna(QStringLiteral("cdMunicipio")),
-              logradouro = c.coluna(QStringLiteral("nmLogradouro")), numero = c.coluna(QStringLiteral("nrNumero")),
-              complemento = c.coluna(QStringLiteral("dsComplemento")), bairro = c.coluna(QStringLiteral("dsBairro"));
+    const ColunasParticipante colunas = ColunasParticipante::de(c);
     while (c.next()) {
-        escreve(escritor, linha()
-                              .add(c.texto(codigo))
-                              .add(c.texto(nome))
-                              .add("1058")
-                              .addDigits(c.textoBruto(cnpj))
-                              .addDigits(c.textoBruto(cpf))
-                              .addDigits(c.textoBruto(ie))
-                              .add(c.texto(municipio))
-                              .add(QString())
-                              .add(c.texto(logradouro))
-                              .add(c.texto(numero))
-                              .add(c.texto(complemento))
-                              .add(c.texto(bairro)));
-        FRegistro0175.Gerar(SomenteNumeros(c.texto(codigo)).toLongLong(), escritor);
+        escreve(escritor, linhaDoParticipante(c, colunas));
+        FRegistro0175.Gerar(SomenteNumeros(c.texto(colunas.codigo)).toLongLong(), escritor);
     }
 }
 

@@ -23,26 +23,8 @@ struct ContextoFiscal {
 };
 
 // A block of the SPED Fiscal file.
-class BlocoFiscal : public BlocoSped {
-public:
-    using BlocoSped::BlocoSped;
-
-    // Whether the block belongs to the file at all for these parameters.
-    virtual bool presente(const ContextoFiscal &) const { return true; }
-    virtual void Gerar(ContextoFiscal &ctx, EscritorSped &escritor) = 0;
-};
-
-// A block whose registers are not written by this program: the opening line
-// without data and the closing line.
-class TBlocoSemDados : public BlocoFiscal {
-public:
-    using BlocoFiscal::BlocoFiscal;
-    void Gerar(ContextoFiscal &, EscritorSped &escritor) override
-    {
-        abre(escritor, false);
-        fecha(escritor);
-    }
-};
+using BlocoFiscal = BlocoDoArquivo<ContextoFiscal>;
+using TBlocoSemDados = BlocoSemDados<ContextoFiscal>;
 
 // Block B (ISS of the Federal District) exists only from periods of 2019 on.
 class TBlocoB : public TBlocoSemDados {

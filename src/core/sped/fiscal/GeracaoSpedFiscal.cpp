@@ -3,62 +3,34 @@
 #include "SpedFiscal.h"
 #include "config/AppSettings.h"
 #include "db/Procedures.h"
-#include "sped/common/SpedFileWriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace orvel::sped::fiscal {
 
-const char *const kMsgErroSalvarSped =
-    "Erro ao salvar arquivo, favor verifique o seu CNPJ no cadastro e tente novamente!";
-
 namespace {
 
-const char *const kPastaPadrao = "../Fiscal/EFD ICMS-IPI";
-
-bool usable(const QString &folder)
-{
-    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
-}
-
-void criaPasta(const QString &pasta)
-{
-    if (!QDir().mkpath(pasta))
-        throw FileError(QString::fromUtf8(kMsgErroSalvarSped) + u'\r'
-                        + QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
-}
+const QString kChavePasta = QStringLiteral("Saida/PastaEfdIcmsIpi");
+const QString kPastaPadrao = QStringLiteral("../Fiscal/EFD ICMS-IPI");
 
 } // namespace
 
 QString pastaSpedFiscal()
 {
-    const QString configured = AppSettings().value(QStringLiteral("Saida/PastaEfdIcmsIpi"));
-    if (!configured.isEmpty())
-        return configured;
-    if (QCoreApplication::instance()) {
-        const QString beside =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(kPastaPadrao));
-        if (usable(beside))
-            return beside;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Fiscal/EFD ICMS-IPI");
+    return pastaDeSaida(kChavePasta, kPastaPadrao);
 }
 
 QString descricaoPastaSpedFiscal()
 {
-    return QStringLiteral("Saida/PastaEfdIcmsIpi, ou %1 ao lado do programa").arg(QString::fromLatin1(kPastaPadrao));
+    return descricaoPastaDeSaida(kChavePasta, kPastaPadrao);
 }
 
 bool verificaSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &pasta,
                         Interlocutor &interlocutor)
 {
     p.valida();
-    criaPasta(pasta);
-    return verificaAntesDeGerar(db, p, usuario, QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log")),
-                                interlocutor);
+    criaPastaSped(pasta);
+    return verificaAntesDeGerar(db, p, usuario, arquivoLogNotas(pasta), interlocutor);
 }
 
 ArquivoGerado gerarArquivoSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &pasta,
@@ -72,25 +44,16 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, co
                                      const QString &pasta, const Progress &progresso)
 {
     p.valida();
-    criaPasta(pasta);
-    const QString cnpj =
-        db.scalar(QStringLiteral("select {top(1)}dsCGC from configuracao{nolock} order by cdConfiguracao{limit(1)}"))
-            .toString();
-    const QString caminho = QDir(pasta).filePath(nomeArquivoSpedFiscal(p.periodo.inicial, cnpj));
-    const QString falha = QString::fromUtf8(kMsgErroSalvarSped);
-    SpedFileWriter writer(caminho, falha);
-    if (!writer.open())
-        throw FileError(falha + u'\r' + writer.errorString());
-
-    limpaItensDoPeriodo(db, p.periodo);
+    criaPastaSped(pasta);
+    const QString caminho = QDir(pasta).filePath(nomeArquivoSpedFiscal(p.periodo.inicial, cnpjEmpresa(db)));
     SpedFiscalParams parametros = p;
     if (parametros.gerarApuracaoIcms && parametros.codigoReceitaIcms.isEmpty())
         parametros.codigoReceitaIcms = AppSettings().value(QStringLiteral("Apuracao/CodigoReceitaIcms"));
-    TSpedFiscal arquivo;
-    const int linhas = arquivo.Gerar(db, procedimentos, parametros, writer, progresso);
-    if (!writer.commit())
-        throw FileError(falha + u'\r' + writer.errorString());
-    return {caminho, linhas};
+    return gravaArquivoSped(caminho, [&](LineSink &sink) {
+        limpaItensDoPeriodo(db, p.periodo);
+        TSpedFiscal arquivo;
+        return arquivo.Gerar(db, procedimentos, parametros, sink, progresso);
+    });
 }
 
 } // namespace orvel::sped::fiscal

@@ -29,10 +29,7 @@ QString descricaoPastaSpedFiscal();
 bool verificaSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &pasta,
                         Interlocutor &interlocutor);
 
-struct ArquivoGerado {
-    QString caminho;
-    int linhas = 0;
-};
+using sped::ArquivoGerado;
 
 // Validates the parameters, cleans the period's items, generates the file and
 // saves it in `pasta` under its fixed name. Any failure throws (database,
@@ -44,6 +41,6 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, const SpedFiscalParams &p, co
 ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, const SpedFiscalParams &p,
                                      const QString &pasta, const Progress &progresso = {});
 
-extern const char *const kMsgErroSalvarSped;
+using sped::kMsgErroSalvarSped;
 
 } // namespace orvel::sped::fiscal

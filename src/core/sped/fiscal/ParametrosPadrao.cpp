@@ -4,12 +4,6 @@
 
 namespace orvel::sped::fiscal {
 
-Period periodoPadrao(const QDate &hoje)
-{
-    const QDate anterior = hoje.addMonths(-1);
-    return Period::month(anterior.year(), anterior.month());
-}
-
 QString perfilPadrao(const QString &ufEmpresa, const QDate &fimPeriodo)
 {
     return ufEmpresa.trimmed() == u"BA" && fimPeriodo.year() >= 2023 ? QStringLiteral("A") : QStringLiteral("B");

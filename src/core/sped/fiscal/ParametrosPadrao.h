@@ -1,13 +1,13 @@
 #pragma once
 
 #include "SpedFiscalParams.h"
+#include "sped/common/GeracaoSped.h"
 
 namespace orvel::sped::fiscal {
 
 // The defaults the generation window opens with, shared with the command line.
 
-// The previous month, whole.
-Period periodoPadrao(const QDate &hoje);
+using sped::periodoPadrao;
 // "A" for a company of Bahia from periods ending in 2023 on, else "B".
 QString perfilPadrao(const QString &ufEmpresa, const QDate &fimPeriodo);
 // "A" (last purchase plus IPI, freight and ST) when the period starts or

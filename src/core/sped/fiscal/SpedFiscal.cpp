@@ -4,7 +4,6 @@
 #include "Registro1601Tabela.h"
 #include "fields/Texto.h"
 
-#include <stdexcept>
 
 namespace orvel::sped::fiscal {
 
@@ -40,22 +39,8 @@ int TSpedFiscal::Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedF
     if (p.gerarApuracaoIcms)
         escritor.setObservador(&FBlocoE.FApuracao);
     ContextoFiscal ctx{CONEXAO, procedimentos, p, {}, {}, {}};
-    int percentual = 10;
-    for (const Etapa &etapa : std::as_const(m_etapas)) {
-        ctx.progresso = progresso.faixa(percentual, etapa.percentual);
-        if (etapa.bloco->presente(ctx))
-            etapa.bloco->Gerar(ctx, escritor);
-        percentual = etapa.percentual;
-        progresso.at(percentual);
-    }
-    const Resumo resumo = escritor.resumo(ordemRegistros());
-    progresso.at(98);
-    // Block 9 counts from the table, the writer counted the lines: they can
-    // only differ if a line went around the count.
-    if (FBloco9.Gerar(resumo, escritor) != escritor.total())
-        throw std::logic_error("O total do registro 9999 difere das linhas escritas.");
-    progresso.at(100);
-    return escritor.total();
+    geraBlocos(m_etapas, ctx, escritor, progresso, 10);
+    return concluiArquivo(FBloco9, escritor, ordemRegistros(), progresso, 98);
 }
 
 QString nomeArquivoSpedFiscal(const QDate &inicio, const QString &cnpj)

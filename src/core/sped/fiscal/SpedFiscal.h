@@ -38,12 +38,7 @@ public:
     TBlocoB FBlocoB;
 
 private:
-    // The blocks in file order, each with the progress reached when it ends.
-    struct Etapa {
-        BlocoFiscal *bloco;
-        int percentual;
-    };
-    QList<Etapa> m_etapas;
+    QList<EtapaDoArquivo<ContextoFiscal>> m_etapas;
 };
 
 // "EFDICMSIPI_" + MMYYYY of the period start + "_" + the company's CNPJ

@@ -1,18 +1,9 @@
 #include "VerificacoesSpedFiscal.h"
 
-#include "config/GravacaoSegura.h"
 
 namespace orvel::sped::fiscal {
 
 namespace {
-
-bool naoHaDataNfce(const SpedFiscalParams &p, Interlocutor &i)
-{
-    if (p.dtEmissaoNFCe == 0 || p.dtEmissaoNFCe == 1)
-        return false;
-    i.atencao(QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência."));
-    return true;
-}
 
 bool periodoInvertido(const SpedFiscalParams &p, Interlocutor &i)
 {
@@ -61,65 +52,6 @@ bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
     return true;
 }
 
-bool nfceSemAutorizacao(Database &db, const SpedFiscalParams &p, const QString &usuario, Interlocutor &i)
-{
-    const SqlParams params = p.periodo.params();
-    const int count = db.scalar(QStringLiteral("select count(*) from xml_emitidos{nolock} where dtEmissao >= "
-                                               ":dtInicial and dtEmissao < :dtFinalMaisUm and "
-                                               "coalesce(nrprotocolo, '') = '' and nrCod_Sit in (0, 8)"),
-                                params)
-                          .toInt();
-    if (count == 0)
-        return false;
-    if (usuario != u"ADM") {
-        i.atencao(QStringLiteral("Existe (m) %1 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.")
-                      .arg(count));
-        return true;
-    }
-    return !i.confirma(QStringLiteral("Existe (m) %1 NFCe off line, deseja gerar mesmo assim?").arg(count));
-}
-
-void escreveLog(const QString &arquivoLog, const QStringList &linhas)
-{
-    QString texto = QStringLiteral("Numero  |Status|cdPessoa|Emissao\n") + QString(32, u'-') + u'\n';
-    for (const QString &l : linhas)
-        texto += l + u'\n';
-    gravaArquivo(arquivoLog, texto.toUtf8(),
-                 QStringLiteral("Não foi possível gravar a lista das notas sem itens."));
-}
-
-bool notasSemItens(Database &db, const SpedFiscalParams &p, const QString &usuario, const QString &arquivoLog,
-                   Interlocutor &i)
-{
-    const SqlParams params = p.periodo.params();
-    // An unused number (situation 5) never has items.
-    Cursor q = db.cursor(
-        QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, L.dtEmissao from Lancto L{nolock} "
-                       "where L.dsModelo in ('55', '65') and L.dtEmissao >= :dtInicial and L.dtEmissao < "
-                       ":dtFinalMaisUm and L.dsStatus <> 'Y' and coalesce(L.nrCod_Sit, 0) <> 5 and not exists ("
-                       "select 1 from itelcto I{nolock} where I.dsLancamento = L.dsLancamento and I.dsStatus = "
-                       "L.dsStatus and I.cdPessoa = L.cdPessoa) order by L.dtEmissao, L.dsLancamento"),
-        params);
-    QStringList linhas;
-    while (q.next())
-        linhas << QStringList{q.campo(0).toString().trimmed(), q.campo(1).toString(), q.campo(2).toString(),
-                              sqlDate(q.campo(3)).toString(QStringLiteral("dd/MM/yyyy"))}
-                      .join(QStringLiteral(" | "));
-    if (linhas.isEmpty())
-        return false;
-    escreveLog(arquivoLog, linhas);
-    i.abreArquivo(arquivoLog);
-    if (usuario != u"ADM") {
-        i.atencao(QStringLiteral("Existe (m) %1 notas que estão salvas com pendência. Você terá que resolver esse "
-                                 "problema antes de gerar o SPED.")
-                      .arg(linhas.size()));
-        return true;
-    }
-    return !i.confirma(
-        QStringLiteral("Existe (m) %1 notas que só estão salvas na tabela Lancto, deseja gerar mesmo assim?")
-            .arg(linhas.size()));
-}
-
 bool inventarioSemTipos(const SpedFiscalParams &p, Interlocutor &i)
 {
     if (!p.geraInventario() || !p.tiposdeprodutoinventario.isEmpty())
@@ -133,9 +65,9 @@ bool inventarioSemTipos(const SpedFiscalParams &p, Interlocutor &i)
 bool verificaAntesDeGerar(Database &db, const SpedFiscalParams &p, const QString &usuario,
                           const QString &arquivoLog, Interlocutor &i)
 {
-    return !(naoHaDataNfce(p, i) || periodoInvertido(p, i) || documentosSemCfop(db, p, i)
-             || reducoesSemTotais(db, p, i) || nfceSemAutorizacao(db, p, usuario, i)
-             || notasSemItens(db, p, usuario, arquivoLog, i) || inventarioSemTipos(p, i));
+    return !(paraSemDataNfce(p.dtEmissaoNFCe, i) || periodoInvertido(p, i) || documentosSemCfop(db, p, i)
+             || reducoesSemTotais(db, p, i) || paraPorNfceSemAutorizacao(db, p.periodo, usuario, i)
+             || paraPorNotasSemItens(db, p.periodo, usuario, arquivoLog, i) || inventarioSemTipos(p, i));
 }
 
 void limpaItensDoPeriodo(Database &db, const Period &periodo)

@@ -1,19 +1,11 @@
 #pragma once
 
 #include "SpedFiscalParams.h"
+#include "sped/common/GeracaoSped.h"
 
 namespace orvel::sped::fiscal {
 
-// What the checks before a generation need from whoever runs them (the
-// window answers with message boxes, the command line on the terminal).
-class Interlocutor {
-public:
-    virtual ~Interlocutor() = default;
-    virtual void atencao(const QString &texto) = 0; // title "Atenção"
-    virtual void erro(const QString &texto) = 0;    // title "Erro"
-    virtual bool confirma(const QString &texto) = 0; // title "Confirmação", Yes/No
-    virtual void abreArquivo(const QString &caminho) = 0;
-};
+using sped::Interlocutor;
 
 // Checks before generating, in order; false when one of them stops the
 // generation (its message already given). Only the user "ADM" may go on

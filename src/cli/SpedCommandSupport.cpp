@@ -1,0 +1,102 @@
+#include "SpedCommandSupport.h"
+
+#include "Commands.h"
+#include "Terminal.h"
+
+#include "app/Erros.h"
+#include "app/Login.h"
+#include "sped/common/Progress.h"
+
+namespace orvel::cli {
+
+namespace {
+
+QString clean(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+} // namespace
+
+void TerminalInterlocutor::atencao(const QString &texto)
+{
+    printError(clean(texto));
+}
+
+void TerminalInterlocutor::erro(const QString &texto)
+{
+    printError(clean(texto));
+}
+
+bool TerminalInterlocutor::confirma(const QString &texto)
+{
+    printError(clean(texto) + (m_sim ? QStringLiteral(" Sim (--sim).") : QStringLiteral(" Não (use --sim).")));
+    return m_sim;
+}
+
+void TerminalInterlocutor::abreArquivo(const QString &caminho)
+{
+    printError(QStringLiteral("Lista das notas gravada em %1").arg(caminho));
+}
+
+OpcoesSped::OpcoesSped(const QString &descricaoPasta)
+    : database(QStringLiteral("database"),
+               QStringLiteral("Banco SQLite (padrão: ConfSQL.ini). / SQLite database (default: ConfSQL.ini)."),
+               QStringLiteral("arquivo")),
+      usuario(QStringLiteral("usuario"),
+              QStringLiteral("Usuário do sistema (senha em ORVEL_SENHA ou digitada). / User (password from "
+                             "ORVEL_SENHA or typed)."),
+              QStringLiteral("nome")),
+      inicio(QStringLiteral("inicio"),
+             QStringLiteral("Primeiro dia, dd/mm/aaaa (padrão: mês anterior). / First day."), QStringLiteral("data")),
+      fim(QStringLiteral("fim"), QStringLiteral("Último dia, dd/mm/aaaa. / Last day."), QStringLiteral("data")),
+      dataNfce(QStringLiteral("data-nfce"),
+               QStringLiteral("Data das NFC-e em contingência: emissao ou envio (obrigatório). / Contingency NFC-e "
+                              "date: emissao or envio."),
+               QStringLiteral("opção")),
+      sim(QStringLiteral("sim"),
+          QStringLiteral("Responde sim às confirmações (usuário ADM). / Answer yes to confirmations.")),
+      pasta(QStringLiteral("pasta"),
+            QStringLiteral("Pasta do arquivo (padrão: %1). / Output folder.").arg(descricaoPasta),
+            QStringLiteral("pasta"))
+{
+}
+
+QString OpcoesSped::lePeriodo(const QCommandLineParser &parser, Period &periodo) const
+{
+    const auto data = [](const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); };
+    periodo = sped::periodoPadrao(QDate::currentDate());
+    if (parser.isSet(inicio))
+        periodo.inicial = data(parser.value(inicio));
+    if (parser.isSet(fim))
+        periodo.final = data(parser.value(fim));
+    if (!periodo.inicial.isValid() || !periodo.final.isValid())
+        return QStringLiteral("Datas inválidas: use dd/mm/aaaa.");
+    return {};
+}
+
+int OpcoesSped::leDataNfce(const QCommandLineParser &parser) const
+{
+    const QString opcao = parser.value(dataNfce);
+    return opcao == u"emissao" ? 0 : opcao == u"envio" ? 1 : -1;
+}
+
+QString logInSped(Database &db, const QString &usuario)
+{
+    if (usuario.isEmpty())
+        throw ErroMostrado(QStringLiteral("Informe o usuário com --usuario."));
+    const std::optional<Session> session = tryLogin(db, usuario, readPassword(QStringLiteral("Senha: ")));
+    // The same right as the menu entries: view on option 722.
+    if (!session || !session->rights.allows(722, QStringLiteral("V")))
+        throw ErroMostrado(QStringLiteral("Acesso Negado!"));
+    return session->userName;
+}
+
+sped::Progress progressoNoTerminal()
+{
+    sped::Progress progresso;
+    progresso.report = showProgress;
+    return progresso;
+}
+
+} // namespace orvel::cli

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sped/common/GeracaoSped.h"
+#include "sped/common/Progress.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QString>
+
+namespace orvel {
+class Database;
+}
+
+namespace orvel::cli {
+
+// What the SPED generation commands share.
+
+// The checks' messages and questions on the terminal. Questions are answered
+// by --sim (yes) or refused.
+class TerminalInterlocutor : public sped::Interlocutor {
+public:
+    explicit TerminalInterlocutor(bool sim) : m_sim(sim) {}
+    void atencao(const QString &texto) override;
+    void erro(const QString &texto) override;
+    bool confirma(const QString &texto) override;
+    void abreArquivo(const QString &caminho) override;
+
+private:
+    bool m_sim;
+};
+
+// The options every SPED command has, in Portuguese and English.
+struct OpcoesSped {
+    explicit OpcoesSped(const QString &descricaoPasta);
+
+    QCommandLineOption database, usuario, inicio, fim, dataNfce, sim, pasta;
+
+    QList<QCommandLineOption> todas() const { return {database, usuario, inicio, fim, dataNfce, sim, pasta}; }
+    // The period of --inicio and --fim, by default the previous month; the
+    // message when a date is not dd/mm/yyyy, else empty.
+    QString lePeriodo(const QCommandLineParser &parser, Period &periodo) const;
+    // --data-nfce: 0 issue date (emissao), 1 date sent (envio), -1 none.
+    int leDataNfce(const QCommandLineParser &parser) const;
+};
+
+// Logs the user in with the password from ORVEL_SENHA or typed, and checks
+// the right of the menu entry of the SPED files (view on option 722).
+// Returns the user's name; throws ErroMostrado when access is denied.
+QString logInSped(Database &db, const QString &usuario);
+
+// The progress callback for a terminal.
+sped::Progress progressoNoTerminal();
+
+// Parses the arguments of a SPED command with its options (`Opcoes::all`)
+// and runs it: gera(parser, opcoes) returns the exit code.
+template <typename Opcoes, typename Gera>
+int executaComandoSped(const QStringList &arguments, const QString &descricao, Gera gera)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(descricao);
+    parser.addHelpOption();
+    const Opcoes o;
+    parser.addOptions(o.all());
+    parser.process(arguments);
+    return gera(parser, o);
+}
+
+} // namespace orvel::cli

@@ -1,0 +1,165 @@
+#include "GeracaoSped.h"
+
+#include "SpedFileWriter.h"
+#include "app/Erros.h"
+#include "config/AppSettings.h"
+#include "config/GravacaoSegura.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace orvel::sped {
+
+const char *const kMsgErroSalvarSped =
+    "Erro ao salvar arquivo, favor verifique o seu CNPJ no cadastro e tente novamente!";
+
+namespace {
+
+bool usable(const QString &folder)
+{
+    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+}
+
+} // namespace
+
+QString pastaDeSaida(const QString &chave, const QString &padrao)
+{
+    const QString configured = AppSettings().value(chave);
+    if (!configured.isEmpty())
+        return configured;
+    if (QCoreApplication::instance()) {
+        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + padrao);
+        if (usable(beside))
+            return beside;
+    }
+    QString subpasta = padrao;
+    while (subpasta.startsWith(QStringLiteral("../")))
+        subpasta.remove(0, 3);
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + subpasta;
+}
+
+QString descricaoPastaDeSaida(const QString &chave, const QString &padrao)
+{
+    return QStringLiteral("%1, ou %2 ao lado do programa").arg(chave, padrao);
+}
+
+void criaPastaSped(const QString &pasta)
+{
+    if (!QDir().mkpath(pasta))
+        throw FileError(QString::fromUtf8(kMsgErroSalvarSped) + u'\r'
+                        + QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+}
+
+Period periodoPadrao(const QDate &hoje)
+{
+    const QDate anterior = hoje.addMonths(-1);
+    return Period::month(anterior.year(), anterior.month());
+}
+
+QString cnpjEmpresa(Database &db)
+{
+    return db.scalar(QStringLiteral("select {top(1)}dsCGC from configuracao{nolock} order by cdConfiguracao{limit(1)}"))
+        .toString();
+}
+
+ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera)
+{
+    const QString falha = QString::fromUtf8(kMsgErroSalvarSped);
+    SpedFileWriter writer(caminho, falha);
+    if (!writer.open())
+        throw FileError(falha + u'\r' + writer.errorString());
+    const int linhas = gera(writer);
+    if (!writer.commit())
+        throw FileError(falha + u'\r' + writer.errorString());
+    return {caminho, linhas};
+}
+
+bool paraSemDataNfce(int dtEmissaoNFCe, Interlocutor &i)
+{
+    if (dtEmissaoNFCe == 0 || dtEmissaoNFCe == 1)
+        return false;
+    i.atencao(QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência."));
+    return true;
+}
+
+int contaNfceSemAutorizacao(Database &db, const Period &periodo)
+{
+    return db.scalar(QStringLiteral("select count(*) from xml_emitidos{nolock} where dtEmissao >= :dtInicial and "
+                                    "dtEmissao < :dtFinalMaisUm and coalesce(nrprotocolo, '') = '' and "
+                                    "nrCod_Sit in (0, 8)"),
+                     periodo.params())
+        .toInt();
+}
+
+const char *const kPerguntaNfceSemAutorizacao = "Existe (m) %1 NFCe off line, deseja gerar mesmo assim?";
+
+bool paraPorNfceSemAutorizacao(Database &db, const Period &periodo, const QString &usuario, Interlocutor &i)
+{
+    const int count = contaNfceSemAutorizacao(db, periodo);
+    if (count == 0)
+        return false;
+    if (usuario != u"ADM") {
+        i.atencao(QStringLiteral("Existe (m) %1 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.")
+                      .arg(count));
+        return true;
+    }
+    return !i.confirma(QString::fromUtf8(kPerguntaNfceSemAutorizacao).arg(count));
+}
+
+namespace {
+
+QStringList notasSemItens(Database &db, const Period &periodo)
+{
+    // An unused number (situation 5) never has items.
+    Cursor q = db.cursor(
+        QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, L.dtEmissao from Lancto L{nolock} "
+                       "where L.dsModelo in ('55', '65') and L.dtEmissao >= :dtInicial and L.dtEmissao < "
+                       ":dtFinalMaisUm and L.dsStatus <> 'Y' and coalesce(L.nrCod_Sit, 0) <> 5 and not exists ("
+                       "select 1 from itelcto I{nolock} where I.dsLancamento = L.dsLancamento and I.dsStatus = "
+                       "L.dsStatus and I.cdPessoa = L.cdPessoa) order by L.dtEmissao, L.dsLancamento"),
+        periodo.params());
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringList{q.campo(0).toString().trimmed(), q.campo(1).toString(), q.campo(2).toString(),
+                              sqlDate(q.campo(3)).toString(QStringLiteral("dd/MM/yyyy"))}
+                      .join(QStringLiteral(" | "));
+    return linhas;
+}
+
+void escreveLog(const QString &arquivoLog, const QStringList &linhas)
+{
+    QString texto = QStringLiteral("Numero  |Status|cdPessoa|Emissao\n") + QString(32, u'-') + u'\n';
+    for (const QString &l : linhas)
+        texto += l + u'\n';
+    gravaArquivo(arquivoLog, texto.toUtf8(), QStringLiteral("Não foi possível gravar a lista das notas sem itens."));
+}
+
+} // namespace
+
+bool paraPorNotasSemItens(Database &db, const Period &periodo, const QString &usuario, const QString &arquivoLog,
+                          Interlocutor &i)
+{
+    const QStringList linhas = notasSemItens(db, periodo);
+    if (linhas.isEmpty())
+        return false;
+    escreveLog(arquivoLog, linhas);
+    i.abreArquivo(arquivoLog);
+    if (usuario != u"ADM") {
+        i.atencao(QStringLiteral("Existe (m) %1 notas que estão salvas com pendência. Você terá que resolver esse "
+                                 "problema antes de gerar o SPED.")
+                      .arg(linhas.size()));
+        return true;
+    }
+    return !i.confirma(
+        QStringLiteral("Existe (m) %1 notas que só estão salvas na tabela Lancto, deseja gerar mesmo assim?")
+            .arg(linhas.size()));
+}
+
+QString arquivoLogNotas(const QString &pasta)
+{
+    return QDir(pasta).filePath(QStringLiteral("orvel-fiscal.log"));
+}
+
+} // namespace orvel::sped

@@ -1,0 +1,190 @@
+#include "Bloco0.h"
+
+#include "DocumentosDoPeriodo.h"
+#include "fields/Texto.h"
+#include "sped/common/Contabilista.h"
+
+namespace orvel::sped::piscofins {
+
+namespace {
+
+// The company's row of `configuracao`, which 0000 and 0140 both read.
+struct Empresa {
+    QString nome, cnpj, uf, ie, municipio;
+};
+
+Empresa leEmpresa(Database &db)
+{
+    Cursor c = db.cursor(QStringLiteral("select {top(1)}dsRazaoSocial, dsCGC, dsUF, dsInscricao, codigo_municipio "
+                                        "from configuracao{nolock} order by cdConfiguracao{limit(1)}"));
+    if (!c.next())
+        throw DatabaseError(QStringLiteral("A tabela de configuração da empresa está vazia."));
+    return {c.texto(c.coluna("dsRazaoSocial")), SomenteLetrasNumeros(c.textoBruto(c.coluna("dsCGC"))),
+            c.texto(c.coluna("dsUF")), SomenteLetrasNumeros(c.textoBruto(c.coluna("dsInscricao"))),
+            c.texto(c.coluna("codigo_municipio"))};
+}
+
+QDate ultimoDiaDoMes(const QDate &dia)
+{
+    return QDate(dia.year(), dia.month(), dia.daysInMonth());
+}
+
+// Both PIS and COFINS of the item outside the non-cumulative incidence
+// (zero rate, suspension, exemption ...): CSTs 04 to 09.
+const char *const kCstsNaoTributados = "('04', '05', '06', '07', '08', '09')";
+
+} // namespace
+
+QString codVer(const QDate &inicio)
+{
+    if (inicio <= QDate(2018, 12, 31))
+        return QStringLiteral("004");
+    if (inicio <= QDate(2019, 12, 31))
+        return QStringLiteral("005");
+    return QStringLiteral("006");
+}
+
+void TRegistro0000::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    const SpedPisCofinsParams &p = ctx.p;
+    const Empresa empresa = leEmpresa(ctx.CONEXAO);
+    const int situacao = p.indicador_situacao_especial;
+    escreve(escritor, linha()
+                          .add(codVer(p.periodo.inicial))
+                          .add(p.tipo_escrituracao)
+                          .add(situacao >= 0 && situacao <= 4 ? QString::number(situacao) : QString())
+                          .add(reciboDoArquivo(p))
+                          .addData(p.periodo.inicial)
+                          .addData(ultimoDiaDoMes(p.periodo.final))
+                          .add(empresa.nome)
+                          .add(empresa.cnpj)
+                          .add(empresa.uf)
+                          .add(empresa.municipio)
+                          .add(QString())
+                          .add("00")
+                          .add(p.indicador_atividade));
+}
+
+void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
+{
+    const std::optional<Contabilista> contabilista = leContabilista(CONEXAO);
+    if (!contabilista)
+        throw DatabaseError(QStringLiteral("A tabela do contabilista (contabilista) está vazia."));
+    escreve(escritor, contabilista->linha);
+}
+
+void TRegistro0110::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    const QString incidencia = ctx.tpempresa == u"R" ? QStringLiteral("1")
+        : ctx.tpempresa == u"N"                       ? QStringLiteral("2")
+                                                      : QString();
+    const int criterio = ctx.p.INDICADOR_CRITERIO_APURACAO;
+    escreve(escritor, linha()
+                          .add(incidencia)
+                          .add(ctx.p.metodo_apropriacao)
+                          .add(1)
+                          .add(criterio == 1 || criterio == 2 || criterio == 9 ? QString::number(criterio)
+                                                                                : QString()));
+    // Proportional apportionment needs the split of the gross revenue.
+    if (ctx.p.metodo_apropriacao == u"2")
+        FRegistro0111.Gerar(ctx.CONEXAO, ctx.p.periodo, escritor);
+}
+
+void TRegistro0111::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
+{
+    const QString notas = QStringLiteral("L.dsModelo in ('01', '1B', '04', '55') and L.dtEmissao >= :dtInicial "
+                                         "and L.dtEmissao < :dtFinalMaisUm");
+    Cursor c = CONEXAO.cursor(
+        QStringLiteral("select (select coalesce(sum(L.vlValor), 0) from Lancto L{nolock} where %1) as TOTAL, "
+                       "(select coalesce(sum(I.nrQtd * I.vlUnitario), 0) from itelcto I{nolock} "
+                       "inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus "
+                       "and L.cdPessoa = I.cdPessoa inner join produto P{nolock} on P.cdProduto = I.cdProduto "
+                       "where %1 and I.dsPIS_CST in %2 and I.dsCofins_CST in %2) as NAO_TRIBUTADA")
+            .arg(notas, QLatin1String(kCstsNaoTributados)),
+        periodo.params());
+    c.next();
+    const Valor total = c.valor(c.coluna("TOTAL")), naoTributada = c.valor(c.coluna("NAO_TRIBUTADA"));
+    escreve(escritor, linha()
+                          .addValor(total - naoTributada)
+                          .addValor(naoTributada)
+                          .addValor(Valor())
+                          .addValor(Valor())
+                          .addValor(total));
+}
+
+void TRegistro0140::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    // 0190 must name every unit 0200 writes, so the items are read first.
+    UnidadesDeclaradas unidades;
+    FRegistro0200.carrega(ctx, unidades);
+
+    const Empresa empresa = leEmpresa(ctx.CONEXAO);
+    escreve(escritor, linha()
+                          .add(QString())
+                          .add(empresa.nome)
+                          .add(empresa.cnpj)
+                          .add(empresa.uf)
+                          .add(empresa.ie)
+                          .add(empresa.municipio)
+                          .add(QString())
+                          .add(QString()));
+    FRegistro0150.Gerar(ctx, escritor);
+    ctx.progresso.at(40);
+    FRegistro0190.Gerar(unidades, escritor);
+    FRegistro0200.Gerar(unidades, escritor);
+    ctx.progresso.at(80);
+    FRegistro0450.Gerar(ctx, escritor);
+}
+
+void TRegistro0450::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    SqlParams params = ctx.p.periodo.params();
+    QString itens = QStringLiteral("select 1 from itelcto I{nolock} where I.dsLancamento = L.dsLancamento and "
+                                   "I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa");
+    if (restritoAosGeradores(ctx.tpempresa))
+        itens += QStringLiteral(" and ") + condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params);
+    Cursor c = ctx.CONEXAO.cursor(
+        QStringLiteral("select distinct rtrim(ltrim(T.COD_INF)) as COD_INF, rtrim(ltrim(T.TXT_COMPL)) as TXT "
+                       "from TB_DADOS_COMP_SPED T{nolock} inner join Lancto L{nolock} on L.dsLancamento = "
+                       "T.dsLancamento and L.dsStatus = T.dsStatus and L.cdPessoa = T.cdPessoa "
+                       "where L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm and "
+                       "coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and exists (%1) order by 1, 2")
+            .arg(itens),
+        params);
+    while (c.next())
+        escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
+}
+
+void TRegistro0500::Gerar(Database &CONEXAO, EscritorSped &escritor)
+{
+    Cursor c = CONEXAO.cursor(QStringLiteral("select id, dtInclusao, Codigo, dsNome, dsTipo, dsNatureza, Nivel, "
+                                             "dsContaRelacionada, CnpjEstabelecimento from tb_Registro0500SPED{nolock} "
+                                             "order by id"));
+    const int data = c.coluna("dtInclusao"), codigo = c.coluna("Codigo"), nome = c.coluna("dsNome"),
+              tipo = c.coluna("dsTipo"), natureza = c.coluna("dsNatureza"), nivel = c.coluna("Nivel"),
+              relacionada = c.coluna("dsContaRelacionada"), cnpj = c.coluna("CnpjEstabelecimento");
+    while (c.next())
+        escreve(escritor, linha()
+                              .addData(c.data(data))
+                              .add(c.texto(natureza))
+                              .add(c.texto(tipo))
+                              .add(c.texto(nivel))
+                              .add(c.texto(codigo))
+                              .add(c.texto(nome))
+                              .add(c.texto(relacionada))
+                              .add(c.texto(cnpj)));
+}
+
+void TBloco0::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    FRegistro0000.Gerar(ctx, escritor);
+    abre(escritor, true);
+    FRegistro0100.Gerar(ctx.CONEXAO, escritor);
+    FRegistro0110.Gerar(ctx, escritor);
+    ctx.progresso.at(10);
+    FRegistro0140.Gerar(ctx, escritor);
+    FRegistro0500.Gerar(ctx.CONEXAO, escritor);
+    fecha(escritor);
+}
+
+} // namespace orvel::sped::piscofins

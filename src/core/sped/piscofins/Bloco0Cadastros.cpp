@@ -1,0 +1,162 @@
+#include "Bloco0.h"
+
+#include "DocumentosDoPeriodo.h"
+#include "fields/Texto.h"
+#include "sped/common/Participante0150.h"
+
+namespace orvel::sped::piscofins {
+
+namespace {
+
+// Products sold through fiscal printers: those of a taxed or service
+// partial totaliser ("01T1800", "T1800", "S0500") or of the substitution,
+// exempt and non-incidence ones ("F1", "I1", "N1").
+const char *const kProdutosDasImpressoras =
+    "select X.cdProduto from produto X{nolock} inner join ReducaoZ_R5 R5{nolock} on "
+    "cast(X.cdProduto as varchar(20)) = rtrim(ltrim(R5.dsCodigoProduto)) where R5.dtMovimento >= :dtInicial and "
+    "R5.dtMovimento < :dtFinalMaisUm and ("
+    "(len(R5.dsCodTotalizadorParcial) = 7 and substring(R5.dsCodTotalizadorParcial, 3, 1) in ('T', 'S')) or "
+    "(len(R5.dsCodTotalizadorParcial) = 5 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('T', 'S')) or "
+    "(len(R5.dsCodTotalizadorParcial) = 2 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('F', 'I', 'N')))";
+
+// The NCM as the layout takes it: letters and digits; a code holding a
+// letter keeps the digits of its first eight characters; zeros in front up
+// to eight.
+QString codNcm(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    QString codigo = SomenteLetrasNumeros(texto);
+    if (codigo != SomenteNumeros(codigo))
+        codigo = SomenteNumeros(codigo.left(8));
+    return codigo.rightJustified(8, u'0');
+}
+
+} // namespace
+
+void TRegistro0150::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    SqlParams params;
+    const QString notas = notasDoArquivo(ctx, params);
+    // Every participant a document of the file names: the invoices' own,
+    // their carriers, and the suppliers of the utility bills (C500).
+    const QString pessoas = QStringLiteral(
+        "select L.cdPessoa from Lancto L{nolock} where %1 "
+        "union select F.CDCODIGO from ITETRANSPORTADORA F{nolock} inner join Lancto L{nolock} on L.dsLancamento = "
+        "F.dsLancamento and L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa where %1 "
+        "union select B.cdParticipante from tbFornecimento B{nolock} where B.dtEntradaSaida >= :dtInicial and "
+        "B.dtEntradaSaida < :dtFinalMaisUm")
+                                .arg(notas);
+    Cursor c = ctx.CONEXAO.cursor(
+        QStringLiteral(
+            "select distinct P.cdPessoa as COD_PART, P.nmPessoa as NOME, "
+            "case when P.existir = 'J' then J.cgc else '' end as CNPJ, "
+            "case when P.existir = 'F' then F.dsCpf else '' end as CPF, "
+            "case when P.existir = 'J' then J.dsInscricaoEstadual else F.dsInscricaoEstadual end as IE, "
+            "E.cdMunicipio, E.nmLogradouro, E.nrNumero, E.dsComplemento, E.dsBairro "
+            "from Pessoa P{nolock} inner join Endereco E{nolock} on E.cdPessoa = P.cdPessoa "
+            "left join P_Juridica J{nolock} on J.cdPessoa = P.cdPessoa "
+            "left join P_Fisica F{nolock} on F.cdPessoa = P.cdPessoa "
+            "where P.existir in ('J', 'F') and P.cdPessoa in (%1) order by 1")
+            .arg(pessoas),
+        params);
+    const ColunasParticipante colunas = ColunasParticipante::de(c);
+    while (c.next())
+        escreve(escritor, linhaDoParticipante(c, colunas));
+}
+
+void TRegistro0190::Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+{
+    for (const QString &unidade : unidades.todas())
+        escreve(escritor, linha().add(unidade).add(unidade + u'.'));
+}
+
+void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades)
+{
+    m_itens.clear();
+    SqlParams params;
+    const QString itens = itensDoArquivo(ctx, params);
+    Cursor c = ctx.CONEXAO.cursor(
+        QStringLiteral("select P.cdProduto, P.dsProdutoNota, P.cdANP, P.cdFabricante, P.dsUnidade, P.dsTipo_Item, "
+                       "C.cdClassificacao, C.EX_IPI, A.dsFlag, A.vlValor from produto P{nolock} "
+                       "left join clfiscal C{nolock} on C.cdCodigo = P.cdClassificacaoFiscal "
+                       "left join aliquotas A{nolock} on A.dsCodTributacao = P.dsCodTributacao "
+                       "where P.cdProduto in (select I.cdProduto from itelcto I{nolock} inner join Lancto L{nolock} "
+                       "on L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
+                       "where %1 union %2) order by P.dsProdutoNota, P.cdProduto")
+            .arg(itens, QLatin1String(kProdutosDasImpressoras)),
+        params);
+    const int codigo = c.coluna("cdProduto"), descricao = c.coluna("dsProdutoNota"), anp = c.coluna("cdANP"),
+              barra = c.coluna("cdFabricante"), unidade = c.coluna("dsUnidade"), tipo = c.coluna("dsTipo_Item"),
+              classe = c.coluna("cdClassificacao"), exIpi = c.coluna("EX_IPI"), flag = c.coluna("dsFlag"),
+              aliquota = c.coluna("vlValor");
+    while (c.next()) {
+        // The class is an NCM for goods (flag C) and a service code for
+        // services (flag S).
+        const QString indicador = c.texto(flag).toUpper();
+        const QString ncm = indicador == u"C" ? codNcm(c.textoBruto(classe)) : QString();
+        Item item;
+        item.codigo = c.inteiro(codigo);
+        item.descricao = c.texto(descricao);
+        item.codBarra = c.texto(barra);
+        item.unidade = c.texto(unidade);
+        item.tipo = c.texto(tipo);
+        item.ncm = ncm;
+        item.exIpi = c.texto(exIpi);
+        item.genero = indicador == u"C" ? codNcm(c.textoBruto(classe)).left(2) : QStringLiteral("00");
+        item.servico = indicador == u"S" ? c.texto(classe) : QString();
+        item.anp = c.textoBruto(anp);
+        item.aliquotaIcms = c.valor(aliquota);
+        unidades.inclui(item.unidade);
+        m_itens << item;
+    }
+    FRegistro0205.carrega(ctx.CONEXAO, ctx.p.periodo);
+}
+
+void TRegistro0200::Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+{
+    for (const Item &item : std::as_const(m_itens)) {
+        escreve(escritor, linha()
+                              .add(item.codigo)
+                              .add(item.descricao)
+                              .add(item.codBarra)
+                              .add(QString())
+                              .add(unidades.declarada(item.unidade))
+                              .add(item.tipo)
+                              .add(item.ncm)
+                              .add(item.exIpi)
+                              .add(item.genero)
+                              .add(item.servico)
+                              .addValor(item.aliquotaIcms));
+        FRegistro0205.Gerar(item.codigo, escritor);
+        if (!item.anp.trimmed().isEmpty())
+            FRegistro0206.Gerar(item.anp, escritor);
+    }
+}
+
+void TRegistro0205::carrega(Database &CONEXAO, const Period &periodo)
+{
+    m_porProduto.clear();
+    // Descriptions that ended between the day before the period and the day
+    // before its last day.
+    const Period fins{periodo.inicial.addDays(-1), periodo.final.addDays(-1)};
+    Cursor c = CONEXAO.cursor(QStringLiteral("select distinct cdProduto, DsDescricao, dtIni, dtFim from "
+                                             "PRODUTO_ALT_SPED{nolock} where dtFim >= :dtInicial and dtFim < "
+                                             ":dtFinalMaisUm order by cdProduto, dtIni, dtFim, DsDescricao"),
+                              fins.params());
+    while (c.next())
+        m_porProduto[c.inteiro(0)].append({c.texto(1), c.data(2), c.data(3), c.texto(0)});
+}
+
+void TRegistro0205::Gerar(qint64 cdProduto, EscritorSped &escritor)
+{
+    for (const Descricao &d : m_porProduto.value(cdProduto))
+        escreve(escritor, linha().add(d.texto).addData(d.inicio).addData(d.fim).add(d.codigo));
+}
+
+void TRegistro0206::Gerar(const QString &COD_COMB, EscritorSped &escritor)
+{
+    escreve(escritor, linha().add(COD_COMB));
+}
+
+} // namespace orvel::sped::piscofins

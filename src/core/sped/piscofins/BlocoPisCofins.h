@@ -1,0 +1,60 @@
+#pragma once
+
+#include "SpedPisCofinsParams.h"
+#include "sped/common/Registro.h"
+
+namespace orvel::sped::piscofins {
+
+// What the blocks of one PIS/COFINS generation share: the connection, the
+// parameters, the two CFOP lists (read once, at the start), the company's
+// regime and the progress of the block being written.
+struct ContextoPisCofins {
+    Database &CONEXAO;
+    const SpedPisCofinsParams &p;
+    QStringList CFOPGeradores;
+    QStringList CFOPZeramPisCofins;
+    QString tpempresa;
+    Progress progresso;
+};
+
+using BlocoPisCofins = BlocoDoArquivo<ContextoPisCofins>;
+using TBlocoSemMovimento = BlocoSemDados<ContextoPisCofins>;
+
+// Blocks whose registers are not written yet: the opening line without data
+// and the closing line. Each becomes a BlocoPisCofins with its own registers
+// (and takes the context's CFOP lists) once they are.
+class TBlocoA : public TBlocoSemMovimento {
+public:
+    TBlocoA() : TBlocoSemMovimento(u'A') {}
+};
+
+class TBlocoC : public TBlocoSemMovimento {
+public:
+    TBlocoC() : TBlocoSemMovimento(u'C') {}
+};
+
+class TBlocoD : public TBlocoSemMovimento {
+public:
+    TBlocoD() : TBlocoSemMovimento(u'D') {}
+};
+
+class TBlocoF : public TBlocoSemMovimento {
+public:
+    TBlocoF() : TBlocoSemMovimento(u'F') {}
+};
+
+class TBlocoM : public TBlocoSemMovimento {
+public:
+    TBlocoM() : TBlocoSemMovimento(u'M') {}
+};
+
+// Block 1 (credit controls, withholdings, processes): the system keeps none
+// of its data, so it is always written without movement: 1001 with IND_MOV
+// "1" and 1990. No credit carried from earlier periods (1100, 1500) is
+// declared.
+class TBloco1 : public TBlocoSemMovimento {
+public:
+    TBloco1() : TBlocoSemMovimento(u'1') {}
+};
+
+} // namespace orvel::sped::piscofins

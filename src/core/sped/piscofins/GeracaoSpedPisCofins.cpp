@@ -1,0 +1,67 @@
+#include "GeracaoSpedPisCofins.h"
+
+#include "SpedPisCofins.h"
+
+#include <QDir>
+
+namespace orvel::sped::piscofins {
+
+namespace {
+
+const QString kChavePasta = QStringLiteral("Saida/PastaEfdPisCofins");
+const QString kPastaPadrao = QStringLiteral("../Fiscal/EFD PIS-COFINS");
+
+bool reciboInvalido(const SpedPisCofinsParams &p, Interlocutor &i)
+{
+    if (p.reciboValido())
+        return false;
+    i.atencao(QString::fromUtf8(kMsgReciboInvalido));
+    return true;
+}
+
+// Everyone is asked first; whoever goes on is checked again as the SPED
+// Fiscal file checks: only "ADM" may pass, when he confirms once more.
+bool perguntaPorNfceSemAutorizacao(Database &db, const Period &periodo, const QString &usuario, Interlocutor &i)
+{
+    const int count = contaNfceSemAutorizacao(db, periodo);
+    if (count > 0 && !i.confirma(QString::fromUtf8(kPerguntaNfceSemAutorizacao).arg(count)))
+        return true;
+    return paraPorNfceSemAutorizacao(db, periodo, usuario, i);
+}
+
+} // namespace
+
+QString pastaSpedPisCofins()
+{
+    return pastaDeSaida(kChavePasta, kPastaPadrao);
+}
+
+QString descricaoPastaSpedPisCofins()
+{
+    return descricaoPastaDeSaida(kChavePasta, kPastaPadrao);
+}
+
+bool verificaSpedPisCofins(Database &db, const SpedPisCofinsParams &p, const QString &usuario, const QString &pasta,
+                           Interlocutor &i)
+{
+    if (paraSemDataNfce(p.dtEmissaoNFCe, i) || reciboInvalido(p, i))
+        return false;
+    p.valida();
+    criaPastaSped(pasta);
+    return !(perguntaPorNfceSemAutorizacao(db, p.periodo, usuario, i)
+             || paraPorNotasSemItens(db, p.periodo, usuario, arquivoLogNotas(pasta), i));
+}
+
+ArquivoGerado gerarArquivoSpedPisCofins(Database &db, const SpedPisCofinsParams &p, const QString &pasta,
+                                        const Progress &progresso)
+{
+    p.valida();
+    criaPastaSped(pasta);
+    const QString caminho = QDir(pasta).filePath(nomeArquivoSpedPisCofins(p.periodo.inicial, cnpjEmpresa(db)));
+    return gravaArquivoSped(caminho, [&](LineSink &sink) {
+        TSpedPisCofins arquivo;
+        return arquivo.Gerar(db, p, sink, progresso);
+    });
+}
+
+} // namespace orvel::sped::piscofins

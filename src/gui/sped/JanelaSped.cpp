@@ -1,0 +1,106 @@
+#include "JanelaSped.h"
+
+#include "LinhasDoArquivo.h"
+#include "app/Erros.h"
+#include "app/PastaDoArquivo.h"
+#include "app/Prompter.h"
+#include "sped/fiscal/CorrecaoReducoesZ.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QListView>
+#include <QPushButton>
+
+namespace orvel::gui {
+
+QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, int current)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems(items);
+    combo->setCurrentIndex(current);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(18);
+    return combo;
+}
+
+QDateEdit *campoData(QWidget *parent, const char *name, const QString &format)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDisplayFormat(format);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QPushButton *botao(QWidget *parent, const QString &text, const char *name)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas)
+{
+    // The file is shown through a model over its line offsets: a month of a
+    // large store has a million lines, far too many for a text widget.
+    auto *memo = new QListView(parent);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setModel(linhas);
+    memo->setUniformItemSizes(true);
+    memo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return memo;
+}
+
+void confirmaArquivoSalvo(QWidget *parent, const QString &arquivo)
+{
+    if (arquivo.isEmpty())
+        return;
+    if (!QFileInfo(arquivo).isFile()) {
+        prompter().error(parent, QStringLiteral("Erro"), QString::fromUtf8(sped::kMsgErroSalvarSped));
+        return;
+    }
+    perguntaAbrirPasta(parent, arquivo);
+}
+
+bool maximizaParaOArquivo(QWidget *janela)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    if (!sub || sub->isMaximized())
+        return false;
+    sub->showMaximized();
+    return true;
+}
+
+void restauraTamanho(QWidget *janela, bool &maximizado)
+{
+    if (!std::exchange(maximizado, false))
+        return;
+    if (janela->parentWidget())
+        janela->parentWidget()->showNormal();
+}
+
+void corrigeReducoesZ(QWidget *janela, Database &db, const Period &periodo)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        sped::fiscal::CorrecaoReducoesZ(db, periodo).executa();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        prompter().error(janela, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    prompter().information(janela, QStringLiteral("Informação"),
+                           QString::fromUtf8(sped::fiscal::kMsgCorrecaoReducoesOk));
+}
+
+} // namespace orvel::gui

@@ -1,0 +1,130 @@
+#include "SpedFileChecks.h"
+#include "TestDb.h"
+
+#include "db/demo/DemoDatabase.h"
+#include "sped/piscofins/GeracaoSpedPisCofins.h"
+#include "sped/piscofins/ListasCfop.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+
+// The demo month's PIS/COFINS file checked against the EFD Contribuições
+// layout: every line has its register's field count, block totals and block
+// 9 agree with the lines actually written, and block 0 declares what the
+// file names.
+class TestPisCofinsDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyLineHasItsRegistersFieldCount();
+    void blockClosingsCountTheirBlocks();
+    void block9ListsEveryRegister();
+    void block0DeclaresWhatItNames();
+    void demoDataSteersTheFile();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    QStringList m_lines;
+};
+
+void TestPisCofinsDemo::initTestCase()
+{
+    const QString dbFile = m_dir.filePath(QStringLiteral("demo.db"));
+    createDemoDatabase(dbFile, {QDate(2026, 2, 1), 1, 11});
+    m_db = openTestDatabase(dbFile, false);
+    sped::piscofins::SpedPisCofinsParams p;
+    p.periodo = Period::month(2026, 2);
+    p.dtEmissaoNFCe = 0;
+    // The proportional apportionment brings 0111 in.
+    p.metodo_apropriacao = QStringLiteral("2");
+    const sped::ArquivoGerado arquivo = sped::piscofins::gerarArquivoSpedPisCofins(*m_db, p, m_dir.path());
+    spedchecks::leArquivo(arquivo.caminho, m_lines);
+    QCOMPARE(m_lines.size(), arquivo.linhas);
+}
+
+void TestPisCofinsDemo::everyLineHasItsRegistersFieldCount()
+{
+    // Fields per register (REG included) in the EFD Contribuições layout
+    // (version 006).
+    const QHash<QString, int> fields = {
+        {"0000", 14}, {"0001", 2}, {"0100", 14}, {"0110", 5}, {"0111", 6}, {"0140", 9},
+        {"0150", 13}, {"0190", 3}, {"0200", 12}, {"0205", 5}, {"0206", 2}, {"0450", 3},
+        {"0500", 9},  {"9001", 2}, {"9900", 3},  {"9990", 2}, {"9999", 2},
+    };
+    spedchecks::confereCampos(m_lines, fields);
+}
+
+void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
+{
+    QString blocks;
+    for (const QString &line : std::as_const(m_lines))
+        if (!blocks.endsWith(line.at(1)))
+            blocks += line.at(1);
+    QCOMPARE(blocks, QStringLiteral("0ACDFM19"));
+    spedchecks::confereFechamentos(m_lines);
+    // Blocks without registers yet: their opening without data and closing.
+    for (const char *bloco : {"A", "C", "D", "F", "M", "1"}) {
+        QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("001|1|")));
+        QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("990|2|")));
+    }
+}
+
+void TestPisCofinsDemo::block9ListsEveryRegister()
+{
+    const QMap<QString, int> actual = spedchecks::porRegistro(m_lines);
+    QCOMPARE(spedchecks::listadosNo9900(m_lines), actual);
+    for (const char *reg : {"0100", "0110", "0111", "0140", "0150", "0190", "0200", "0205", "0450", "0500"})
+        QVERIFY2(actual.value(QString::fromLatin1(reg)) > 0, reg);
+}
+
+void TestPisCofinsDemo::block0DeclaresWhatItNames()
+{
+    // Every unit of an item is declared in 0190; no participant or item twice.
+    QSet<QString> unidades, participantes, itens;
+    for (const QString &line : m_lines) {
+        const QString reg = line.section(u'|', 1, 1);
+        if (reg == u"0190")
+            unidades.insert(line.section(u'|', 2, 2));
+        else if (reg == u"0150") {
+            QVERIFY2(!participantes.contains(line.section(u'|', 2, 2)), qPrintable(line));
+            participantes.insert(line.section(u'|', 2, 2));
+        } else if (reg == u"0200") {
+            QVERIFY2(unidades.contains(line.section(u'|', 6, 6)), qPrintable(line));
+            QVERIFY2(!itens.contains(line.section(u'|', 2, 2)), qPrintable(line));
+            itens.insert(line.section(u'|', 2, 2));
+        }
+    }
+    // The shop's utility-bill suppliers are participants of the file.
+    Cursor c = m_db->cursor(QStringLiteral("select distinct cdParticipante from tbFornecimento where dtEntradaSaida "
+                                           ">= '2026-02-01' and dtEntradaSaida < '2026-03-01'"));
+    int fornecedores = 0;
+    while (c.next()) {
+        ++fornecedores;
+        QVERIFY2(participantes.contains(c.texto(0)), qPrintable(c.texto(0)));
+    }
+    QVERIFY(fornecedores > 0);
+}
+
+void TestPisCofinsDemo::demoDataSteersTheFile()
+{
+    // The demo company is non-cumulative, marks its sales as generating and
+    // keeps a chart of accounts.
+    const auto linhas = [this](const char *reg) {
+        QStringList out;
+        for (const QString &l : m_lines)
+            if (l.startsWith(u'|' + QLatin1String(reg) + u'|'))
+                out << l;
+        return out;
+    };
+    QCOMPARE(linhas("0110"), QStringList{"|0110|1|2|1||"});
+    QVERIFY(sped::piscofins::cfopsGeradores(*m_db).contains(QStringLiteral("5102")));
+    QCOMPARE(sped::piscofins::cfopsZeradores(*m_db), QStringList{"5929"});
+    QVERIFY(linhas("0500").size() >= 4);
+}
+
+QTEST_GUILESS_MAIN(TestPisCofinsDemo)
+#include "tst_piscofins_demo.moc"
