@@ -10,6 +10,7 @@ int runConfig(const QStringList &arguments);
 int runDemoDb(const QStringList &arguments);
 int runSpedFiscal(const QStringList &arguments);
 int runBenchScan(const QStringList &arguments);
+int runVerificar(const QStringList &arguments);
 
 // Writes a message to standard error / standard output, in UTF-8.
 void printError(const QString &message);

@@ -17,6 +17,8 @@ const char *const kUsage =
     "            creates the demo database\n"
     "  sped-fiscal  gera o arquivo do SPED Fiscal (EFD ICMS/IPI)\n"
     "            generates the SPED Fiscal file\n"
+    "  verificar ARQUIVO  confere a estrutura de um arquivo SPED pelo leiaute\n"
+    "            checks a SPED file's structure against its layout\n"
     "  bench-scan  lê os documentos e itens do período sem gerar nada (medida de referência)\n"
     "            reads the period's documents and items, writing nothing (benchmark floor)\n"
     "\n"
@@ -38,6 +40,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runDemoDb(args);
     if (command == u"sped-fiscal")
         return orvel::cli::runSpedFiscal(args);
+    if (command == u"verificar")
+        return orvel::cli::runVerificar(args);
     if (command == u"bench-scan")
         return orvel::cli::runBenchScan(args);
     orvel::cli::printError(QStringLiteral("Comando desconhecido: %1\n").arg(command) + QString::fromUtf8(kUsage));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sped/fiscal/SpedFiscalParams.h"
+#include "sped/verificacao/VerificadorSped.h"
 
 #include <QDate>
 #include <QList>
@@ -13,17 +14,20 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListView;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 
 namespace orvel::gui {
 
 class FormPrincipal;
+class AchadosModel;
 class LinhasDoArquivo;
 
 // "SPED Fiscal": the block 1 questionnaire, the file's parameters, the
@@ -51,6 +55,10 @@ public:
     QListView *memo() const { return m_memo; }
     LinhasDoArquivo *linhasDoArquivo() const { return m_linhas; }
     QProgressBar *barraStatus() const { return m_barra; }
+    QTableView *gradeVerificacao() const { return m_gradeVerificacao; }
+    AchadosModel *achados() const { return m_achados; }
+    QLabel *resumoVerificacao() const { return m_resumoVerificacao; }
+    bool verificando() const { return m_verificando; }
     QString arquivoGerado() const { return m_arquivo; }
     bool gerando() const { return m_gerando; }
 
@@ -64,6 +72,9 @@ public slots:
     void gerarArquivo();
     void cancelar();
     void salvar();
+    // "Verificar arquivo": the structure check of the generated file, off the
+    // user-interface thread; the findings fill the grid.
+    void verificarArquivo();
     // Pop-up "Corrige R3, R4, R5": the printers' day data of the period.
     void corrigeReducoesZ();
 
@@ -75,6 +86,7 @@ private:
     QWidget *paginaGerar();
     QWidget *pagina1601();
     QWidget *paginaArquivo();
+    QWidget *paginaVerificacao();
     void carregaQuestionario();
     void dataAlterada();
     void inventarioAlterado();
@@ -86,7 +98,9 @@ private:
     int linhaImportadaOuLivre(const QString &codigo);
     void excluiLinha(int row);
     QList<sped::fiscal::Linha1601> linhas1601() const;
-    void gerado(const QString &file, int lines);
+    void gerado(const QString &file, int lines, const sped::ResultadoVerificacao &verificacao);
+    void mostraVerificacao(const sped::ResultadoVerificacao &verificacao);
+    void vaiParaLinha(const QModelIndex &achado);
     void terminou();
     void perguntaAbrirPasta();
 
@@ -120,7 +134,13 @@ private:
     QPushButton *m_cancelar = nullptr;
     QListView *m_memo = nullptr;
     LinhasDoArquivo *m_linhas = nullptr;
+    QPushButton *m_verificar = nullptr;
+    QTableView *m_gradeVerificacao = nullptr;
+    AchadosModel *m_achados = nullptr;
+    QLabel *m_resumoVerificacao = nullptr;
+    bool m_verificando = false;
     QString m_arquivo;
+    QString m_ultimaVerificacao; // the summary of the last check, for the saved-file message
     bool m_maximizouAoGerar = false;
     bool m_gerando = false;
     std::shared_ptr<std::atomic<bool>> m_cancelamento; // shared with the running worker

@@ -71,7 +71,7 @@ void SpedFiscalWorker::run()
         progresso.cancel = m_cancelar.get();
         const sped::fiscal::ArquivoGerado arquivo =
             sped::fiscal::gerarArquivoSpedFiscal(*db, m_params, m_pasta, progresso);
-        emit finished(arquivo.caminho, arquivo.linhas);
+        emit finished(arquivo.caminho, arquivo.linhas, arquivo.verificacao);
     } catch (const sped::GenerationCancelled &) {
         emit cancelled();
     } catch (...) {

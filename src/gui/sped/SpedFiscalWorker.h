@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sped/fiscal/SpedFiscalParams.h"
+#include "sped/verificacao/VerificadorSped.h"
 
 #include <QObject>
 #include <atomic>
@@ -28,7 +29,7 @@ public:
 
 signals:
     void progress(int percent);
-    void finished(const QString &file, int lines);
+    void finished(const QString &file, int lines, const orvel::sped::ResultadoVerificacao &verificacao);
     void failed(const QString &message);
     void cancelled();
     void ended();

@@ -90,7 +90,12 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, co
     const int linhas = arquivo.Gerar(db, procedimentos, parametros, writer, progresso);
     if (!writer.commit())
         throw FileError(falha + u'\r' + writer.errorString());
-    return {caminho, linhas};
+    return {caminho, linhas, verificaArquivoSped(caminho)};
+}
+
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao)
+{
+    return QStringLiteral("Verificação do arquivo: ") + verificacao.resumo();
 }
 
 } // namespace orvel::sped::fiscal
