@@ -144,7 +144,8 @@ private slots:
     void plantedFaultIsReportedOnceAtItsLine();
     void layoutTablesFollowTheVersions_data();
     void layoutTablesFollowTheVersions();
-    void unknownVersionIsOneFinding();
+    void headerWithoutLayoutIsOneFinding_data();
+    void headerWithoutLayoutIsOneFinding();
     void unreadableFileIsOneMessage();
     void commandLineExitCodes_data();
     void commandLineExitCodes();
@@ -305,15 +306,29 @@ void TestVerificadorSped::layoutTablesFollowTheVersions()
     QCOMPARE(leiaute->blocos(), QByteArray(campos("B001") ? "0BCDEGHK19" : "0CDEGHK19"));
 }
 
-void TestVerificadorSped::unknownVersionIsOneFinding()
+void TestVerificadorSped::headerWithoutLayoutIsOneFinding_data()
 {
-    const QList<Achado> achados =
-        verifica(arquivoCom({{1, QByteArray(kArquivoCorreto[0]).replace("|020|", "|099|")}}));
+    QTest::addColumn<QByteArray>("cabecalho");
+    QTest::addColumn<QString>("descricao");
+    QTest::newRow("unknown version") << QByteArray(kArquivoCorreto[0]).replace("|020|", "|099|")
+                                     << "Versão de leiaute «099» desconhecida (o programa conhece de 005 a 020); não "
+                                        "foi conferido.";
+    // EFD Contribuições: the period after the bookkeeping type, the special
+    // situation and the previous receipt.
+    QTest::newRow("EFD Contribuicoes")
+        << QByteArray("|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
+        << "O programa não tem o leiaute deste tipo de arquivo; não foi conferido.";
+}
+
+void TestVerificadorSped::headerWithoutLayoutIsOneFinding()
+{
+    QFETCH(QByteArray, cabecalho);
+    QFETCH(QString, descricao);
+    const QList<Achado> achados = verifica(arquivoCom({{1, cabecalho}}));
     QVERIFY2(achados.size() == 1, qPrintable(lista(achados)));
     QCOMPARE(achados.first().linha, 1);
     QCOMPARE(achados.first().campo, 2);
-    QCOMPARE(achados.first().descricao, QStringLiteral("Versão de leiaute «099» desconhecida (o programa conhece de 005 a "
-                                                       "020); não foi conferido."));
+    QCOMPARE(achados.first().descricao, descricao);
 }
 
 void TestVerificadorSped::unreadableFileIsOneMessage()

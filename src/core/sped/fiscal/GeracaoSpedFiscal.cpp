@@ -31,6 +31,20 @@ void criaPasta(const QString &pasta)
                         + QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
 }
 
+// The file is saved: a failure to read it back is one finding of the check,
+// never a failed generation.
+ResultadoVerificacao verificaGerado(const QString &caminho)
+{
+    try {
+        return verificaArquivoSped(caminho);
+    } catch (const ErroMostrado &e) {
+        ResultadoVerificacao resultado;
+        resultado.achados.append({0, {}, 0, {}, e.message()});
+        resultado.totalDeAchados = 1;
+        return resultado;
+    }
+}
+
 } // namespace
 
 QString pastaSpedFiscal()
@@ -90,7 +104,7 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, co
     const int linhas = arquivo.Gerar(db, procedimentos, parametros, writer, progresso);
     if (!writer.commit())
         throw FileError(falha + u'\r' + writer.errorString());
-    return {caminho, linhas, verificaArquivoSped(caminho)};
+    return {caminho, linhas, verificaGerado(caminho)};
 }
 
 QString resumoDaVerificacao(const ResultadoVerificacao &verificacao)

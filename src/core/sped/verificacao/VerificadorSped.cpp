@@ -16,11 +16,13 @@ namespace {
 // cannot fill the memory.
 constexpr qint64 kMaiorLinha = 64 * 1024;
 
-// The file types by their header: EFD ICMS/IPI's 0000 has 15 fields, EFD
-// Contribuições' 14.
+// The file types by their header: EFD ICMS/IPI's 0000 has the period start
+// in field 4, EFD Contribuições' in field 6 (after the bookkeeping type, the
+// special situation and the previous receipt).
 QString tipoDoArquivo(const LinhaLida &cabecalho)
 {
-    return cabecalho.campos.size() == 15 ? QStringLiteral("efd-icms-ipi") : QStringLiteral("efd-contribuicoes");
+    const auto data = [&](int campo) { return cabecalho.campo(campo).size() == 8; };
+    return !data(4) && data(6) ? QStringLiteral("efd-contribuicoes") : QStringLiteral("efd-icms-ipi");
 }
 
 // Byte 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in Windows-1252;
