@@ -333,14 +333,17 @@ void TestVerificadorSped::headerWithoutLayoutIsOneFinding()
 
 void TestVerificadorSped::unreadableFileIsOneMessage()
 {
-    const QString caminho = m_dir.filePath(QStringLiteral("nao-existe.txt"));
-    try {
-        verificaArquivoSped(caminho);
-        QFAIL("no error");
-    } catch (const ErroMostrado &e) {
-        QCOMPARE(e.message(), QStringLiteral("Não foi possível ler o arquivo %1: arquivo não encontrado.").arg(caminho));
-    }
-    QVERIFY_THROWS_EXCEPTION(ErroMostrado, verificaArquivoSped(m_dir.path()));
+    const auto mensagem = [](const QString &caminho) {
+        try {
+            verificaArquivoSped(caminho);
+        } catch (const ErroMostrado &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString ausente = m_dir.filePath(QStringLiteral("nao-existe.txt"));
+    QCOMPARE(mensagem(ausente), QStringLiteral("Não foi possível ler o arquivo %1: arquivo não encontrado.").arg(ausente));
+    QCOMPARE(mensagem(m_dir.path()), QStringLiteral("Não foi possível ler o arquivo %1: não é um arquivo.").arg(m_dir.path()));
 }
 
 void TestVerificadorSped::commandLineExitCodes_data()

@@ -225,10 +225,13 @@ QString ResultadoVerificacao::resumo() const
 ResultadoVerificacao verificaArquivoSped(const QString &caminho, int limite)
 {
     QFile arquivo(caminho);
-    if (!QFileInfo(caminho).isFile() || !arquivo.open(QIODevice::ReadOnly))
-        throw ErroMostrado(QStringLiteral("Não foi possível ler o arquivo %1: %2.")
-                               .arg(caminho, QFileInfo::exists(caminho) ? arquivo.errorString()
-                                                                        : QStringLiteral("arquivo não encontrado")));
+    const QFileInfo info(caminho);
+    const QString motivo = !info.exists()                        ? QStringLiteral("arquivo não encontrado")
+        : !info.isFile()                                          ? QStringLiteral("não é um arquivo")
+        : !arquivo.open(QIODevice::ReadOnly)                      ? QStringLiteral("sem permissão de leitura")
+                                                                  : QString();
+    if (!motivo.isEmpty())
+        throw ErroMostrado(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(caminho, motivo));
     ResultadoVerificacao resultado;
     VerificadorSped verificador([&](const Achado &achado) {
         if (resultado.achados.size() < limite)
@@ -237,7 +240,7 @@ ResultadoVerificacao verificaArquivoSped(const QString &caminho, int limite)
     });
     resultado.linhas = verificador.verifica(arquivo);
     if (arquivo.error() != QFileDevice::NoError)
-        throw ErroMostrado(QStringLiteral("Erro ao ler o arquivo %1: %2.").arg(caminho, arquivo.errorString()));
+        throw ErroMostrado(QStringLiteral("Erro de leitura no arquivo %1, depois da linha %2.").arg(caminho).arg(resultado.linhas));
     std::stable_sort(resultado.achados.begin(), resultado.achados.end(),
                      [](const Achado &a, const Achado &b) { return a.linha < b.linha; });
     return resultado;
