@@ -13,7 +13,8 @@ int runVerificar(const QStringList &arguments)
         QStringLiteral("Confere a estrutura de um arquivo SPED (EFD ICMS/IPI) pelo leiaute da sua versão.\n"
                        "Checks the structure of a SPED file against the layout of its version."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("O arquivo a conferir. / The file to check."));
+    parser.addPositionalArgument(QStringLiteral("arquivo"),
+                                 QStringLiteral("O arquivo a conferir. / The file to check."));
     parser.process(arguments);
     if (parser.positionalArguments().size() != 1) {
         printError(QStringLiteral("Informe um arquivo: orvel-fiscal-cli verificar ARQUIVO"));

@@ -46,8 +46,7 @@ void TestVerificacaoDemo::generatedFileChecksClean()
     QFETCH(QDate, mes);
     QFETCH(QString, versao);
     // With the ICMS computation, so E100 to E116 are checked too.
-    const sped::fiscal::ArquivoGerado arquivo =
-        geraArquivoDemo(m_dir.filePath(QString::number(mes.year())), mes, true);
+    const sped::fiscal::ArquivoGerado arquivo = geraArquivoDemo(m_dir.filePath(QString::number(mes.year())), mes, true);
     QFile file(arquivo.caminho);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readLine().startsWith("|0000|" + versao.toLatin1() + "|"));

@@ -177,11 +177,11 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
     QTest::newRow("text longer than its size")
         << Troca{{3, "|0150|P1|" + QByteArray(101, 'A') + "|1058|11444777000161|||3550308||RUA A|10||CENTRO|"}}
         << qint64(3) << "0150" << 3 << "Texto com 101 caracteres; o máximo é 100.";
-    QTest::newRow("number with a decimal point") << Troca{{15, "|C190|000|1102|18.00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"}}
-                                                 << qint64(15) << "C190" << 4 << "«18.00» não é um número";
-    QTest::newRow("too many decimals")
-        << Troca{{7, "|0500|01012026|01|A|1,5|1|CONTA UM|"}} << qint64(7) << "0500" << 5
-        << "«1,5» deve ser um número inteiro.";
+    QTest::newRow("number with a decimal point")
+        << Troca{{15, "|C190|000|1102|18.00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"}} << qint64(15) << "C190" << 4
+        << "«18.00» não é um número";
+    QTest::newRow("too many decimals") << Troca{{7, "|0500|01012026|01|A|1,5|1|CONTA UM|"}} << qint64(7) << "0500" << 5
+                                       << "«1,5» deve ser um número inteiro.";
     QTest::newRow("date not ddmmyyyy") << Troca{{7, "|0500|30022026|01|A|1|1|CONTA UM|"}} << qint64(7) << "0500" << 2
                                        << "«30022026» não é uma data ddmmaaaa válida.";
 
@@ -195,35 +195,37 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
     QTest::newRow("blocks out of order")
         << Troca{{17, "|E001|1|"}, {18, "|E990|2|"}, {19, "|D001|1|"}, {20, "|D990|2|"}} << qint64(19) << "D001" << 0
         << "Registro D001 fora da ordem do leiaute: não pode vir depois do registro E990.";
-    QTest::newRow("block without its opening")
-        << mais(semUmRegistro(39), {{9, {}}, {10, "|B990|1|"}}) << qint64(9) << "B990" << 0
-        << "Bloco B sem o registro de abertura B001.";
+    QTest::newRow("block without its opening") << mais(semUmRegistro(39), {{9, {}}, {10, "|B990|1|"}}) << qint64(9)
+                                               << "B990" << 0 << "Bloco B sem o registro de abertura B001.";
     QTest::newRow("block without its closing") << mais(semUmRegistro(48), {{18, {}}}) << qint64(17) << "D001" << 0
                                                << "Bloco D sem o registro de encerramento D990.";
-    QTest::newRow("file without 9999")
-        << Troca{{63, {}}, {61, "|9900|9900|32|"}, {64, "|9990|34|"}, {65, {}}} << qint64(63) << "" << 0
-        << "Falta o registro 9999 no fim do arquivo.";
+    QTest::newRow("file without 9999") << Troca{{63, {}}, {61, "|9900|9900|32|"}, {64, "|9990|34|"}, {65, {}}}
+                                       << qint64(63) << "" << 0 << "Falta o registro 9999 no fim do arquivo.";
 
     // Counts.
-    QTest::newRow("x990 against its block") << Troca{{16, "|C990|7|"}} << qint64(16) << "C990" << 2
-                                            << "O bloco C tem 6 linhas; o registro declara 7.";
+    QTest::newRow("x990 against its block")
+        << Troca{{16, "|C990|7|"}} << qint64(16) << "C990" << 2 << "O bloco C tem 6 linhas; o registro declara 7.";
     QTest::newRow("9900 against the register's lines") << Troca{{44, "|9900|C170|2|"}} << qint64(44) << "9900" << 3
-                                                       << "O arquivo tem 1 linhas do registro C170; o 9900 declara 2.";
+                                                       << "O arquivo tem 1 linha do registro C170; o 9900 declara 2.";
     QTest::newRow("register missing from 9900")
         << Troca{{36, {}}, {61, "|9900|9900|32|"}, {64, "|9990|35|"}, {65, "|9999|64|"}} << qint64(6) << "0450" << 0
-                                                << "O registro 0450 (1 linhas) não consta das linhas 9900 do bloco 9.";
-    QTest::newRow("9990 against block 9") << Troca{{64, "|9990|37|"}} << qint64(64) << "9990" << 2
-                                          << "O bloco 9 tem 36 linhas; o registro declara 37.";
-    QTest::newRow("9999 against the file") << Troca{{65, "|9999|66|"}} << qint64(65) << "9999" << 2
-                                           << "O arquivo tem 65 linhas; o registro declara 66.";
+        << "O registro 0450 (1 linha) não consta das linhas 9900 do bloco 9.";
+    QTest::newRow("9990 against block 9")
+        << Troca{{64, "|9990|37|"}} << qint64(64) << "9990" << 2 << "O bloco 9 tem 36 linhas; o registro declara 37.";
+    QTest::newRow("9999 against the file")
+        << Troca{{65, "|9999|66|"}} << qint64(65) << "9999" << 2 << "O arquivo tem 65 linhas; o registro declara 66.";
     QTest::newRow("IND_MOV 0 in an empty block") << Troca{{17, "|D001|0|"}} << qint64(17) << "D001" << 2
                                                  << "Indicador 0 (bloco com dados), mas o bloco D só tem a abertura";
-    QTest::newRow("IND_MOV 1 in a block with data") << Troca{{11, "|C001|1|"}} << qint64(11) << "C001" << 2
-                                                    << "Indicador 1 (bloco sem dados), mas o bloco C tem 4 linhas de dados.";
+    QTest::newRow("IND_MOV 1 in a block with data")
+        << Troca{{11, "|C001|1|"}} << qint64(11) << "C001" << 2
+        << "Indicador 1 (bloco sem dados), mas o bloco C tem 4 linhas de dados.";
 
     // Bytes and line ends.
-    QTest::newRow("byte outside Windows-1252") << Troca{{4, "|0190|UN|UNI\x81" "DADE|"}} << qint64(4) << "" << 0
-                                               << "Byte 0x81 na posição 13 não é texto Windows-1252.";
+    QTest::newRow("byte outside Windows-1252")
+        << Troca{{4,
+                  "|0190|UN|UNI\x81"
+                  "DADE|"}}
+        << qint64(4) << "" << 0 << "Byte 0x81 na posição 13 não é texto Windows-1252.";
     QTest::newRow("text in UTF-8") << Troca{{4, "|0190|UN|UNIDADE M\xC3\x89TRICA|"}} << qint64(4) << "" << 0
                                    << "Texto em UTF-8 na posição 19";
     QTest::newRow("line ending in LF only") << Troca{{4, "|0190|UN|UNIDADE|\n"}} << qint64(4) << "" << 0
@@ -234,14 +236,16 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
         << Troca{{12, QByteArray(kArquivoCorreto[11]).replace("|P1|", "|P2|")}} << qint64(12) << "C100" << 4
         << "«P2» não está declarado em nenhum registro 0150.";
     QTest::newRow("item not in 0200") << Troca{{14, QByteArray(kArquivoCorreto[13]).replace("|1|10||", "|1|11||")}}
-                                      << qint64(14) << "C170" << 3 << "«11» não está declarado em nenhum registro 0200.";
+                                      << qint64(14) << "C170" << 3
+                                      << "«11» não está declarado em nenhum registro 0200.";
     QTest::newRow("item's unit not in 0190 (used before block 0 ends)")
         << Troca{{5, "|0200|10|PRODUTO DEZ|||CX|00|22030000||||18,00||"}} << qint64(5) << "0200" << 6
         << "«CX» não está declarado em nenhum registro 0190.";
     QTest::newRow("text code not in 0450") << Troca{{13, "|C110|2|TEXTO|"}} << qint64(13) << "C110" << 2
                                            << "«2» não está declarado em nenhum registro 0450.";
     QTest::newRow("account not in 0500") << Troca{{14, QByteArray(kArquivoCorreto[13]).replace("|1|0,00|", "|2|0,00|")}}
-                                         << qint64(14) << "C170" << 37 << "«2» não está declarado em nenhum registro 0500.";
+                                         << qint64(14) << "C170" << 37
+                                         << "«2» não está declarado em nenhum registro 0500.";
 
     // C190 against its C100.
     QTest::newRow("C190 ICMS against the invoice's")
@@ -315,9 +319,9 @@ void TestVerificadorSped::headerWithoutLayoutIsOneFinding_data()
                                         "foi conferido.";
     // EFD Contribuições: the period after the bookkeeping type, the special
     // situation and the previous receipt.
-    QTest::newRow("EFD Contribuicoes")
-        << QByteArray("|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
-        << "O programa não tem o leiaute deste tipo de arquivo; não foi conferido.";
+    QTest::newRow("EFD Contribuicoes") << QByteArray(
+        "|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
+                                       << "O programa não tem o leiaute deste tipo de arquivo; não foi conferido.";
 }
 
 void TestVerificadorSped::headerWithoutLayoutIsOneFinding()
@@ -342,8 +346,10 @@ void TestVerificadorSped::unreadableFileIsOneMessage()
         return QString();
     };
     const QString ausente = m_dir.filePath(QStringLiteral("nao-existe.txt"));
-    QCOMPARE(mensagem(ausente), QStringLiteral("Não foi possível ler o arquivo %1: arquivo não encontrado.").arg(ausente));
-    QCOMPARE(mensagem(m_dir.path()), QStringLiteral("Não foi possível ler o arquivo %1: não é um arquivo.").arg(m_dir.path()));
+    QCOMPARE(mensagem(ausente),
+             QStringLiteral("Não foi possível ler o arquivo %1: arquivo não encontrado.").arg(ausente));
+    QCOMPARE(mensagem(m_dir.path()),
+             QStringLiteral("Não foi possível ler o arquivo %1: não é um arquivo.").arg(m_dir.path()));
 }
 
 void TestVerificadorSped::commandLineExitCodes_data()
@@ -352,9 +358,10 @@ void TestVerificadorSped::commandLineExitCodes_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("saida");
     QTest::newRow("clean") << arquivoCom({}) << 0 << "65 linhas. Nenhum problema encontrado.";
-    QTest::newRow("findings") << arquivoCom({{16, "|C990|7|"}, {4, "|0190|UN|UNIDADE|\n"}}) << 1
-                              << "Linha 4: A linha termina só com LF; o fim de linha deve ser CR LF.\n"
-                                 "Linha 16, registro C990, campo 2 (QTD_LIN_C): O bloco C tem 6 linhas; o registro declara 7.\n";
+    QTest::newRow("findings")
+        << arquivoCom({{16, "|C990|7|"}, {4, "|0190|UN|UNIDADE|\n"}}) << 1
+        << "Linha 4: A linha termina só com LF; o fim de linha deve ser CR LF.\n"
+           "Linha 16, registro C990, campo 2 (QTD_LIN_C): O bloco C tem 6 linhas; o registro declara 7.\n";
     QTest::newRow("missing file") << QByteArray() << 1 << "Não foi possível ler o arquivo";
 }
 

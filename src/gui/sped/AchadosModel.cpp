@@ -32,7 +32,8 @@ QVariant AchadosModel::data(const QModelIndex &index, int role) const
     case Campo:
         if (a.campo == 0)
             return QString();
-        return a.nomeCampo.isEmpty() ? QString::number(a.campo) : QStringLiteral("%1 - %2").arg(a.campo).arg(a.nomeCampo);
+        return a.nomeCampo.isEmpty() ? QString::number(a.campo)
+                                     : QStringLiteral("%1 - %2").arg(a.campo).arg(a.nomeCampo);
     case Problema:
         return a.descricao;
     default:

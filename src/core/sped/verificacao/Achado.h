@@ -11,7 +11,7 @@ namespace orvel::sped {
 struct Achado {
     qint64 linha = 0;
     QString registro;
-    int campo = 0;     // 1-based field number; 0 when the whole line is meant
+    int campo = 0; // 1-based field number; 0 when the whole line is meant
     QString nomeCampo;
     QString descricao;
 

@@ -26,15 +26,17 @@ QString problemaDeNumero(QByteArrayView v, const CampoLeiaute &campo)
         return QStringLiteral("«%1» não é um número (decimais com vírgula, sem separador de milhar).")
             .arg(textoDoArquivo(v));
     if (decimais.size() > campo.decimais)
-        return campo.decimais == 0
-            ? QStringLiteral("«%1» deve ser um número inteiro.").arg(textoDoArquivo(v))
-            : QStringLiteral("«%1» tem %2 casas decimais; o máximo é %3.")
-                  .arg(textoDoArquivo(v))
-                  .arg(decimais.size())
-                  .arg(campo.decimais);
+        return campo.decimais == 0 ? QStringLiteral("«%1» deve ser um número inteiro.").arg(textoDoArquivo(v))
+                                   : QStringLiteral("«%1» tem %2 casas decimais; o máximo é %3.")
+                                         .arg(textoDoArquivo(v))
+                                         .arg(decimais.size())
+                                         .arg(campo.decimais);
     const qsizetype digitos = inteira.size() + decimais.size();
     if (campo.tamanho > 0 && digitos > campo.tamanho)
-        return QStringLiteral("«%1» tem %2 dígitos; o máximo é %3.").arg(textoDoArquivo(v)).arg(digitos).arg(campo.tamanho);
+        return QStringLiteral("«%1» tem %2 dígitos; o máximo é %3.")
+            .arg(textoDoArquivo(v))
+            .arg(digitos)
+            .arg(campo.tamanho);
     return {};
 }
 
@@ -49,7 +51,8 @@ QString problemaDoCampo(QByteArrayView v, const CampoLeiaute &campo)
         const QDate data = soDigitos(v) && v.size() == 8
             ? QDate(v.sliced(4).toInt(), v.sliced(2, 2).toInt(), v.first(2).toInt())
             : QDate();
-        return data.isValid() ? QString() : QStringLiteral("«%1» não é uma data ddmmaaaa válida.").arg(textoDoArquivo(v));
+        return data.isValid() ? QString()
+                              : QStringLiteral("«%1» não é uma data ddmmaaaa válida.").arg(textoDoArquivo(v));
     }
     case CampoLeiaute::Tipo::Texto:
         break;
@@ -68,6 +71,12 @@ std::optional<Valor> valorDoCampo(QByteArrayView v)
 QString letraDe(char bloco)
 {
     return QString(QLatin1Char(bloco));
+}
+
+// "1 linha", "2 linhas".
+QString linhas(qint64 quantidade)
+{
+    return quantidade == 1 ? QStringLiteral("1 linha") : QStringLiteral("%1 linhas").arg(quantidade);
 }
 
 // "C" and "001" give C001.
@@ -120,7 +129,8 @@ void ConferenciaDeHierarquia::linha(const LinhaLida &linha)
         m_ultimoNoNivel.append(-1);
     if (r.nivel == 0) {
         if (r.ordem == 0 && linha.numero != 1)
-            m_relator.relata(linha, 0, QStringLiteral("O registro %1 só pode ser a primeira linha do arquivo.").arg(cod(r.codigo)));
+            m_relator.relata(
+                linha, 0, QStringLiteral("O registro %1 só pode ser a primeira linha do arquivo.").arg(cod(r.codigo)));
         if (r.ordem > 0) {
             fechaBloco();
             m_encerrado = true;
@@ -159,14 +169,16 @@ void ConferenciaDeHierarquia::mudaDeBloco(const LinhaLida &linha)
         m_inicioDoBloco.insert(m_bloco, {linha.numero, codigo});
     if (!codigo.endsWith("001"))
         m_relator.relata(linha, 0,
-                         QStringLiteral("Bloco %1 sem o registro de abertura %2.").arg(letraDe(m_bloco), registroDoBloco(m_bloco, "001")));
+                         QStringLiteral("Bloco %1 sem o registro de abertura %2.")
+                             .arg(letraDe(m_bloco), registroDoBloco(m_bloco, "001")));
 }
 
 void ConferenciaDeHierarquia::fechaBloco()
 {
     if (m_bloco && !m_blocoFechado)
         m_relator.relata(m_ultimaLinhaDoBloco, m_ultimoRegistroDoBloco,
-                         QStringLiteral("Bloco %1 sem o registro de encerramento %2.").arg(letraDe(m_bloco), registroDoBloco(m_bloco, "990")));
+                         QStringLiteral("Bloco %1 sem o registro de encerramento %2.")
+                             .arg(letraDe(m_bloco), registroDoBloco(m_bloco, "990")));
     m_bloco = 0;
 }
 
@@ -184,9 +196,10 @@ void ConferenciaDeHierarquia::fim(qint64 ultimaLinha)
         Inicio onde{ultimaLinha, {}};
         for (qsizetype j = i + 1; j < blocos.size() && onde.registro.isEmpty(); ++j)
             onde = m_inicioDoBloco.value(blocos[j], onde);
-        m_relator.relata(onde.linha, onde.registro,
-                         QStringLiteral("Falta o bloco %1 (registros %2 a %3).")
-                             .arg(letraDe(blocos[i]), registroDoBloco(blocos[i], "001"), registroDoBloco(blocos[i], "990")));
+        m_relator.relata(
+            onde.linha, onde.registro,
+            QStringLiteral("Falta o bloco %1 (registros %2 a %3).")
+                .arg(letraDe(blocos[i]), registroDoBloco(blocos[i], "001"), registroDoBloco(blocos[i], "990")));
     }
 }
 
@@ -222,8 +235,7 @@ void ConferenciaDeContagens::linha(const LinhaLida &linha)
         if (m_declarados9900.contains(registro))
             m_relator.relata(linha, 2,
                              QStringLiteral("O registro %1 já foi declarado na linha %2.")
-                                 .arg(cod(registro))
-                                 .arg(m_declarados9900.value(registro).linha));
+                                 .arg(cod(registro), QString::number(m_declarados9900.value(registro).linha)));
         else
             m_declarados9900.insert(registro, {linha.numero, r.codigo, linha.campo(3).toByteArray()});
     }
@@ -238,9 +250,8 @@ void ConferenciaDeContagens::fim(qint64)
     confere9900();
     if (m_total.linha > 0 && m_total.valor != QByteArray::number(m_linhas))
         m_relator.relata(m_total.linha, *m_leiaute.registro(m_total.registro), 2,
-                         QStringLiteral("O arquivo tem %1 linhas; o registro declara %2.")
-                             .arg(m_linhas)
-                             .arg(textoDoArquivo(m_total.valor)));
+                         QStringLiteral("O arquivo tem %1; o registro declara %2.")
+                             .arg(linhas(m_linhas), textoDoArquivo(m_total.valor)));
 }
 
 void ConferenciaDeContagens::confereBloco(char letra, const Bloco &bloco) const
@@ -248,10 +259,8 @@ void ConferenciaDeContagens::confereBloco(char letra, const Bloco &bloco) const
     const Declaracao &f = bloco.fechamento;
     if (f.linha > 0 && f.valor != QByteArray::number(bloco.linhas))
         m_relator.relata(f.linha, *m_leiaute.registro(f.registro), 2,
-                         QStringLiteral("O bloco %1 tem %2 linhas; o registro declara %3.")
-                             .arg(QLatin1Char(letra))
-                             .arg(bloco.linhas)
-                             .arg(textoDoArquivo(f.valor)));
+                         QStringLiteral("O bloco %1 tem %2; o registro declara %3.")
+                             .arg(letraDe(letra), linhas(bloco.linhas), textoDoArquivo(f.valor)));
 }
 
 void ConferenciaDeContagens::confereIndicador(char letra, const Bloco &bloco) const
@@ -260,12 +269,14 @@ void ConferenciaDeContagens::confereIndicador(char letra, const Bloco &bloco) co
     if (a.linha == 0)
         return;
     const RegistroLeiaute &r = *m_leiaute.registro(a.registro);
-    const QLatin1Char nome(letra);
+    const QString nome = letraDe(letra);
     QString problema;
     if (a.valor == "0" && bloco.dados == 0)
-        problema = QStringLiteral("Indicador 0 (bloco com dados), mas o bloco %1 só tem a abertura e o encerramento.").arg(nome);
+        problema = QStringLiteral("Indicador 0 (bloco com dados), mas o bloco %1 só tem a abertura e o encerramento.")
+                       .arg(nome);
     else if (a.valor == "1" && bloco.dados > 0)
-        problema = QStringLiteral("Indicador 1 (bloco sem dados), mas o bloco %1 tem %2 linhas de dados.").arg(nome).arg(bloco.dados);
+        problema = QStringLiteral("Indicador 1 (bloco sem dados), mas o bloco %1 tem %2 de dados.")
+                       .arg(nome, linhas(bloco.dados));
     else if (a.valor != "0" && a.valor != "1")
         problema = QStringLiteral("O indicador de movimento do bloco %1 deve ser 0 ou 1.").arg(nome);
     if (!problema.isEmpty())
@@ -281,16 +292,14 @@ void ConferenciaDeContagens::confere9900() const
         const qint64 real = m_registros.value(it.key()).linhas;
         if (it->valor != QByteArray::number(real))
             m_relator.relata(it->linha, r9900, 3,
-                             QStringLiteral("O arquivo tem %1 linhas do registro %2; o 9900 declara %3.")
-                                 .arg(real)
-                                 .arg(cod(it.key()), textoDoArquivo(it->valor)));
+                             QStringLiteral("O arquivo tem %1 do registro %2; o 9900 declara %3.")
+                                 .arg(linhas(real), cod(it.key()), textoDoArquivo(it->valor)));
     }
     for (auto it = m_registros.cbegin(); it != m_registros.cend(); ++it)
         if (!m_declarados9900.contains(it.key()))
             m_relator.relata(it->primeiraLinha, it.key(),
-                             QStringLiteral("O registro %1 (%2 linhas) não consta das linhas 9900 do bloco 9.")
-                                 .arg(cod(it.key()))
-                                 .arg(it->linhas));
+                             QStringLiteral("O registro %1 (%2) não consta das linhas 9900 do bloco 9.")
+                                 .arg(cod(it.key()), linhas(it->linhas)));
 }
 
 // ---- cross-references ----
@@ -346,7 +355,8 @@ void ConferenciaDeReferencias::fim(qint64)
 
 void ConferenciaDeReferencias::completaAte(char bloco)
 {
-    if (m_pendentes.isEmpty() && std::all_of(m_declarados.cbegin(), m_declarados.cend(), [](const Declarados &d) { return d.completo; }))
+    if (m_pendentes.isEmpty()
+        && std::all_of(m_declarados.cbegin(), m_declarados.cend(), [](const Declarados &d) { return d.completo; }))
         return;
     // A block is complete once a line of another block comes after it.
     for (Declarados &d : m_declarados)

@@ -13,7 +13,7 @@ namespace orvel::sped {
 // (counts, the open document, the declared codes), never the lines.
 class Conferencia {
 public:
-    Conferencia(const LeiauteSped &leiaute, const Relator &relator) : m_leiaute(leiaute), m_relator(relator) {}
+    Conferencia(const LeiauteSped &leiaute, const Relator &relator) : m_leiaute(leiaute), m_relator(relator) { }
     virtual ~Conferencia() = default;
 
     virtual void linha(const LinhaLida &linha) = 0;
@@ -51,7 +51,7 @@ private:
         QByteArray registro;
     };
     QMap<char, Inicio> m_inicioDoBloco;
-    QList<int> m_ultimoNoNivel;  // layout position of the last register seen at each level
+    QList<int> m_ultimoNoNivel; // layout position of the last register seen at each level
     char m_bloco = 0;
     bool m_blocoFechado = false;
     qint64 m_ultimaLinhaDoBloco = 0;

@@ -24,9 +24,9 @@ struct CampoLeiaute {
 // fields in line order (REG first).
 struct RegistroLeiaute {
     QByteArray codigo;
-    QByteArray pai;     // empty for the file's opening and closing lines
+    QByteArray pai; // empty for the file's opening and closing lines
     int nivel = 0;
-    int ordem = 0;      // position in the layout, which is the file order
+    int ordem = 0; // position in the layout, which is the file order
     QList<CampoLeiaute> campos;
 
     // The 1-based number of the field called `nome`, or 0.

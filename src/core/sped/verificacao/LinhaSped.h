@@ -24,7 +24,7 @@ struct LinhaLida {
 // the layout, and hands them on.
 class Relator {
 public:
-    explicit Relator(ReceptorDeAchados receptor) : m_receptor(std::move(receptor)) {}
+    explicit Relator(ReceptorDeAchados receptor) : m_receptor(std::move(receptor)) { }
 
     void relata(qint64 linha, QByteArrayView registro, const QString &descricao) const;
     void relata(const LinhaLida &linha, int campo, const QString &descricao) const;

@@ -57,7 +57,7 @@ QString problemaDeCodificacao(QByteArrayView texto)
 
 class Leitura {
 public:
-    Leitura(QIODevice &origem, const Relator &relator) : m_origem(origem), m_relator(relator) {}
+    Leitura(QIODevice &origem, const Relator &relator) : m_origem(origem), m_relator(relator) { }
 
     qint64 verifica();
 
@@ -70,8 +70,8 @@ private:
     QIODevice &m_origem;
     const Relator &m_relator;
     QByteArray m_buffer = QByteArray(kMaiorLinha + 2, Qt::Uninitialized);
-    QByteArrayView m_texto;      // the line without its end
-    QByteArrayView m_fim;        // "\r\n", "\n" or nothing
+    QByteArrayView m_texto; // the line without its end
+    QByteArrayView m_fim;   // "\r\n", "\n" or nothing
     bool m_longa = false;
     LinhaLida m_linha;
     std::optional<LeiauteSped> m_leiaute;
@@ -91,14 +91,16 @@ bool Leitura::proximaLinha()
     if (!linha.endsWith('\n') && !m_origem.atEnd()) {
         m_longa = true;
         char c = 0;
-        while (m_origem.getChar(&c) && c != '\n') {
-        }
+        while (m_origem.getChar(&c) && c != '\n') { }
     }
     if (m_linha.numero == 1 && linha.startsWith("\xEF\xBB\xBF")) {
-        m_relator.relata(1, QByteArrayView(), QStringLiteral("Marca de UTF-8 (BOM) no início; o arquivo deve estar em Windows-1252."));
+        m_relator.relata(1, QByteArrayView(),
+                         QStringLiteral("Marca de UTF-8 (BOM) no início; o arquivo deve estar em Windows-1252."));
         linha = linha.sliced(3);
     }
-    m_fim = linha.endsWith("\r\n") ? QByteArrayView("\r\n") : linha.endsWith('\n') ? QByteArrayView("\n") : QByteArrayView();
+    m_fim = linha.endsWith("\r\n") ? QByteArrayView("\r\n")
+        : linha.endsWith('\n')     ? QByteArrayView("\n")
+                                   : QByteArrayView();
     m_texto = linha.chopped(m_fim.size());
     return true;
 }
@@ -111,7 +113,8 @@ void Leitura::confereBytes()
         return;
     }
     if (m_fim == "\n")
-        m_relator.relata(m_linha.numero, QByteArrayView(), QStringLiteral("A linha termina só com LF; o fim de linha deve ser CR LF."));
+        m_relator.relata(m_linha.numero, QByteArrayView(),
+                         QStringLiteral("A linha termina só com LF; o fim de linha deve ser CR LF."));
     else if (m_fim.isEmpty())
         m_relator.relata(m_linha.numero, QByteArrayView(), QStringLiteral("A última linha não termina com CR LF."));
     if (const QString problema = problemaDeCodificacao(m_texto); !problema.isEmpty())
@@ -206,7 +209,9 @@ qint64 Leitura::verifica()
 
 } // namespace
 
-VerificadorSped::VerificadorSped(ReceptorDeAchados receptor) : m_receptor(std::move(receptor)) {}
+VerificadorSped::VerificadorSped(ReceptorDeAchados receptor) : m_receptor(std::move(receptor))
+{
+}
 
 qint64 VerificadorSped::verifica(QIODevice &origem)
 {
@@ -226,10 +231,10 @@ ResultadoVerificacao verificaArquivoSped(const QString &caminho, int limite)
 {
     QFile arquivo(caminho);
     const QFileInfo info(caminho);
-    const QString motivo = !info.exists()                        ? QStringLiteral("arquivo não encontrado")
-        : !info.isFile()                                          ? QStringLiteral("não é um arquivo")
-        : !arquivo.open(QIODevice::ReadOnly)                      ? QStringLiteral("sem permissão de leitura")
-                                                                  : QString();
+    const QString motivo = !info.exists()    ? QStringLiteral("arquivo não encontrado")
+        : !info.isFile()                     ? QStringLiteral("não é um arquivo")
+        : !arquivo.open(QIODevice::ReadOnly) ? QStringLiteral("sem permissão de leitura")
+                                             : QString();
     if (!motivo.isEmpty())
         throw ErroMostrado(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(caminho, motivo));
     ResultadoVerificacao resultado;
@@ -240,7 +245,8 @@ ResultadoVerificacao verificaArquivoSped(const QString &caminho, int limite)
     });
     resultado.linhas = verificador.verifica(arquivo);
     if (arquivo.error() != QFileDevice::NoError)
-        throw ErroMostrado(QStringLiteral("Erro de leitura no arquivo %1, depois da linha %2.").arg(caminho).arg(resultado.linhas));
+        throw ErroMostrado(
+            QStringLiteral("Erro de leitura no arquivo %1, depois da linha %2.").arg(caminho).arg(resultado.linhas));
     std::stable_sort(resultado.achados.begin(), resultado.achados.end(),
                      [](const Achado &a, const Achado &b) { return a.linha < b.linha; });
     return resultado;
