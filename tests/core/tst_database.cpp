@@ -78,6 +78,11 @@ void TestDatabase::expansions_data()
                                                << "select '{nolock}' from t";
     QTest::newRow("macro inside macro") << "select {left({concat(a, b)}, 3)} from t"
                                         << "select left((a + b), 3) from t" << "select substr((a || b), 1, 3) from t";
+    QTest::newRow("accent-insensitive upper")
+        << "select 1 from M where {semAcento(M.dsMunicipio)} = {semAcento(E.dsCidade)}"
+        << "select 1 from M where upper(M.dsMunicipio collate SQL_Latin1_General_CP1_CI_AI) = upper(E.dsCidade collate "
+           "SQL_Latin1_General_CP1_CI_AI)"
+        << "select 1 from M where maiusculas_sem_acento(M.dsMunicipio) = maiusculas_sem_acento(E.dsCidade)";
 }
 
 void TestDatabase::expansions()
@@ -114,6 +119,12 @@ void TestDatabase::registeredFunctions_data()
     QTest::newRow("year") << "year('2026-11-30 15:00:00')" << QVariant(2026);
     QTest::newRow("month") << "month('2026-11-30')" << QVariant(11);
     QTest::newRow("day") << "day('2026-11-30 15:00:00')" << QVariant(30);
+    // Over a column: SQL Server's form collates the column.
+    QTest::newRow("upper without accents") << "{semAcento(x)} from (select 'São Paulo' as x) t" << QVariant("SAO PAULO");
+    QTest::newRow("every accent of the names")
+        << "{semAcento(x)} from (select 'Açaí Ñandú Ôrfã Güira ý-ü' as x) t" << QVariant("ACAI NANDU ORFA GUIRA Y-U");
+    QTest::newRow("signs and other scripts kept") << "{semAcento(x)} from (select 'a×b ß €' as x) t"
+                                                  << QVariant("A×B ß €");
 }
 
 void TestDatabase::registeredFunctions()

@@ -1,6 +1,8 @@
 #include "TestDb.h"
 
 #include "app/SenhaForma.h"
+#include "cadastros/ValidacaoCadastros.h"
+#include "db/demo/DemoCatalog.h"
 #include "db/demo/DemoDatabase.h"
 #include "fields/ChaveAcesso.h"
 #include "fields/Decimal.h"
@@ -53,6 +55,7 @@ private slots:
     void consignmentBalancesAtACustomer();
     void cardSalesPerAdministrator();
     void demoUserHasEveryRight();
+    void registrationFaultsShowOnEveryList();
     void sameSeedSameDatabase();
     void badOptionsLeaveNoFile();
 
@@ -159,7 +162,9 @@ void TestDemo::registrationsAreValid()
         "select P.cdPessoa, P.existir, J.cgc, J.dsInscricaoEstadual, F.dsCpf, E.dsUf, "
         "(select count(*) from municipio M where M.cdMunicipio = E.cdMunicipio and M.dsUf = E.dsUf) "
         "from Pessoa P join Endereco E on E.cdPessoa = P.cdPessoa "
-        "left join P_Juridica J on J.cdPessoa = P.cdPessoa left join P_Fisica F on F.cdPessoa = P.cdPessoa"));
+        "left join P_Juridica J on J.cdPessoa = P.cdPessoa left join P_Fisica F on F.cdPessoa = P.cdPessoa "
+        "where P.cdPessoa < :comFalha"),
+        {{"comFalha", kPrimeiroCadastroComFalha}}); // the planted faults of the validation come after
     int juridicas = 0, fisicas = 0;
     while (q.next()) {
         const QString id = q.campo(0).toString();
@@ -193,12 +198,14 @@ void TestDemo::accessKeysAreValid()
 
 void TestDemo::monthHasTheExpectedVariety()
 {
-    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    auto count = [&](const QByteArray &sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    const QByteArray comFalha = QByteArray::number(kPrimeiroCadastroComFalha);
     QVERIFY(count("select count(*) from produto") >= 50);
     QVERIFY(count("select count(distinct dsUnidade) from produto") >= 4);
-    QCOMPARE(count("select count(*) from produto P join clfiscal C on C.cdCodigo = P.cdClassificacaoFiscal "
-                   "where length(P.dsMercosul) = 8 and P.dsMercosul = C.cdClassificacao"),
-             count("select count(*) from produto"));
+    QCOMPARE(count(QByteArray("select count(*) from produto P join clfiscal C on C.cdCodigo = P.cdClassificacaoFiscal "
+                              "where length(P.dsMercosul) = 8 and P.dsMercosul = C.cdClassificacao and P.cdProduto < ")
+                   + comFalha),
+             count(QByteArray("select count(*) from produto where cdProduto < ") + comFalha));
     QVERIFY(count("select count(*) from Lancto where dsStatus = 'C' and dsModelo = '55'") > 10);
     QVERIFY(count("select count(*) from Lancto where dsStatus = 'E' and dsModelo = '55' and nrCod_Sit = 0") > 50);
     QVERIFY(count("select count(*) from Lancto where dsModelo = '65'") > 100);
@@ -259,13 +266,16 @@ void TestDemo::printerItemsAddUpToTheirTotalizers()
     QCOMPARE(count("select count(*) from ReducaoZ_R1"), 2);
     QVERIFY(count("select count(*) from ReducaoZ_R5") > 50);
     // The SPED window refuses a printer day with coupons and no totalizers.
+    // (The day after the month is the validation's pending reduction.)
     QCOMPARE(count("select count(*) from ReducaoZ_R4 R4 where not exists (select 1 from ReducaoZ_R3 R3 where "
-                   "R3.nrFabricacao = R4.nrFabricacao and R3.dtMovimento = R4.dtMovimento)"),
+                   "R3.nrFabricacao = R4.nrFabricacao and R3.dtMovimento = R4.dtMovimento) and R4.dtMovimento < "
+                   "'2026-03-01'"),
              0);
-    QCOMPARE(count("select count(*) from ReducaoZ_R5 R5 where not exists (select 1 from ReducaoZ_R3 R3 where "
+    QCOMPARE(count("select count(*) from ReducaoZ_R5 R5 where R5.dtMovimento < '2026-03-01' and (not exists (select "
+                   "1 from ReducaoZ_R3 R3 where "
                    "R3.nrFabricacao = R5.nrFabricacao and R3.dtMovimento = R5.dtMovimento and "
                    "R3.dsCodTotalizadorParcial = R5.dsCodTotalizadorParcial) or not exists (select 1 from "
-                   "ReducaoZ_R4 R4 where R4.nrFabricacao = R5.nrFabricacao and R4.dsCoo = R5.dsCoo)"),
+                   "ReducaoZ_R4 R4 where R4.nrFabricacao = R5.nrFabricacao and R4.dsCoo = R5.dsCoo))"),
              0);
     // Each coupon is the sum of its items that were not cancelled.
     QCOMPARE(count("select count(*) from ReducaoZ_R4 R4 join (select nrFabricacao, dsCoo, sum(vlValorTotalLiquido) "
@@ -455,8 +465,11 @@ void TestDemo::assetInstalmentsAreFortyEighths()
 
 void TestDemo::stockBalancesFollowTheMonth()
 {
-    auto count = [&](const char *sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
-    const int produtos = count("select count(*) from produto where dsTipo_Item in ('00', '01', '04')");
+    auto count = [&](const QByteArray &sql) { return m_db->scalar(QString::fromLatin1(sql)).toInt(); };
+    const QByteArray comFalha = QByteArray::number(kPrimeiroCadastroComFalha);
+    // The products of the planted faults have no stock.
+    const int produtos = count(QByteArray("select count(*) from produto where dsTipo_Item in ('00', '01', '04') and "
+                                          "cdProduto < ") + comFalha);
     QCOMPARE(count("select count(*) from ite_inventario where ano = 12026 and dtData = '2026-01-31'"), produtos);
     QCOMPARE(count("select count(*) from ite_inventario where ano = 22026 and dtData = '2026-02-28'"), produtos);
     QCOMPARE(count("select count(*) from ite_inventario V join produto P on P.cdProduto = V.cdProduto where V.ano in "
@@ -567,6 +580,35 @@ QString TestDemo::digest(const QString &file)
     while (r.next())
         hash.addData(r.campo(0).toString().toUtf8());
     return QString::fromLatin1(hash.result().toHex());
+}
+
+void TestDemo::registrationFaultsShowOnEveryList()
+{
+    // On a copy: the municipality fill writes.
+    const QString copia = m_dir.filePath(QStringLiteral("validacao.db"));
+    QVERIFY(QFile::copy(m_file, copia));
+    auto db = openTestDatabase(copia, false);
+    cadastros::ValidacaoCadastros validacao(*db, cadastros::Situacao::Ativos, QDate(2026, 3, 10));
+    QCOMPARE(validacao.preencheMunicipios(), 1);
+    const int p = kPrimeiroCadastroComFalha;
+    const QList<QPair<cadastros::Lista, QStringList>> esperadas = {
+        {cadastros::Lista::CstAliquota, {QString::number(p)}},
+        {cadastros::Lista::AliquotaPisCofins, {QString::number(demo::ncms().size() + 1)}},
+        {cadastros::Lista::Cidades, {QString::number(p + 1)}},
+        {cadastros::Lista::Ncm, {QString::number(p + 1)}},
+        {cadastros::Lista::ProdutosSemCst, {QString::number(p + 2)}},
+        {cadastros::Lista::ProdutosSemDescricaoNota, {QString::number(p + 3)}},
+        {cadastros::Lista::InscricaoEstadual, {QString::number(p + 2)}},
+        {cadastros::Lista::ClientesSemRazao, {QString::number(p + 3)}},
+        {cadastros::Lista::FornecedoresSemRazao, {QString::number(p + 4)}},
+        {cadastros::Lista::ReducoesPendentes, {m_db->scalar(QStringLiteral("select min(nrFabricacao) from ReducaoZ_R1")).toString()}},
+    };
+    for (const auto &[lista, codigos] : esperadas) {
+        QStringList achados;
+        for (const QStringList &linha : validacao.lista(lista))
+            achados << linha.first();
+        QCOMPARE(achados, codigos);
+    }
 }
 
 void TestDemo::sameSeedSameDatabase()

@@ -57,6 +57,8 @@ private slots:
     void closingDuringAGenerationReturnsAtOnce();
     void importingTwiceKeepsOneRowPerParticipant();
     void cancellingSaysSoAndEmptiesTheGauge();
+    void checksBeforeGeneratingAskThroughTheWindow_data();
+    void checksBeforeGeneratingAskThroughTheWindow();
     void failingEmptiesTheGauge();
     void popUpCorrectsThePrintersDays();
 
@@ -435,6 +437,44 @@ void TestSpedFiscalWindow::cancellingSaysSoAndEmptiesTheGauge()
     QCOMPARE(m_prompter->last(), QStringLiteral("Geração cancelada."));
     QCOMPARE(w->barraStatus()->value(), 0);
     QVERIFY(w->arquivoGerado().isEmpty());
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnGerar"))->isEnabled());
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->isEnabled());
+}
+
+void TestSpedFiscalWindow::checksBeforeGeneratingAskThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QList<bool>>("respostas");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("gera");
+    // Only ADM may go on past a note without items, and only when he says so.
+    QTest::newRow("outro usuário") << "DEMO" << QList<bool>{} << "warning" << false;
+    QTest::newRow("ADM desiste") << "ADM" << QList<bool>{false} << "question" << false;
+    QTest::newRow("ADM segue") << "ADM" << QList<bool>{true, false} << "question" << true;
+}
+
+// The checks run with the generation, off the user-interface thread; their
+// messages and questions still reach the clerk through the window.
+void TestSpedFiscalWindow::checksBeforeGeneratingAskThroughTheWindow()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QList<bool>, respostas);
+    QFETCH(QString, tipo);
+    QFETCH(bool, gera);
+    m_db->exec(QStringLiteral("delete from itelcto where dsLancamento = (select min(dsLancamento) from Lancto "
+                              "where dsModelo = '55' and dsStatus <> 'Y' and coalesce(nrCod_Sit, 0) <> 5 and "
+                              "dtEmissao >= '2026-02-01' and dtEmissao < '2026-03-01')"));
+    m_main->session().userName = usuario;
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    m_prompter->answers = respostas; // the last "no" declines opening the folder
+    w->gerarArquivo();
+    QVERIFY(w->gerando());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    QCOMPARE(m_prompter->messages.first().kind, tipo);
+    QVERIFY(m_prompter->messages.first().text.startsWith(QStringLiteral("Existe (m) 1 notas que ")));
+    QCOMPARE(!w->arquivoGerado().isEmpty(), gera);
+    QCOMPARE(QDir(outputFolder()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), gera ? 1 : 0);
     QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnGerar"))->isEnabled());
     QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->isEnabled());
 }

@@ -23,6 +23,8 @@ export ORVEL_RECORD_SQL="$work/statements.jsonl"
 "$bin/tst_blococvarejo" > /dev/null
 "$bin/tst_blocosde" > /dev/null
 "$bin/tst_blocosghk1" > /dev/null
+# The register validation's lists, fill and corrections.
+"$bin/tst_validacaocadastros" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --inventario A --tipos 00 --pasta "$work/sped" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"

@@ -150,6 +150,9 @@ public:
     // Statements executed on this connection (every execution counts).
     quint64 instrucoesExecutadas() const { return m_instrucoes; }
 
+    // The value as this engine stores it (SQLite keeps dates as text).
+    QVariant bindable(const QVariant &value) const;
+
 private:
     friend class PreparedStatement;
     friend class Cursor;
@@ -158,7 +161,6 @@ private:
                                                     bool criarSqlite);
     QSqlQuery prepareAndRun(const QString &sql, const SqlParams &params);
     QSqlQuery prepared(const QString &sql);
-    QVariant bindable(const QVariant &value) const;
     void exigeLivre() const;
     void aplicaTempoLimite(QSqlQuery &q) const;
 

@@ -137,6 +137,11 @@ QString DialectExpander::expandMacro(const QString &name, const QStringList &arg
         need(0);
         return ss ? QStringLiteral("cast(getdate() as date)") : QStringLiteral("date('now', 'localtime')");
     }
+    if (name == u"semAcento") {
+        need(1);
+        return ss ? QStringLiteral("upper(%1 collate SQL_Latin1_General_CP1_CI_AI)").arg(args[0])
+                  : QStringLiteral("maiusculas_sem_acento(%1)").arg(args[0]);
+    }
     if (name == u"returning") {
         need(1);
         return ss ? QStringLiteral(" output inserted.%1 ").arg(args[0]) : QString();

@@ -16,6 +16,9 @@ namespace orvel {
 //   {dropTemp(name)}      drops that temporary table when it exists
 //   {now}                 the server's local date and time
 //   {today}               the server's local date (no time)
+//   {semAcento(expr)}     the text in capitals, compared without accents: upper()
+//                         under SQL_Latin1_General_CP1_CI_AI on SQL Server,
+//                         maiusculas_sem_acento() (registered by the database layer) on SQLite
 //   {returning(column)}   read back a new identity: OUTPUT INSERTED on SQL Server
 //                         (put it before VALUES), nothing on SQLite (see returningTail)
 // Arguments may hold nested parentheses and quoted text; a macro never holds user input.

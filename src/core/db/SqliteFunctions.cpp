@@ -11,13 +11,19 @@ extern "C" int orvel_register_tsql_functions(sqlite3 *db);
 
 namespace orvel {
 
-void registerSqliteFunctions(QSqlDatabase &db)
+sqlite3 *motorSqlite(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DatabaseError(QStringLiteral("Conexão SQLite sem acesso ao motor para registrar as funções."));
-    sqlite3 *engine = *static_cast<sqlite3 *const *>(handle.data());
-    if (!engine || orvel_register_tsql_functions(engine) != SQLITE_OK)
+    sqlite3 *engine = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data())
+                                                                   : nullptr;
+    if (!engine)
+        throw DatabaseError(QStringLiteral("Conexão SQLite sem acesso ao motor."));
+    return engine;
+}
+
+void registerSqliteFunctions(QSqlDatabase &db)
+{
+    if (orvel_register_tsql_functions(motorSqlite(db)) != SQLITE_OK)
         throw DatabaseError(QStringLiteral("Não foi possível registrar as funções T-SQL no SQLite."));
 }
 

@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "LoginWindow.h"
+#include "cadastros/ValidacaoCadastrosWindow.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/SpedFiscalWorker.h"
 #include "Prompter.h"
@@ -46,6 +47,8 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     resize(1100, 720);
     registerWindow(QStringLiteral("sobre"), [](FormPrincipal *owner) { return new AboutWindow(owner); });
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
+    registerWindow(QStringLiteral("validarCadastros"),
+                   [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
 }
 
 FormPrincipal::~FormPrincipal()

@@ -195,22 +195,6 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
     return button;
 }
 
-// The checks' messages through the window's message boxes.
-class JanelaInterlocutor : public sped::fiscal::Interlocutor {
-public:
-    explicit JanelaInterlocutor(QWidget *parent) : m_parent(parent) {}
-    void atencao(const QString &texto) override { prompter().warning(m_parent, QStringLiteral("Atenção"), texto); }
-    void erro(const QString &texto) override { prompter().error(m_parent, QStringLiteral("Erro"), texto); }
-    bool confirma(const QString &texto) override
-    {
-        return prompter().question(m_parent, QStringLiteral("Confirmação"), texto);
-    }
-    void abreArquivo(const QString &caminho) override { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); }
-
-private:
-    QWidget *m_parent;
-};
-
 } // namespace
 
 TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
@@ -714,17 +698,12 @@ void TfrmSpedFiscal::gerarArquivo()
         return;
     }
     const sped::fiscal::SpedFiscalParams p = parametros();
-    JanelaInterlocutor interlocutor(this);
     QString pasta;
-    bool seguir = false;
     try {
+        p.valida();
         pasta = sped::fiscal::pastaSpedFiscal();
-        seguir = sped::fiscal::verificaSpedFiscal(m_owner->database(), p, m_owner->session().userName, pasta,
-                                                   interlocutor);
     } catch (...) {
         prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-    }
-    if (!seguir) {
         m_gerar->setEnabled(true);
         return;
     }
@@ -735,10 +714,12 @@ void TfrmSpedFiscal::gerarArquivo()
     m_cancelar->setEnabled(true);
     m_gerando = true;
     m_cancelamento = std::make_shared<std::atomic<bool>>(false);
-    SpedFiscalWorker *worker = SpedFiscalWorker::cria(m_owner->database(), p, pasta, m_cancelamento);
+    SpedFiscalWorker *worker =
+        SpedFiscalWorker::cria(m_owner->database(), p, pasta, m_owner->session().userName, this, m_cancelamento);
     m_conexoes = {
         connect(worker, &SpedFiscalWorker::progress, m_barra, &QProgressBar::setValue),
         connect(worker, &SpedFiscalWorker::finished, this, &TfrmSpedFiscal::gerado),
+        connect(worker, &SpedFiscalWorker::desistiu, this, &TfrmSpedFiscal::terminou),
         connect(worker, &SpedFiscalWorker::failed, this,
                 [this](const QString &message) {
                     terminou();

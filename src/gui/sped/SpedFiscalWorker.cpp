@@ -1,5 +1,6 @@
 #include "SpedFiscalWorker.h"
 
+#include "InterlocutorDaJanela.h"
 #include "app/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 
@@ -23,16 +24,19 @@ QList<EmAndamento> g_emAndamento;
 } // namespace
 
 SpedFiscalWorker::SpedFiscalWorker(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
-                                   std::shared_ptr<std::atomic<bool>> cancelar)
-    : m_main(main), m_params(std::move(params)), m_pasta(std::move(pasta)), m_cancelar(std::move(cancelar))
+                                   QString usuario, QWidget *janela, std::shared_ptr<std::atomic<bool>> cancelar)
+    : m_main(main), m_params(std::move(params)), m_pasta(std::move(pasta)), m_usuario(std::move(usuario)),
+      m_janela(janela), m_cancelar(std::move(cancelar))
 {
 }
 
 SpedFiscalWorker *SpedFiscalWorker::cria(const Database &main, sped::fiscal::SpedFiscalParams params, QString pasta,
+                                         QString usuario, QWidget *janela,
                                          std::shared_ptr<std::atomic<bool>> cancelar)
 {
     auto *thread = new QThread;
-    auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta), std::move(cancelar));
+    auto *worker = new SpedFiscalWorker(main, std::move(params), std::move(pasta), std::move(usuario), janela,
+                                        std::move(cancelar));
     worker->m_thread = thread;
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SpedFiscalWorker::run);
@@ -66,18 +70,30 @@ void SpedFiscalWorker::run()
         // Its own connection: one is never shared between threads, and the
         // register 1601 table is created on the connection that generates.
         auto db = m_main.openAnother(QStringLiteral("sped-") + QUuid::createUuid().toString());
-        sped::Progress progresso;
-        progresso.report = [this](int percent) { emit progress(percent); };
-        progresso.cancel = m_cancelar.get();
-        const sped::fiscal::ArquivoGerado arquivo =
-            sped::fiscal::gerarArquivoSpedFiscal(*db, m_params, m_pasta, progresso);
-        emit finished(arquivo.caminho, arquivo.linhas, arquivo.verificacao);
+        gera(*db);
     } catch (const sped::GenerationCancelled &) {
         emit cancelled();
     } catch (...) {
         emit failed(mensagemDeErro(std::current_exception()));
     }
     emit ended();
+}
+
+void SpedFiscalWorker::gera(Database &db)
+{
+    InterlocutorDaJanela interlocutor(m_janela, *m_cancelar);
+    const bool seguir = sped::fiscal::verificaSpedFiscal(db, m_params, m_usuario, m_pasta, interlocutor);
+    if (m_cancelar->load())
+        throw sped::GenerationCancelled();
+    if (!seguir) {
+        emit desistiu();
+        return;
+    }
+    sped::Progress progresso;
+    progresso.report = [this](int percent) { emit progress(percent); };
+    progresso.cancel = m_cancelar.get();
+    const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(db, m_params, m_pasta, progresso);
+    emit finished(arquivo.caminho, arquivo.linhas, arquivo.verificacao);
 }
 
 } // namespace orvel::gui

@@ -45,8 +45,8 @@ struct SaldoEstoque {
 // medicine batches, poverty fund, offline NFC-e), then the counter sales
 // outside NF-e and NFC-e (model 02 notes, fiscal printers) and the utility
 // bills, then the freight the shop paid for (CT-e) and its telecom bills,
-// and last what closes the month: CIAP instalments, stock and consignment
-// balances, card sales.
+// then what closes the month: CIAP instalments, stock and consignment
+// balances, card sales; and last a few faults in the master data.
 class DemoBuilder {
 public:
     DemoBuilder(Database &db, const DemoOptions &options);
@@ -99,6 +99,10 @@ private:
     void insertStockBalances();
     void insertConsignment();
     void insertCardSales();
+
+    // faults in the master data for the register validation, drawn last of all
+    void insertRegistrationFaults();
+    void insertPendingPrinterDay();
 
     // helpers
     struct CabecalhoDoc documentoDeTerceiro(const Participante &emitente, int numero, const QDate &emissao,

@@ -63,10 +63,10 @@ const QList<TipoProduto> &tiposProduto()
 {
     // name, NCM, unit, purchase unit, per package, rate code, item type, price, monophasic
     static const QList<TipoProduto> list = {
-        {"REFRIGERANTE COLA", "22021000", "UN", "FD", 6, "F", "00", 8.99, true},
-        {"REFRIGERANTE GUARANA", "22021000", "UN", "FD", 6, "F", "00", 7.49, true},
-        {"AGUA MINERAL", "22011000", "UN", "FD", 12, "F", "00", 2.29, true},
-        {"CERVEJA PILSEN LATA", "22030000", "UN", "CX", 12, "F", "00", 3.99, true},
+        {"REFRIGERANTE COLA", "22021000", "UN", "FD", 6, "FF", "00", 8.99, true},
+        {"REFRIGERANTE GUARANA", "22021000", "UN", "FD", 6, "FF", "00", 7.49, true},
+        {"AGUA MINERAL", "22011000", "UN", "FD", 12, "FF", "00", 2.29, true},
+        {"CERVEJA PILSEN LATA", "22030000", "UN", "CX", 12, "FF", "00", 3.99, true},
         {"BISCOITO RECHEADO", "19053100", "PC", "CX", 24, "T18", "00", 3.49, false},
         {"LEITE UHT INTEGRAL", "04012010", "LT", "CX", 12, "T07", "00", 4.89, false},
         {"ARROZ TIPO 1", "10063021", "PC", "FD", 6, "T07", "00", 24.90, false},
@@ -124,7 +124,7 @@ const QList<Aliquota> &aliquotas()
 {
     static const QList<Aliquota> list = {
         {"T18", 18.0, "C"}, {"T12", 12.0, "C"}, {"T07", 7.0, "C"},
-        {"F", 0.0, "F"},    {"I", 0.0, "I"},    {"N", 0.0, "N"},
+        {"FF", 0.0, "F"},   {"I", 0.0, "I"},    {"N", 0.0, "N"},
     };
     return list;
 }
@@ -193,7 +193,7 @@ double aliquotaDoCodigo(const QString &codigo)
 QString situacaoTributaria(const TipoProduto &tipo)
 {
     const QLatin1String codigo(tipo.codTributacao);
-    if (codigo == QLatin1String("F"))
+    if (codigo == QLatin1String("FF"))
         return QStringLiteral("060");
     if (codigo == QLatin1String("I"))
         return QStringLiteral("040");

@@ -39,7 +39,7 @@ QString totalizadorDe(const Produto &p)
         return QStringLiteral("02T1200");
     if (codigo == QLatin1String("T07"))
         return QStringLiteral("03T0700");
-    if (codigo == QLatin1String("F"))
+    if (codigo == QLatin1String("FF"))
         return QStringLiteral("F1");
     if (codigo == QLatin1String("I"))
         return QStringLiteral("I1");
@@ -52,7 +52,7 @@ ItemDoc vendaNoBalcao(const Produto &p)
 {
     ItemDoc item;
     item.produto = &p;
-    item.cfop = isRate(p, "F") ? QStringLiteral("5405") : QStringLiteral("5102");
+    item.cfop = isRate(p, "FF") ? QStringLiteral("5405") : QStringLiteral("5102");
     item.cst = situacaoTributaria(*p.tipo);
     if (item.cst == u"000")
         item.aliquotaIcms = aliquotaDoCodigo(QString::fromLatin1(p.tipo->codTributacao));

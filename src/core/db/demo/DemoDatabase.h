@@ -19,10 +19,15 @@ struct DemoOptions {
 // coupons, energy, water and gas bills, the freight CT-e the shop took, its
 // telecom bills, the month's CIAP instalments, the stock at the end of the
 // month and of the one before (with goods on consignment) and the sales paid
-// by card with their administrators. The file is built beside `file` and
+// by card with their administrators, and a few faults in the master data for
+// the register validation (see kPrimeiroCadastroComFalha). The file is built beside `file` and
 // moved into place only when complete.
 // Throws DatabaseError on failure, leaving no file under `file`.
 void createDemoDatabase(const QString &file, const DemoOptions &options);
+
+// Products and people from this code on carry the master-data faults the
+// register validation lists (and take part in no document of the month).
+extern const int kPrimeiroCadastroComFalha;
 
 // The demo user and password (documented in the README).
 extern const char *const kDemoUsuario;

@@ -98,7 +98,7 @@ void DemoBuilder::insertEntries()
                 item.cfop = prefixo + (isItemType(p, "07") ? QStringLiteral("556") : QStringLiteral("551"));
                 item.cst = QStringLiteral("000");
                 item.aliquotaIcms = interestadual ? aliquota : 18.0;
-            } else if (isRate(p, "F")) {
+            } else if (isRate(p, "FF")) {
                 item.cfop = prefixo + QStringLiteral("403");
                 item.cst = QStringLiteral("010");
                 item.aliquotaIcms = interestadual ? aliquota : 18.0;
@@ -203,7 +203,7 @@ void DemoBuilder::insertExitInvoices()
                 ? round2(between(500, 20000) / 1000.0)
                 : between(1, 48);
             item.unitario = c.juridica ? round2(p.preco * 0.9) : p.preco;
-            if (isRate(p, "F")) {
+            if (isRate(p, "FF")) {
                 item.cfop = interestadual ? QStringLiteral("6404") : QStringLiteral("5405");
                 item.cst = QStringLiteral("060");
             } else {
@@ -241,8 +241,8 @@ void DemoBuilder::insertConsumerInvoices()
                 ? round2(between(200, 3000) / 1000.0)
                 : between(1, 6);
             item.unitario = p.preco;
-            item.cfop = isRate(p, "F") ? QStringLiteral("5405") : QStringLiteral("5102");
-            item.cst = isRate(p, "F") ? QStringLiteral("060")
+            item.cfop = isRate(p, "FF") ? QStringLiteral("5405") : QStringLiteral("5102");
+            item.cst = isRate(p, "FF") ? QStringLiteral("060")
                                       : isRate(p, "I") ? QStringLiteral("040") : QStringLiteral("000");
             if (item.cst == u"000")
                 item.aliquotaIcms = aliquotaDoCodigo(QString::fromLatin1(p.tipo->codTributacao));

@@ -60,8 +60,8 @@ struct Medicamento {
 
 // name, NCM, unit, purchase unit, per package, rate code, item type, price, monophasic
 const Medicamento kMedicamentos[] = {
-    {{"DIPIRONA SODICA 500MG 10 COMP", "30049099", "UN", "", 1, "F", "00", 6.90, true}, "P", "G"},
-    {{"PARACETAMOL 750MG 20 COMP", "30049099", "UN", "", 1, "F", "00", 11.90, true}, "A", "S"},
+    {{"DIPIRONA SODICA 500MG 10 COMP", "30049099", "UN", "", 1, "FF", "00", 6.90, true}, "P", "G"},
+    {{"PARACETAMOL 750MG 20 COMP", "30049099", "UN", "", 1, "FF", "00", 11.90, true}, "A", "S"},
 };
 
 } // namespace

@@ -81,6 +81,7 @@ void DemoBuilder::build()
         insertFreightDocuments();
         insertTelecomBills();
         insertMonthClosing();
+        insertRegistrationFaults();
     });
 }
 
@@ -300,10 +301,10 @@ void DemoBuilder::insertProduct(const Produto &p, const QString &indMed, const Q
         {{"cdProduto", p.cdProduto}, {"nmProduto", p.nome}, {"dsProdutoNota", p.nome},
          {"dsUnidade", tipo->unidade}, {"dsTipo_Item", tipo->tipoItem}, {"cdClassificacaoFiscal", ncmIndex + 1},
          {"dsMercosul", tipo->ncm}, {"dsSituacaoTributaria", cst}, {"dsCodTributacao", rate},
-         {"nrIcms", aliquotaDoCodigo(rate)}, {"nrIcmsSub", rate == u"F" ? 18.0 : 0.0},
-         {"MVASTRET", rate == u"F" ? 40.0 : 0.0}, {"nrIpi", 0.0}, {"dsCFOPD", rate == u"F" ? "5405" : "5102"},
-         {"dsCFOPF", rate == u"F" ? "6404" : "6102"}, {"dsCFOPEntD", rate == u"F" ? "1403" : "1102"},
-         {"dsCFOPEntF", rate == u"F" ? "2403" : "2102"}, {"dsAtivo", "S"}, {"vlPreco", p.preco},
+         {"nrIcms", aliquotaDoCodigo(rate)}, {"nrIcmsSub", rate == u"FF" ? 18.0 : 0.0},
+         {"MVASTRET", rate == u"FF" ? 40.0 : 0.0}, {"nrIpi", 0.0}, {"dsCFOPD", rate == u"FF" ? "5405" : "5102"},
+         {"dsCFOPF", rate == u"FF" ? "6404" : "6102"}, {"dsCFOPEntD", rate == u"FF" ? "1403" : "1102"},
+         {"dsCFOPEntF", rate == u"FF" ? "2403" : "2102"}, {"dsAtivo", "S"}, {"vlPreco", p.preco},
          {"vlAtacado", round2(p.preco * 0.9)}, {"vlCompra", p.custo}, {"nrCustoAquisicao", p.custo},
          {"nrQtdReal", 100.0}, {"nrQtdContab", 100.0}, {"IND_MED", indMed}, {"TP_PROD", tpProd},
          {"cEAN", QStringLiteral("789%1").arg(p.cdProduto, 10, 10, QLatin1Char('0'))},
