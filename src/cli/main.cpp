@@ -19,6 +19,8 @@ const char *const kUsage =
     "            generates the SPED Fiscal file\n"
     "  sped-piscofins  gera o arquivo do SPED PIS/COFINS (EFD Contribuições)\n"
     "            generates the SPED PIS/COFINS file\n"
+    "  verificar ARQUIVO  confere a estrutura de um arquivo SPED pelo leiaute\n"
+    "            checks a SPED file's structure against its layout\n"
     "  bench-scan  lê os documentos e itens do período sem gerar nada (medida de referência)\n"
     "            reads the period's documents and items, writing nothing (benchmark floor)\n"
     "\n"
@@ -42,6 +44,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runSpedFiscal(args);
     if (command == u"sped-piscofins")
         return orvel::cli::runSpedPisCofins(args);
+    if (command == u"verificar")
+        return orvel::cli::runVerificar(args);
     if (command == u"bench-scan")
         return orvel::cli::runBenchScan(args);
     orvel::cli::printError(QStringLiteral("Comando desconhecido: %1\n").arg(command) + QString::fromUtf8(kUsage));

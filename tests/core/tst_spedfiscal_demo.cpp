@@ -1,11 +1,7 @@
+#include "DemoSpedFiscal.h"
 #include "SpedFileChecks.h"
-#include "TestDb.h"
 
-#include "db/Procedures.h"
-#include "db/demo/DemoDatabase.h"
 #include "fields/Valor.h"
-#include "sped/fiscal/GeracaoSpedFiscal.h"
-#include "sped/fiscal/Participantes1601.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -35,20 +31,7 @@ private:
 
 void TestSpedFiscalDemo::initTestCase()
 {
-    const QString dbFile = m_dir.filePath(QStringLiteral("demo.db"));
-    createDemoDatabase(dbFile, {QDate(2026, 2, 1), 1, 11});
-    auto db = openTestDatabase(dbFile, false);
-    auto procedures = Procedures::forDatabase(*db);
-    sped::fiscal::SpedFiscalParams p;
-    p.periodo = Period::month(2026, 2);
-    p.gerar_inventario = QStringLiteral("A");
-    p.data_inventario = QDate(2025, 12, 31);
-    p.tiposdeprodutoinventario = {QStringLiteral("00")};
-    p.gerarRegC140 = true;
-    // The card totals as the window imports them into its grid.
-    for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(*db, p.periodo))
-        p.registro1601.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
-    const sped::fiscal::ArquivoGerado arquivo = sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, m_dir.path());
+    const sped::fiscal::ArquivoGerado arquivo = geraArquivoDemo(m_dir.filePath(QStringLiteral("demo")), QDate(2026, 2, 1));
     spedchecks::leArquivo(arquivo.caminho, m_lines);
     QCOMPARE(m_lines.size(), arquivo.linhas);
 }

@@ -3,6 +3,7 @@
 #include "app/FormPrincipal.h"
 #include "app/Login.h"
 #include "db/demo/DemoDatabase.h"
+#include "sped/AchadosModel.h"
 #include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/SpedWorker.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -323,13 +325,44 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QVERIFY(linhas->linha(0).startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
     QCOMPARE(QStringLiteral("|9999|%1|").arg(linhas->rowCount()), linhas->linha(linhas->rowCount() - 1));
     QCOMPARE(w->barraStatus()->value(), 100);
-    QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: ")
-                                     + QDir::toNativeSeparators(outputFolder())
-                                     + QStringLiteral("\r\nDeseja abrir a pasta recipiente ?"));
+    // The written file was checked: the message counts the findings and the
+    // grid lists them.
+    const int achados = w->achados()->rowCount();
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: %1\r\nVerificação do arquivo: %2 problemas "
+                            "encontrados.\r\nDeseja abrir a pasta recipiente ?")
+                 .arg(QDir::toNativeSeparators(outputFolder()))
+                 .arg(achados));
+    QCOMPARE(w->resumoVerificacao()->text(), QStringLiteral("Verificação do arquivo: %1 problemas encontrados.").arg(achados));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.
     confereComALinhaDeComando(QStringLiteral("sped-fiscal"), w->arquivoGerado());
+    QFile daJanela(w->arquivoGerado());
+
+    // "Verificar arquivo" reads the file as it is now: a wrong total in the
+    // last line shows in the grid, at that line and field.
+    QVERIFY(daJanela.open(QIODevice::ReadWrite));
+    QByteArray bytes = daJanela.readAll();
+    const qsizetype ultima = bytes.lastIndexOf("|9999|");
+    bytes.replace(ultima, bytes.size() - ultima, "|9999|1|\r\n");
+    QVERIFY(daJanela.resize(0) && daJanela.write(bytes) == bytes.size());
+    daJanela.close();
+    w->findChild<QPushButton *>(QStringLiteral("btnVerificarArquivo"))->click();
+    QVERIFY(w->verificando());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->verificando(), 60000);
+    QCOMPARE(w->achados()->rowCount(), achados + 1);
+    const AchadosModel *grade = w->achados();
+    const auto celula = [grade](int row, int column) { return grade->index(row, column).data().toString(); };
+    int linha9999 = -1;
+    for (int row = 0; row < grade->rowCount(); ++row)
+        if (celula(row, AchadosModel::Registro) == u"9999")
+            linha9999 = row;
+    QVERIFY(linha9999 >= 0);
+    QCOMPARE(celula(linha9999, AchadosModel::Linha), QString::number(linhas->rowCount()));
+    QCOMPARE(celula(linha9999, AchadosModel::Campo), QStringLiteral("2 - QTD_LIN"));
+    QCOMPARE(celula(linha9999, AchadosModel::Problema),
+             QStringLiteral("O arquivo tem %1 linhas; o registro declara 1.").arg(linhas->rowCount()));
 }
 
 void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()

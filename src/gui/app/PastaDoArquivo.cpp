@@ -16,17 +16,19 @@ QString pastaDe(const QString &arquivo)
     return QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath());
 }
 
-} // namespace
-
-QString mensagemArquivoSalvo(const QString &arquivo)
+QString mensagemArquivoSalvo(const QString &arquivo, const QString &detalhe)
 {
-    return QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: ") + pastaDe(arquivo)
-           + QStringLiteral("\r\nDeseja abrir a pasta recipiente ?");
+    QString texto = QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: ") + pastaDe(arquivo) + QStringLiteral("\r\n");
+    if (!detalhe.isEmpty())
+        texto += detalhe + QStringLiteral("\r\n");
+    return texto + QStringLiteral("Deseja abrir a pasta recipiente ?");
 }
 
-void perguntaAbrirPasta(QWidget *parent, const QString &arquivo)
+} // namespace
+
+void perguntaAbrirPasta(QWidget *parent, const QString &arquivo, const QString &detalhe)
 {
-    if (!prompter().question(parent, QStringLiteral("Confirmação"), mensagemArquivoSalvo(arquivo)))
+    if (!prompter().question(parent, QStringLiteral("Confirmação"), mensagemArquivoSalvo(arquivo, detalhe)))
         return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(arquivo).absolutePath())))
         prompter().warning(parent, QStringLiteral("Atenção"),

@@ -13,7 +13,8 @@ GeracaoNaJanela::GeracaoNaJanela(QWidget *janela, QProgressBar *barra, QPushButt
     m_cancelar->setEnabled(false);
 }
 
-void GeracaoNaJanela::inicia(const Database &main, TrabalhoSped trabalho, std::function<void(const QString &)> gerado)
+void GeracaoNaJanela::inicia(const Database &main, TrabalhoSped trabalho,
+                             std::function<void(const sped::ArquivoGerado &)> gerado)
 {
     m_barra->setValue(0);
     m_gerar->setEnabled(false);
@@ -32,9 +33,9 @@ void GeracaoNaJanela::inicia(const Database &main, TrabalhoSped trabalho, std::f
     m_conexoes = {
         connect(worker, &SpedWorker::progress, m_barra, &QProgressBar::setValue),
         connect(worker, &SpedWorker::finished, this,
-                [this, gerado](const QString &file) {
+                [this, gerado](const sped::ArquivoGerado &arquivo) {
                     encerra();
-                    gerado(file);
+                    gerado(arquivo);
                 }),
         connect(worker, &SpedWorker::desistiu, this, &GeracaoNaJanela::encerra),
         connect(worker, &SpedWorker::failed, this,

@@ -24,10 +24,10 @@ public:
 
     bool gerando() const { return m_gerando; }
     // Starts the job: the gauge follows it, "Cancelar" may stop it. When it
-    // writes its file, `gerado` gets the file's path; a check before
+    // writes its file, `gerado` gets where and how it went; a check before
     // generating that stops it has said why; a failure or a cancel is said
     // in a message and empties the gauge.
-    void inicia(const Database &main, TrabalhoSped trabalho, std::function<void(const QString &)> gerado);
+    void inicia(const Database &main, TrabalhoSped trabalho, std::function<void(const sped::ArquivoGerado &)> gerado);
     void cancela();
     // The window lets go of the worker (closing): the worker stops at its
     // next check and cleans up after itself; nothing it says is shown.

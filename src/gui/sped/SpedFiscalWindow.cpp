@@ -1,4 +1,5 @@
 #include "SpedFiscalWindow.h"
+#include "AchadosModel.h"
 
 #include "LinhasDoArquivo.h"
 #include "GeracaoNaJanela.h"
@@ -42,6 +43,10 @@
 #include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QPointer>
+#include <QSplitter>
+#include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace orvel::gui {
@@ -398,18 +403,48 @@ QWidget *TfrmSpedFiscal::paginaArquivo()
     auto *page = new QWidget;
     m_linhas = new LinhasDoArquivo(this);
     m_memo = visaoDoArquivo(page, m_linhas);
+    m_verificar = botao(page, QStringLiteral("Verificar arquivo"), "btnVerificarArquivo");
+    m_verificar->setEnabled(false);
     QPushButton *salvar = botao(page, QStringLiteral("Salvar"), "btnSalvarArquivo");
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
+    connect(m_verificar, &QPushButton::clicked, this, &TfrmSpedFiscal::verificarArquivo);
     connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvar);
     connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(m_verificar);
     buttons->addWidget(salvar);
     buttons->addWidget(sair);
+    auto *divisao = new QSplitter(Qt::Vertical, page);
+    divisao->addWidget(m_memo);
+    divisao->addWidget(paginaVerificacao());
+    divisao->setStretchFactor(0, 3);
+    divisao->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(m_memo);
+    layout->addWidget(divisao);
     layout->addLayout(buttons);
     return page;
+}
+
+QWidget *TfrmSpedFiscal::paginaVerificacao()
+{
+    auto *painel = new QWidget;
+    m_resumoVerificacao = new QLabel(painel);
+    m_resumoVerificacao->setObjectName(QStringLiteral("lblVerificacao"));
+    m_achados = new AchadosModel(this);
+    m_gradeVerificacao = new QTableView(painel);
+    m_gradeVerificacao->setObjectName(QStringLiteral("gradeVerificacao"));
+    m_gradeVerificacao->setModel(m_achados);
+    m_gradeVerificacao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_gradeVerificacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_gradeVerificacao->verticalHeader()->hide();
+    m_gradeVerificacao->horizontalHeader()->setStretchLastSection(true);
+    connect(m_gradeVerificacao, &QTableView::activated, this, &TfrmSpedFiscal::vaiParaLinha);
+    auto *layout = new QVBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_resumoVerificacao);
+    layout->addWidget(m_gradeVerificacao);
+    return painel;
 }
 
 void TfrmSpedFiscal::carregaQuestionario()
@@ -643,7 +678,7 @@ void TfrmSpedFiscal::gerarArquivo()
                 return std::nullopt;
             return sped::fiscal::gerarArquivoSpedFiscal(db, p, pasta, progresso);
         },
-        [this](const QString &file) { gerado(file); });
+        [this](const sped::ArquivoGerado &arquivo) { gerado(arquivo); });
 }
 
 void TfrmSpedFiscal::cancelar()
@@ -651,18 +686,78 @@ void TfrmSpedFiscal::cancelar()
     m_geracao->cancela();
 }
 
-void TfrmSpedFiscal::gerado(const QString &file)
+void TfrmSpedFiscal::gerado(const sped::ArquivoGerado &arquivo)
 {
-    m_arquivo = file;
-    m_linhas->abre(file);
+    m_arquivo = arquivo.caminho;
+    m_linhas->abre(m_arquivo);
+    mostraVerificacao(arquivo.verificacao);
     m_pages->setCurrentIndex(ArquivoGerado);
     m_maximizouAoGerar = maximizaParaOArquivo(this);
-    perguntaAbrirPasta(this, m_arquivo);
+    perguntaAbrirPasta(this, m_arquivo, m_ultimaVerificacao);
 }
 
 void TfrmSpedFiscal::salvar()
 {
     confirmaArquivoSalvo(this, m_arquivo);
+}
+
+void TfrmSpedFiscal::verificarArquivo()
+{
+    if (m_arquivo.isEmpty() || m_verificando)
+        return;
+    m_verificando = true;
+    m_verificar->setEnabled(false);
+    m_resumoVerificacao->setText(QStringLiteral("Verificando o arquivo..."));
+    // The window may close while the file is read: the result comes back
+    // through a guarded pointer and is dropped when the window is gone.
+    QPointer<TfrmSpedFiscal> janela(this);
+    auto *leitura = QThread::create([janela, arquivo = m_arquivo] {
+        sped::ResultadoVerificacao resultado;
+        QString erro;
+        try {
+            resultado = sped::verificaArquivoSped(arquivo);
+        } catch (...) {
+            erro = mensagemDeErro(std::current_exception());
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [janela, resultado, erro] {
+                if (!janela)
+                    return;
+                janela->m_verificando = false;
+                janela->m_verificar->setEnabled(true);
+                if (erro.isEmpty()) {
+                    janela->mostraVerificacao(resultado);
+                } else {
+                    janela->m_resumoVerificacao->clear();
+                    prompter().error(janela, QStringLiteral("Erro"), erro);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    connect(leitura, &QThread::finished, leitura, &QObject::deleteLater);
+    leitura->start();
+}
+
+void TfrmSpedFiscal::mostraVerificacao(const sped::ResultadoVerificacao &verificacao)
+{
+    m_ultimaVerificacao = sped::fiscal::resumoDaVerificacao(verificacao);
+    QString texto = m_ultimaVerificacao;
+    if (verificacao.achados.size() < verificacao.totalDeAchados)
+        texto += QStringLiteral(" A grade mostra os %1 primeiros.").arg(verificacao.achados.size());
+    m_resumoVerificacao->setText(texto);
+    m_achados->mostra(verificacao.achados);
+    m_gradeVerificacao->resizeColumnsToContents();
+    m_verificar->setEnabled(!m_arquivo.isEmpty());
+}
+
+void TfrmSpedFiscal::vaiParaLinha(const QModelIndex &achado)
+{
+    const QModelIndex linha = m_linhas->index(int(m_achados->achado(achado.row()).linha) - 1, 0);
+    if (!linha.isValid())
+        return;
+    m_memo->setCurrentIndex(linha);
+    m_memo->scrollTo(linha, QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmSpedFiscal::corrigeReducoesZ()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sped/fiscal/SpedFiscalParams.h"
+#include "sped/common/GeracaoSped.h"
 
 #include <QDate>
 #include <QList>
@@ -15,15 +16,18 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QLabel;
 class QListView;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 
 namespace orvel::gui {
 
 class FormPrincipal;
+class AchadosModel;
 class GeracaoNaJanela;
 class LinhasDoArquivo;
 
@@ -53,6 +57,10 @@ public:
     LinhasDoArquivo *linhasDoArquivo() const { return m_linhas; }
     QProgressBar *barraStatus() const { return m_barra; }
     QString arquivoGerado() const { return m_arquivo; }
+    QTableView *gradeVerificacao() const { return m_gradeVerificacao; }
+    AchadosModel *achados() const { return m_achados; }
+    QLabel *resumoVerificacao() const { return m_resumoVerificacao; }
+    bool verificando() const { return m_verificando; }
     bool gerando() const;
 
     // The parameters as the window holds them.
@@ -87,7 +95,13 @@ private:
     int linhaImportadaOuLivre(const QString &codigo);
     void excluiLinha(int row);
     QList<sped::fiscal::Linha1601> linhas1601() const;
-    void gerado(const QString &file);
+    void gerado(const sped::ArquivoGerado &arquivo);
+    // "Verificar arquivo": the structure check of the generated file, off the
+    // user-interface thread; the findings fill the grid.
+    void verificarArquivo();
+    QWidget *paginaVerificacao();
+    void mostraVerificacao(const sped::ResultadoVerificacao &verificacao);
+    void vaiParaLinha(const QModelIndex &achado);
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;
@@ -122,6 +136,12 @@ private:
     QString m_arquivo;
     bool m_maximizouAoGerar = false;
     GeracaoNaJanela *m_geracao = nullptr;
+    QPushButton *m_verificar = nullptr;
+    QTableView *m_gradeVerificacao = nullptr;
+    AchadosModel *m_achados = nullptr;
+    QLabel *m_resumoVerificacao = nullptr;
+    bool m_verificando = false;
+    QString m_ultimaVerificacao; // the summary of the last check, for the saved-file message
 };
 
 } // namespace orvel::gui

@@ -444,7 +444,7 @@ void TfrmSpedPisCofins_::gerar()
                 return std::nullopt;
             return sped::piscofins::gerarArquivoSpedPisCofins(db, p, pasta, progresso);
         },
-        [this](const QString &file) { gerado(file); });
+        [this](const sped::ArquivoGerado &arquivo) { gerado(arquivo.caminho); });
 }
 
 void TfrmSpedPisCofins_::cancelar()

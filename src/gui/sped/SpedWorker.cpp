@@ -72,7 +72,7 @@ void SpedWorker::run()
         InterlocutorDaJanela interlocutor(m_janela, m_cancelar);
         const std::optional<sped::ArquivoGerado> arquivo = m_trabalho(*db, interlocutor, progresso);
         if (arquivo)
-            emit finished(arquivo->caminho, arquivo->linhas);
+            emit finished(*arquivo);
         else if (m_cancelar->load())
             emit cancelled(); // the clerk's "no" to a question was the cancel
         else

@@ -42,7 +42,7 @@ public:
 
 signals:
     void progress(int percent);
-    void finished(const QString &file, int lines);
+    void finished(const orvel::sped::ArquivoGerado &arquivo);
     void failed(const QString &message);
     void cancelled();
     void desistiu(); // a check before generating stopped it, its message already given

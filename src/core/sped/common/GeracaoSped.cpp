@@ -73,7 +73,7 @@ ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(L
     const int linhas = gera(writer);
     if (!writer.commit())
         throw FileError(falha + u'\r' + writer.errorString());
-    return {caminho, linhas};
+    return {caminho, linhas, {}};
 }
 
 bool paraSemDataNfce(int dtEmissaoNFCe, Interlocutor &i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineSink.h"
+#include "sped/verificacao/VerificadorSped.h"
 #include "db/Database.h"
 
 #include <functional>
@@ -40,6 +41,8 @@ QString cnpjEmpresa(Database &db);
 struct ArquivoGerado {
     QString caminho;
     int linhas = 0;
+    // The structure check of the file as written (empty until one is run).
+    ResultadoVerificacao verificacao;
 };
 
 // Writes a SPED file under `caminho`: `gera` writes its lines and returns

@@ -13,6 +13,20 @@ namespace {
 const QString kChavePasta = QStringLiteral("Saida/PastaEfdIcmsIpi");
 const QString kPastaPadrao = QStringLiteral("../Fiscal/EFD ICMS-IPI");
 
+// The file is saved: a failure to read it back is one finding of the check,
+// never a failed generation.
+ResultadoVerificacao verificaGerado(const QString &caminho)
+{
+    try {
+        return verificaArquivoSped(caminho);
+    } catch (const ErroMostrado &e) {
+        ResultadoVerificacao resultado;
+        resultado.achados.append({0, {}, 0, {}, e.message()});
+        resultado.totalDeAchados = 1;
+        return resultado;
+    }
+}
+
 } // namespace
 
 QString pastaSpedFiscal()
@@ -49,11 +63,18 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, co
     SpedFiscalParams parametros = p;
     if (parametros.gerarApuracaoIcms && parametros.codigoReceitaIcms.isEmpty())
         parametros.codigoReceitaIcms = AppSettings().value(QStringLiteral("Apuracao/CodigoReceitaIcms"));
-    return gravaArquivoSped(caminho, [&](LineSink &sink) {
+    ArquivoGerado arquivo = gravaArquivoSped(caminho, [&](LineSink &sink) {
         limpaItensDoPeriodo(db, p.periodo);
-        TSpedFiscal arquivo;
-        return arquivo.Gerar(db, procedimentos, parametros, sink, progresso);
+        TSpedFiscal gerador;
+        return gerador.Gerar(db, procedimentos, parametros, sink, progresso);
     });
+    arquivo.verificacao = verificaGerado(caminho);
+    return arquivo;
+}
+
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao)
+{
+    return QStringLiteral("Verificação do arquivo: ") + verificacao.resumo();
 }
 
 } // namespace orvel::sped::fiscal

@@ -3,6 +3,7 @@
 #include "SpedFiscalParams.h"
 #include "VerificacoesSpedFiscal.h"
 #include "sped/common/Progress.h"
+#include "sped/verificacao/VerificadorSped.h"
 
 namespace orvel {
 class Procedures;
@@ -31,8 +32,11 @@ bool verificaSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &
 
 using sped::ArquivoGerado;
 
-// Validates the parameters, cleans the period's items, generates the file and
-// saves it in `pasta` under its fixed name. Any failure throws (database,
+// What the success message adds about the check of the file just written.
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao);
+
+// Validates the parameters, cleans the period's items, generates the file,
+// saves it in `pasta` under its fixed name and checks the saved file. Any failure throws (database,
 // FileError, ParametroInvalido, GenerationCancelled); nothing is then left
 // under the file's name.
 ArquivoGerado gerarArquivoSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &pasta,

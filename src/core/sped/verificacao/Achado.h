@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace orvel::sped {
+
+// One problem found in a SPED file: where it is and what is wrong, in
+// Portuguese for the user.
+struct Achado {
+    qint64 linha = 0;
+    QString registro;
+    int campo = 0; // 1-based field number; 0 when the whole line is meant
+    QString nomeCampo;
+    QString descricao;
+
+    // "Linha 12, registro C100, campo 4 (COD_PART): ..."
+    QString texto() const;
+};
+
+using ReceptorDeAchados = std::function<void(const Achado &)>;
+
+} // namespace orvel::sped

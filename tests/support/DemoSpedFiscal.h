@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TestDb.h"
+
+#include "db/Procedures.h"
+#include "db/demo/DemoDatabase.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
+#include "sped/fiscal/Participantes1601.h"
+
+// The demo month's SPED Fiscal file as the demo script makes it: a demo
+// database of that month in `pasta` + ".db", the inventory of the previous
+// December, C140, and the card totals imported as the window does; saved in
+// `pasta`.
+inline orvel::sped::fiscal::ArquivoGerado geraArquivoDemo(const QString &pasta, const QDate &mes,
+                                                          bool apuracaoIcms = false)
+{
+    using namespace orvel;
+    const QString banco = pasta + QStringLiteral(".db");
+    createDemoDatabase(banco, {mes, 1, 11});
+    auto db = openTestDatabase(banco, false);
+    auto procedures = Procedures::forDatabase(*db);
+    sped::fiscal::SpedFiscalParams p;
+    p.periodo = Period::month(mes.year(), mes.month());
+    p.gerar_inventario = QStringLiteral("A");
+    p.data_inventario = QDate(mes.year() - 1, 12, 31);
+    p.tiposdeprodutoinventario = {QStringLiteral("00")};
+    p.gerarRegC140 = true;
+    p.gerarApuracaoIcms = apuracaoIcms;
+    for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(*db, p.periodo))
+        p.registro1601.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
+    return sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, pasta);
+}
