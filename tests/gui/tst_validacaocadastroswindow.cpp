@@ -1,4 +1,5 @@
 #include "PdfTexto.h"
+#include "app/MolduraDeRolagem.h"
 #include "RecordingPrompter.h"
 #include "TestDb.h"
 
@@ -258,7 +259,7 @@ void TestValidacaoCadastrosWindow::opensFromTheMenuAndTheSpedWindow()
     auto validacoes = [&] {
         int n = 0;
         for (QMdiSubWindow *sub : m_main->mdiArea()->subWindowList())
-            n += qobject_cast<TfrmValidacaoCadastros *>(sub->widget()) ? 1 : 0;
+            n += qobject_cast<TfrmValidacaoCadastros *>(formDe(sub)) ? 1 : 0;
         return n;
     };
     m_main->show();

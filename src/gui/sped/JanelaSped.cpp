@@ -1,5 +1,6 @@
 #include "JanelaSped.h"
 
+#include "app/MolduraDeRolagem.h"
 #include "LinhasDoArquivo.h"
 #include "app/Erros.h"
 #include "app/PastaDoArquivo.h"
@@ -73,7 +74,7 @@ void confirmaArquivoSalvo(QWidget *parent, const QString &arquivo)
 
 bool maximizaParaOArquivo(QWidget *janela)
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    QMdiSubWindow *sub = subJanelaDe(janela);
     if (!sub || sub->isMaximized())
         return false;
     sub->showMaximized();
@@ -84,8 +85,8 @@ void restauraTamanho(QWidget *janela, bool &maximizado)
 {
     if (!std::exchange(maximizado, false))
         return;
-    if (janela->parentWidget())
-        janela->parentWidget()->showNormal();
+    if (QMdiSubWindow *sub = subJanelaDe(janela))
+        sub->showNormal();
 }
 
 void corrigeReducoesZ(QWidget *janela, Database &db, const Period &periodo)
