@@ -440,6 +440,9 @@ QWidget *TfrmSpedFiscal::paginaVerificacao()
     m_gradeVerificacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gradeVerificacao->verticalHeader()->hide();
     m_gradeVerificacao->horizontalHeader()->setStretchLastSection(true);
+    // Widths from the first rows only: a file with thousands of findings
+    // must not stall the window while every row is measured.
+    m_gradeVerificacao->horizontalHeader()->setResizeContentsPrecision(200);
     connect(m_gradeVerificacao, &QTableView::activated, this, &TfrmSpedFiscal::vaiParaLinha);
     auto *layout = new QVBoxLayout(painel);
     layout->setContentsMargins(0, 0, 0, 0);
