@@ -202,7 +202,7 @@ void TestPisCofinsAC::saleWithTextsAndItems()
                               "('200', 'V', 20, :k)"),
                {{"k", kChaveXml}});
     m_db->exec(QStringLiteral("insert into TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, TXT_COMPL) "
-                              "values ('200', 'V', 20, '000001', ' ENTREGA NA LOJA ')"));
+                              "values ('200', 'V', 20, ' 000001 ', ' ENTREGA NA LOJA ')"));
     const QStringList esperado = {
         "|C001|0|",
         "|C010|12345678000195|2|",

@@ -213,7 +213,7 @@ void TRegistroC110::carrega(Database &CONEXAO, const QString &documentos, const 
                           params, [](const Cursor &c) {
                               return [inf = c.coluna(QStringLiteral("COD_INF")),
                                       txt = c.coluna(QStringLiteral("TXT_COMPL"))](const Cursor &l) {
-                                  return QPair<QString, QString>(l.textoBruto(inf), l.texto(txt));
+                                  return QPair<QString, QString>(l.texto(inf), l.texto(txt));
                               };
                           });
 }
