@@ -484,6 +484,17 @@ CREATE TABLE IF NOT EXISTS xml_emitidos (
 CREATE INDEX IF NOT EXISTS ix_xml_emitidos_doc ON xml_emitidos (dsLancamento, dsStatus, cdPessoa);
 CREATE INDEX IF NOT EXISTS ix_xml_emitidos_dtEmissao ON xml_emitidos (dtEmissao);
 
+-- Items returned: the return document and the number of the document whose
+-- goods came back
+CREATE TABLE IF NOT EXISTS iteDevolucao (
+    dsLancamento        TEXT COLLATE NOCASE,
+    dsStatus            TEXT COLLATE NOCASE,
+    cdPessoa            INTEGER,
+    cdProduto           INTEGER,
+    Ref_NF              TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_iteDevolucao_Ref_NF ON iteDevolucao (Ref_NF);
+
 -- Complementary information texts of documents
 CREATE TABLE IF NOT EXISTS TB_DADOS_COMP_SPED (
     dsLancamento        TEXT COLLATE NOCASE,

@@ -15,20 +15,6 @@ namespace {
 
 const QString kChave = QStringLiteral("35240312345678000195550010000001001000000017");
 
-// Inserts one row; `campos` override the defaults column by column.
-void insere(Database &db, const QString &tabela, QVariantMap campos, const QVariantMap &padrao)
-{
-    for (auto it = padrao.cbegin(); it != padrao.cend(); ++it)
-        if (!campos.contains(it.key()))
-            campos.insert(it.key(), it.value());
-    QStringList nomes;
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-        nomes << it.key();
-    db.exec(QStringLiteral("insert into %1 (%2) values (:%3)")
-                .arg(tabela, nomes.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", :"))),
-            campos);
-}
-
 // An entry invoice of a supplier by default.
 void documento(Database &db, const QVariantMap &campos = {})
 {

@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void everyLineHasItsRegistersFieldCount();
     void blockClosingsCountTheirBlocks();
+    void blockCHasTheMonthsDocuments();
     void block9ListsEveryRegister();
     void block0DeclaresWhatItNames();
     void demoDataSteersTheFile();
@@ -53,7 +54,9 @@ void TestPisCofinsDemo::everyLineHasItsRegistersFieldCount()
     const QHash<QString, int> fields = {
         {"0000", 14}, {"0001", 2}, {"0100", 14}, {"0110", 5}, {"0111", 6}, {"0140", 9},
         {"0150", 13}, {"0190", 3}, {"0200", 12}, {"0205", 5}, {"0206", 2}, {"0450", 3},
-        {"0500", 9},  {"9001", 2}, {"9900", 3},  {"9990", 2}, {"9999", 2},
+        {"0500", 9},  {"C010", 3}, {"C100", 29}, {"C110", 3}, {"C170", 37}, {"C175", 18},
+        {"C400", 5},  {"C405", 7}, {"C481", 10}, {"C485", 10}, {"C500", 15},
+        {"9001", 2},  {"9900", 3}, {"9990", 2},  {"9999", 2},
     };
     spedchecks::confereCampos(m_lines, fields);
 }
@@ -67,9 +70,38 @@ void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
     QCOMPARE(blocks, QStringLiteral("0ACDFM19"));
     spedchecks::confereFechamentos(m_lines);
     // Blocks without registers yet: their opening without data and closing.
-    for (const char *bloco : {"A", "C", "D", "F", "M", "1"}) {
+    for (const char *bloco : {"A", "D", "F", "M", "1"}) {
         QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("001|1|")));
         QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("990|2|")));
+    }
+}
+
+// Block C carries the month's invoices, NFC-e, printers and bills, each
+// group as its parents and children say.
+void TestPisCofinsDemo::blockCHasTheMonthsDocuments()
+{
+    QVERIFY(m_lines.contains(QStringLiteral("|C001|0|")));
+    const QMap<QString, int> porRegistro = spedchecks::porRegistro(m_lines);
+    for (const char *reg : {"C010", "C100", "C110", "C170", "C175", "C400", "C405", "C481", "C485", "C500"})
+        QVERIFY2(porRegistro.value(QString::fromLatin1(reg)) > 0, reg);
+    QCOMPARE(porRegistro.value(QStringLiteral("C010")), 1);
+    // Children follow their parents: C110/C170 an invoice, C175 an NFC-e,
+    // C405 a printer, C481/C485 a reduction with sales.
+    QString pai;
+    for (const QString &line : std::as_const(m_lines)) {
+        const QString reg = line.section(u'|', 1, 1);
+        if (reg == u"C110" || reg == u"C170")
+            QVERIFY2(pai == u"C100", qPrintable(line));
+        else if (reg == u"C175")
+            QVERIFY2(pai == u"C100/65", qPrintable(line));
+        else if (reg == u"C405")
+            QVERIFY2(pai == u"C400" || pai == u"C405", qPrintable(line));
+        else if (reg == u"C481" || reg == u"C485")
+            QVERIFY2(pai == u"C405", qPrintable(line));
+        if (reg == u"C100")
+            pai = line.section(u'|', 5, 5) == u"65" ? QStringLiteral("C100/65") : reg;
+        else if (reg == u"C400" || reg == u"C405")
+            pai = reg;
     }
 }
 

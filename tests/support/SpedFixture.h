@@ -12,6 +12,20 @@
 // Small hand-written retail data for SPED tests.
 namespace spedfixture {
 
+// Inserts one row; `campos` override the defaults column by column.
+inline void insere(orvel::Database &db, const QString &tabela, QVariantMap campos, const QVariantMap &padrao)
+{
+    for (auto it = padrao.cbegin(); it != padrao.cend(); ++it)
+        if (!campos.contains(it.key()))
+            campos.insert(it.key(), it.value());
+    QStringList nomes;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        nomes << it.key();
+    db.exec(QStringLiteral("insert into %1 (%2) values (:%3)")
+                .arg(tabela, nomes.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", :"))),
+            campos);
+}
+
 inline void company(orvel::Database &db, const QString &cgc = QStringLiteral("12.345.678/0001-95"),
                     const QString &uf = QStringLiteral("SP"))
 {

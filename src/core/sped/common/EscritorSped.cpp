@@ -15,10 +15,11 @@ EscritorSped::EscritorSped(LineSink &destino, Progress progresso)
 {
 }
 
-void EscritorSped::abreQuandoHouverLinhas(QChar letra)
+void EscritorSped::abreQuandoHouverLinhas(QChar letra, QList<SpedLine> cabecalho)
 {
     concluiAbertura();
     m_aberturaPendente = letra;
+    m_cabecalhoPendente = std::move(cabecalho);
 }
 
 void EscritorSped::concluiAbertura()
@@ -26,6 +27,7 @@ void EscritorSped::concluiAbertura()
     if (m_aberturaPendente.isNull())
         return;
     const QChar letra = std::exchange(m_aberturaPendente, QChar());
+    m_cabecalhoPendente.clear();
     escreveLinha(SpedLine(letra + QStringLiteral("001")).add(1));
 }
 
@@ -34,6 +36,8 @@ void EscritorSped::escreve(const SpedLine &linha)
     if (!m_aberturaPendente.isNull()) {
         const QChar letra = std::exchange(m_aberturaPendente, QChar());
         escreveLinha(SpedLine(letra + QStringLiteral("001")).add(0));
+        for (const SpedLine &l : std::exchange(m_cabecalhoPendente, {}))
+            escreveLinha(l);
     }
     escreveLinha(linha);
 }

@@ -6,6 +6,7 @@
 #include "SpedLine.h"
 
 #include <QHash>
+#include <QList>
 
 namespace orvel::sped {
 
@@ -31,7 +32,9 @@ public:
     // Opens a block whose movement indicator is known only by what it
     // writes: the opening line goes out with IND_MOV "0" right before the
     // block's first line, or with "1" when the block closes without any.
-    void abreQuandoHouverLinhas(QChar letra);
+    // `cabecalho` goes out right after an opening with data (the lines a
+    // block writes only when it has movement, such as C010).
+    void abreQuandoHouverLinhas(QChar letra, QList<SpedLine> cabecalho = {});
     // Writes the pending opening ("1": nothing came) before the closing line.
     void concluiAbertura();
 
@@ -53,6 +56,7 @@ private:
     LineSink &m_destino;
     Progress m_progresso;
     QChar m_aberturaPendente;
+    QList<SpedLine> m_cabecalhoPendente;
     ObservadorDeLinhas *m_observador = nullptr;
     QHash<QString, int> m_porRegistro;
     int m_total = 0;

@@ -47,28 +47,18 @@ const char *const kColunasItem =
     "F.fl_estoque, P.dsUnidade, P.dsTipo_Item, P.dsSituacaoTributaria ";
 
 // The document columns, resolved once per statement.
-struct ColunasDocumento {
-    explicit ColunasDocumento(const Cursor &c)
+struct ColunasDocumento : ColunasNota {
+    explicit ColunasDocumento(const Cursor &c) : ColunasNota(c)
     {
         const auto col = [&c](const char *nome) { return c.coluna(QLatin1String(nome)); };
-        chave = ColunasChave::de(c);
-        tipo = col("tipo"), emitente = col("dsEmitente"), modelo = col("dsModelo"), situacao = col("nrCod_Sit");
-        serie = col("dsSerie"), chaveNota = col("nrChvAcesso"), chaveXml = col("chaveXml");
-        emissao = col("dtEmissao"), efetiva = col("Dt_Efefiva_E_S"), valor = col("vlValor");
-        desconto = col("vlDesconto"), desonerado = col("vlIcmsDesonerado"), pagamento = col("IND_PGTO");
-        produtos = col("vlValorProd"), frete = col("nrFrete"), vlFrete = col("vlFrete"), seguro = col("vlSeguro");
-        despesas = col("vlDespAcessorias"), base = col("nrBaseCalculoICMS"), icms = col("nrValorICMS");
-        aliquota = col("nrAliquotaIcms");
-        baseSt = col("nrBaseICMSSub"), st = col("nrICMSSub"), ipi = col("vlIPI_Nota"), pis = col("vlPIS");
-        cofins = col("vlCOFINS"), fcpDestino = col("vl_FCP_UF_DEST"), icmsDestino = col("vl_ICMS_UF_DEST");
+        desonerado = col("vlIcmsDesonerado"), aliquota = col("nrAliquotaIcms");
+        fcpDestino = col("vl_FCP_UF_DEST"), icmsDestino = col("vl_ICMS_UF_DEST");
         icmsRemetente = col("vl_ICMS_UF_REM"), cancelado = col("dsCancelado"), cfop = col("dsCFOP");
         acrescimo = col("vlAcrescimo"), parcelas = col("nrParcelas"), cobranca = col("cdTipoSped");
         tpEmissao = col("tpEmissao");
     }
-    ColunasChave chave;
-    int tipo, emitente, modelo, situacao, serie, chaveNota, chaveXml, emissao, efetiva, valor, desconto, desonerado,
-        pagamento, produtos, frete, vlFrete, seguro, despesas, base, aliquota, icms, baseSt, st, ipi, pis, cofins, fcpDestino,
-        icmsDestino, icmsRemetente, cancelado, cfop, acrescimo, parcelas, cobranca, tpEmissao;
+    int desonerado, aliquota, fcpDestino, icmsDestino, icmsRemetente, cancelado, cfop, acrescimo, parcelas, cobranca,
+        tpEmissao;
 };
 
 DocumentoC100 leDocumento(const Cursor &c, const ColunasDocumento &k)
@@ -197,14 +187,6 @@ const QStringList kCfopsSemCredito = {"1401", "2401", "1403", "2403", "1411", "2
                                       "2556", "1551", "2551", "1407", "2407", "5929", "6929"};
 
 } // namespace
-
-QString dosDocumentos(const QString &tabela, const QString &documentos, const QString &juncoes)
-{
-    return QStringLiteral("from %1 F{nolock} inner join Lancto L{nolock} on L.dsLancamento = F.dsLancamento and "
-                          "L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa inner join tplancto T{nolock} on "
-                          "T.cdTipo = L.cdTipo %2 where %3")
-        .arg(tabela, juncoes, documentos);
-}
 
 qint64 varreDocumentosDoPeriodo(Database &db, const Period &periodo, int dtEmissaoNFCe)
 {

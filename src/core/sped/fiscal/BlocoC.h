@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlocoFiscal.h"
+#include "sped/common/DocumentosDoDia.h"
 #include "sped/common/JanelaDiaria.h"
 
 #include <QList>
@@ -87,9 +88,6 @@ qint64 varreDocumentosDoPeriodo(Database &db, const Period &periodo, int dtEmiss
 // (on alias L), grouped by document, in item order.
 void carregaItens(FilhosPorDocumento<ItemDocumento> &itens, Database &db, const QString &documentos,
                   const SqlParams &params);
-// "from <tabela> F ..." joined to its documents (L, with their type T) and
-// restricted by the documents' condition; `juncoes` adds further joins.
-QString dosDocumentos(const QString &tabela, const QString &documentos, const QString &juncoes = {});
 
 class TRegistroC101 : public TRegistro {
 public:

@@ -2,6 +2,7 @@
 
 #include "fields/Formats.h"
 #include "fields/Texto.h"
+#include "sped/common/ReducoesZ.h"
 
 #include <QMap>
 #include <tuple>
@@ -12,12 +13,6 @@ namespace {
 
 struct Impressora {
     QString nrFabricacao, modelo, caixa;
-};
-
-struct Reducao {
-    QDate dia;
-    QString CRO, CRZ, COO;
-    Valor GT_FIN, VL_BRT;
 };
 
 // Totalizers whose items are listed (C425) on profile B outside Bahia.
@@ -114,29 +109,9 @@ void TRegistroC400::Gerar(Database &CONEXAO, const Period &periodo, const QStrin
                               .addDigits(ecf.modelo)
                               .addDigits(ecf.nrFabricacao)
                               .addDigits(ecf.caixa));
-        QList<Reducao> reducoes;
-        {
-            SqlParams params = periodo.params();
-            params.insert(QStringLiteral("ecf"), ecf.nrFabricacao);
-            Cursor c = CONEXAO.cursor(QStringLiteral("select distinct dtMovimento, dsCRO, dsCrz, dsCoo, "
-                                                     "vlTotalizadorGeral, vlVendaBrutaDiaria from ReducaoZ_R2{nolock} "
-                                                     "where nrFabricacao = :ecf and dtMovimento >= :dtInicial and "
-                                                     "dtMovimento < :dtFinalMaisUm order by 1"),
-                                      params);
-            while (c.next())
-                reducoes.append({c.data(0), c.texto(1), SomenteNumeros(c.textoBruto(2)),
-                                 SomenteNumeros(c.textoBruto(3)), c.valor(4), c.valor(5)});
-        }
-        for (const Reducao &r : std::as_const(reducoes)) {
-            escritor.escreve(SpedLine(QStringLiteral("C405"))
-                                 .addData(r.dia)
-                                 .add(r.CRO)
-                                 .add(r.CRZ)
-                                 .add(r.COO)
-                                 .addValor(r.GT_FIN)
-                                 .addValor(r.VL_BRT));
-            // A day without sales has nothing to detail.
-            if (!r.VL_BRT.arredonda(2).isZero())
+        for (const ReducaoZ &r : reducoesDaImpressora(CONEXAO, periodo, ecf.nrFabricacao)) {
+            escritor.escreve(r.linhaC405());
+            if (r.comVendas())
                 geraReducao(CONEXAO, ecf.nrFabricacao, r.dia, IND_PERFIL, UF, escritor);
         }
     }

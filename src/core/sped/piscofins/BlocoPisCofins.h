@@ -20,18 +20,16 @@ struct ContextoPisCofins {
 using BlocoPisCofins = BlocoDoArquivo<ContextoPisCofins>;
 using TBlocoSemMovimento = BlocoSemDados<ContextoPisCofins>;
 
-// Blocks whose registers are not written yet: the opening line without data
-// and the closing line. Each becomes a BlocoPisCofins with its own registers
-// (and takes the context's CFOP lists) once they are.
+// Block A (services): the retail company declares none, so it is always
+// A001 with IND_MOV "1" and A990 with 2 lines.
 class TBlocoA : public TBlocoSemMovimento {
 public:
     TBlocoA() : TBlocoSemMovimento(u'A') {}
 };
 
-class TBlocoC : public TBlocoSemMovimento {
-public:
-    TBlocoC() : TBlocoSemMovimento(u'C') {}
-};
+// Blocks whose registers are not written yet: the opening line without data
+// and the closing line. Each becomes a BlocoPisCofins with its own registers
+// (and takes the context's CFOP lists) once they are.
 
 class TBlocoD : public TBlocoSemMovimento {
 public:

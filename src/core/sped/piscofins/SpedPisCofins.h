@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bloco0.h"
+#include "BlocoC.h"
 #include "BlocoPisCofins.h"
 #include "sped/common/Bloco9.h"
 

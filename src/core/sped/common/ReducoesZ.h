@@ -1,0 +1,27 @@
+#pragma once
+
+#include "SpedLine.h"
+#include "db/Database.h"
+
+#include <QList>
+
+namespace orvel::sped {
+
+// One Z reduction of a fiscal printer: the day's counters and totals, as
+// both files declare them in C405.
+struct ReducaoZ {
+    QDate dia;
+    QString CRO, CRZ, COO; // CRZ and COO reduced to their digits
+    Valor GT_FIN, VL_BRT;
+
+    // A day without gross sales has nothing to detail.
+    bool comVendas() const { return !VL_BRT.arredonda(2).isZero(); }
+    // REG, DT_DOC, CRO, CRZ, NUM_COO_FIN, GT_FIN, VL_BRT.
+    SpedLine linhaC405() const;
+};
+
+// The reductions of one printer (by its stored serial number) in the
+// period, by day.
+QList<ReducaoZ> reducoesDaImpressora(Database &db, const Period &periodo, const QString &nrFabricacao);
+
+} // namespace orvel::sped
