@@ -28,6 +28,8 @@ export ORVEL_RECORD_SQL="$work/statements.jsonl"
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --inventario A --tipos 00 --pasta "$work/sped" > /dev/null
 "$bin/tst_piscofins" > /dev/null
+# The PIS/COFINS check report's lists and its union of entries and exits.
+"$bin/tst_conferenciapiscofins" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-piscofins --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --pasta "$work/piscofins" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"

@@ -45,6 +45,14 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
     return button;
 }
 
+QPushButton *botaoSair(QWidget *janela, const char *name)
+{
+    QPushButton *sair = botao(janela, QStringLiteral("Sair"), name);
+    QObject::connect(sair, &QPushButton::clicked, janela,
+                     [janela] { janela->parentWidget() ? janela->parentWidget()->close() : janela->close(); });
+    return sair;
+}
+
 QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas)
 {
     // The file is shown through a model over its line offsets: a month of a
