@@ -146,6 +146,8 @@ void TestJuntaSpedWindow::branchListHasNoLimitNorRepeats()
     clicaBotao(&w, "btnAdicionar");
     clicaBotao(&w, "btnAdicionar");
     QCOMPARE(w.filiais(), muitos + QStringList{QStringLiteral("/outra.txt")});
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    QVERIFY(w.grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/juntar-piscofins.png")));
 
     clicaBotao(&w, "btnLimpar");
     QVERIFY(w.filiais().isEmpty());

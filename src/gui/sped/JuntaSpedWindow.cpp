@@ -44,6 +44,7 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     m_filiais->setObjectName(QStringLiteral("StringGrid1"));
     m_filiais->setHorizontalHeaderLabels({QStringLiteral("Arquivos das filiais")});
     m_filiais->horizontalHeader()->setStretchLastSection(true);
+    m_filiais->verticalHeader()->setDefaultSectionSize(m_filiais->fontMetrics().height() + 6);
     m_filiais->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_filiais->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_filiais->setSelectionMode(QAbstractItemView::SingleSelection);
