@@ -5,6 +5,7 @@
 #include "TestDb.h"
 
 #include "app/FormPrincipal.h"
+#include "app/MolduraDeRolagem.h"
 #include "reports/ImpressaoListagens.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
 
@@ -242,9 +243,9 @@ void TestConferenciaPisCofinsWindow::opensOnceFromTheMenu()
     m_main->session().rights.replace({RightsRow{640, "", "", "", "", "", ""}});
     m_main->runCommand(QStringLiteral("conferenciaPisCofins"));
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
-    QVERIFY(qobject_cast<TfrmConferenciaPisCofins *>(m_main->mdiArea()->subWindowList().first()->widget()));
+    QVERIFY(qobject_cast<TfrmConferenciaPisCofins *>(formDe(m_main->mdiArea()->subWindowList().first())));
     QVERIFY(!m_main->action(QStringLiteral("conferenciaPisCofins"))->isEnabled());
-    clicaBotao(m_main->mdiArea()->subWindowList().first()->widget(), "btn2");
+    clicaBotao(formDe(m_main->mdiArea()->subWindowList().first()), "btn2");
     QTRY_VERIFY(m_main->action(QStringLiteral("conferenciaPisCofins"))->isEnabled());
 
     m_main->session().rights.replace({RightsRow{641, "X", "X", "X", "X", "X", "X"}});

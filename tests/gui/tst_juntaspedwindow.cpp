@@ -5,6 +5,7 @@
 
 #include "app/DialogoDeArquivos.h"
 #include "app/FormPrincipal.h"
+#include "app/MolduraDeRolagem.h"
 #include "sped/JuntaSpedWindow.h"
 
 #include <QDir>
@@ -247,8 +248,8 @@ void TestJuntaSpedWindow::opensFromTheMenu()
     main.session().rights.replace({RightsRow{722, "", "", "", "X", "", ""}});
     main.runCommand(QStringLiteral("juntarFiliais"));
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
-    QVERIFY(qobject_cast<TfrmJuntaSped *>(main.mdiArea()->subWindowList().first()->widget()));
-    clicaBotao(main.mdiArea()->subWindowList().first()->widget(), "btnSair");
+    QVERIFY(qobject_cast<TfrmJuntaSped *>(formDe(main.mdiArea()->subWindowList().first())));
+    clicaBotao(formDe(main.mdiArea()->subWindowList().first()), "btnSair");
     QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
 }
 

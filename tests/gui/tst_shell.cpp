@@ -489,6 +489,7 @@ void TestShell::savedFileQuestionNamesTheFolder()
 
 void TestShell::screenshotOfTheLoggedInWindow()
 {
+    m_window->resize(1366, 768);
     logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
     m_window->registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *) {
         auto *w = new QLabel(QStringLiteral("Janela filha"));
@@ -510,6 +511,9 @@ void TestShell::qtTextsInPortuguese()
                       QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(caixa.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
     QCOMPARE(caixa.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
+    caixa.show();
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    QVERIFY(caixa.grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/pergunta-sim-nao.png")));
 }
 
 void TestShell::captionAndAboutAgree()

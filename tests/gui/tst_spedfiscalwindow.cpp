@@ -7,6 +7,8 @@
 #include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/SpedWorker.h"
+#include "app/LoginWindow.h"
+#include "app/MolduraDeRolagem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +29,8 @@
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 using namespace orvel;
@@ -60,6 +64,8 @@ private slots:
     void checksBeforeGeneratingAskThroughTheWindow();
     void failingEmptiesTheGauge();
     void popUpCorrectsThePrintersDays();
+    void buttonsStayWithinReachOnALaptop();
+    void screenshotsOfTheFourPagesOnALaptop();
 
 private:
     std::unique_ptr<TfrmSpedFiscal> open(const QDate &hoje);
@@ -505,6 +511,113 @@ void TestSpedFiscalWindow::importingTwiceKeepsOneRowPerParticipant()
     QVERIFY(first > 0);
     w->importa1601();
     QCOMPARE(named(), first);
+}
+
+
+namespace {
+
+// The buttons a clerk needs on the form's current page: each one visible in
+// the work area, at once or after scrolling the form (never cut off).
+QStringList botoesForaDoAlcance(FormPrincipal &principal, QWidget *form, bool semRolar)
+{
+    QStringList fora;
+    auto *moldura = qobject_cast<MolduraDeRolagem *>(subJanelaDe(form)->widget());
+    const QRect area = principal.mdiArea()->viewport()->rect();
+    const QStringList nomes = {"Gerar Arquivo", "Sair", "Continuar", "Salvar"};
+    for (QPushButton *botao : form->findChildren<QPushButton *>()) {
+        if (!nomes.contains(botao->text()) || !botao->isVisibleTo(form))
+            continue;
+        if (!semRolar)
+            moldura->ensureWidgetVisible(botao, 0, 0);
+        const QRect naArea(botao->mapTo(principal.mdiArea()->viewport(), QPoint()), botao->size());
+        const QRect naMoldura(botao->mapTo(moldura->viewport(), QPoint()), botao->size());
+        if (!area.contains(naArea) || !moldura->viewport()->rect().contains(naMoldura))
+            fora << botao->text();
+    }
+    return fora;
+}
+
+} // namespace
+
+// On a 1366 x 768 laptop the work area is about 1366 x 700: whatever the
+// clerk does with the windows, the form's buttons stay within reach.
+void TestSpedFiscalWindow::buttonsStayWithinReachOnALaptop()
+{
+    m_main->show();
+    const QSize folga = m_main->size() - m_main->mdiArea()->viewport()->size();
+    m_main->resize(QSize(1366, 700) + folga);
+    QTRY_COMPARE(m_main->mdiArea()->viewport()->size(), QSize(1366, 700));
+    m_main->runCommand(QStringLiteral("spedFiscal"));
+    QMdiSubWindow *sub = m_main->mdiArea()->subWindowList().value(0);
+    QVERIFY(sub);
+    auto *sped = qobject_cast<TfrmSpedFiscal *>(formDe(sub));
+    QVERIFY(sped);
+    const auto relogin = [this] {
+        LoginWindow *login = m_main->showLogin(false);
+        login->userBox()->setCurrentText(QStringLiteral("DEMO"));
+        login->passwordEdit()->setText(QStringLiteral("demo"));
+        login->confirm();
+    };
+    const auto gera = [this, sped] {
+        sped->dtInicial()->setDate(QDate(2026, 2, 1));
+        sped->dtFinal()->setDate(QDate(2026, 2, 28));
+        sped->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+        sped->paginas()->setCurrentIndex(TfrmSpedFiscal::GerarEfd);
+        m_prompter->answers = {false};
+        sped->gerarArquivo();
+        QTRY_VERIFY_WITH_TIMEOUT(!sped->gerando(), 60000);
+    };
+    struct Acao {
+        const char *nome;
+        std::function<void()> faz;
+        bool semRolar; // the form fits: no scrolling needed
+    };
+    const QList<Acao> acoes = {
+        {"abrir", [] {}, true},
+        {"segunda janela", [this] { m_main->runCommand(QStringLiteral("validarCadastros")); }, true},
+        {"cascata", [this] { m_main->runCommand(QStringLiteral("cascata")); }, true},
+        {"lado a lado horizontal", [this] { m_main->runCommand(QStringLiteral("ladoHorizontal")); }, false},
+        {"lado a lado vertical", [this] { m_main->runCommand(QStringLiteral("ladoVertical")); }, false},
+        // Restored, the window goes back to its tiled size.
+        {"maximizar e restaurar", [sub] { sub->showMaximized(); sub->showNormal(); }, false},
+        {"novo login", relogin, true},
+        {"gerar e mostrar o arquivo", gera, true},
+    };
+    for (const Acao &acao : acoes) {
+        acao.faz();
+        QCoreApplication::processEvents();
+        const QRect area = m_main->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow *janela : m_main->mdiArea()->subWindowList())
+            QVERIFY2(area.contains(janela->geometry()), acao.nome);
+        for (int pagina = 0; pagina < sped->paginas()->count(); ++pagina) {
+            if (QString::fromLatin1(acao.nome).startsWith(u"gerar"))
+                pagina = TfrmSpedFiscal::ArquivoGerado;
+            else
+                sped->paginas()->setCurrentIndex(pagina);
+            const QStringList fora = botoesForaDoAlcance(*m_main, sped, acao.semRolar);
+            QVERIFY2(fora.isEmpty(), qPrintable(QStringLiteral("%1, página %2: %3 fora do alcance")
+                                                    .arg(QLatin1String(acao.nome))
+                                                    .arg(pagina)
+                                                    .arg(fora.join(QStringLiteral(", ")))));
+        }
+    }
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+}
+
+void TestSpedFiscalWindow::screenshotsOfTheFourPagesOnALaptop()
+{
+    m_main->resize(1366, 768);
+    m_main->show();
+    m_main->runCommand(QStringLiteral("spedFiscal"));
+    auto *sped = qobject_cast<TfrmSpedFiscal *>(formDe(m_main->mdiArea()->subWindowList().value(0)));
+    QVERIFY(sped);
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    for (int pagina = 0; pagina < sped->paginas()->count(); ++pagina) {
+        sped->paginas()->setCurrentIndex(pagina);
+        QCoreApplication::processEvents();
+        const QString arquivo = QStringLiteral(ORVEL_SCREENSHOT_DIR "/laptop-sped-fiscal-pagina-%1.png").arg(pagina + 1);
+        QVERIFY(m_main->grab().save(arquivo));
+    }
 }
 
 QTEST_MAIN(TestSpedFiscalWindow)

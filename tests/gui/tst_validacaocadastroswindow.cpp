@@ -1,5 +1,6 @@
 #include "PdfTexto.h"
 #include "JanelaTeste.h"
+#include "app/MolduraDeRolagem.h"
 #include "RecordingPrompter.h"
 #include "TestDb.h"
 
@@ -233,7 +234,7 @@ void TestValidacaoCadastrosWindow::opensFromTheMenuAndTheSpedWindow()
     auto validacoes = [&] {
         int n = 0;
         for (QMdiSubWindow *sub : m_main->mdiArea()->subWindowList())
-            n += qobject_cast<TfrmValidacaoCadastros *>(sub->widget()) ? 1 : 0;
+            n += qobject_cast<TfrmValidacaoCadastros *>(formDe(sub)) ? 1 : 0;
         return n;
     };
     m_main->show();

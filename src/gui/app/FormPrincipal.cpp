@@ -1,5 +1,6 @@
 #include "FormPrincipal.h"
 
+#include "MolduraDeRolagem.h"
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
@@ -273,7 +274,7 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
         window->show();
         return;
     }
-    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(new MolduraDeRolagem(window));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);
     sub->show();

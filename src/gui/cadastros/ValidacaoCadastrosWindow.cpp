@@ -1,5 +1,6 @@
 #include "ValidacaoCadastrosWindow.h"
 
+#include "app/MolduraDeRolagem.h"
 #include "app/Erros.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -197,12 +197,7 @@ QWidget *TfrmValidacaoCadastros::botoes()
     QPushButton *sair = botao(painel, QStringLiteral("Sair"), "btnSair");
     connect(gerar, &QPushButton::clicked, this, &TfrmValidacaoCadastros::gerar);
     connect(imprimir, &QPushButton::clicked, this, &TfrmValidacaoCadastros::imprimir);
-    connect(sair, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     auto *grade = new QGridLayout(painel);
     grade->addWidget(gerar, 0, 0);
     grade->addWidget(alternador(painel, "btnOpcoesGerar", m_grupoSituacao), 0, 1);

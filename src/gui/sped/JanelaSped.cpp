@@ -1,5 +1,6 @@
 #include "JanelaSped.h"
 
+#include "app/MolduraDeRolagem.h"
 #include "LinhasDoArquivo.h"
 #include "app/Erros.h"
 #include "app/PastaDoArquivo.h"
@@ -48,8 +49,7 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
 QPushButton *botaoSair(QWidget *janela, const char *name)
 {
     QPushButton *sair = botao(janela, QStringLiteral("Sair"), name);
-    QObject::connect(sair, &QPushButton::clicked, janela,
-                     [janela] { janela->parentWidget() ? janela->parentWidget()->close() : janela->close(); });
+    QObject::connect(sair, &QPushButton::clicked, janela, [janela] { fechaJanela(janela); });
     return sair;
 }
 
@@ -81,7 +81,7 @@ void confirmaArquivoSalvo(QWidget *parent, const QString &arquivo)
 
 bool maximizaParaOArquivo(QWidget *janela)
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    QMdiSubWindow *sub = subJanelaDe(janela);
     if (!sub || sub->isMaximized())
         return false;
     sub->showMaximized();
@@ -92,8 +92,8 @@ void restauraTamanho(QWidget *janela, bool &maximizado)
 {
     if (!std::exchange(maximizado, false))
         return;
-    if (janela->parentWidget())
-        janela->parentWidget()->showNormal();
+    if (QMdiSubWindow *sub = subJanelaDe(janela))
+        sub->showNormal();
 }
 
 void corrigeReducoesZ(QWidget *janela, Database &db, const Period &periodo)

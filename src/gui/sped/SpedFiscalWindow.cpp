@@ -1,4 +1,5 @@
 #include "SpedFiscalWindow.h"
+#include "app/MolduraDeRolagem.h"
 #include "AchadosModel.h"
 
 #include "LinhasDoArquivo.h"
@@ -314,7 +315,7 @@ QWidget *TfrmSpedFiscal::paginaGerar()
             m_owner->runCommand(QStringLiteral("validarCadastros"));
     });
     connect(continuar, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(Registro1601); });
-    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     buttons->addWidget(validar);
     buttons->addStretch();
     buttons->addWidget(continuar);
@@ -373,7 +374,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair1601");
     connect(m_gerar, &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
     connect(m_cancelar, &QPushButton::clicked, this, &TfrmSpedFiscal::cancelar);
-    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Participante:"), m_participante);
@@ -409,7 +410,7 @@ QWidget *TfrmSpedFiscal::paginaArquivo()
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
     connect(m_verificar, &QPushButton::clicked, this, &TfrmSpedFiscal::verificarArquivo);
     connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvar);
-    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_verificar);
@@ -439,6 +440,9 @@ QWidget *TfrmSpedFiscal::paginaVerificacao()
     m_gradeVerificacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gradeVerificacao->verticalHeader()->hide();
     m_gradeVerificacao->horizontalHeader()->setStretchLastSection(true);
+    // Widths from the first rows only: a file with thousands of findings
+    // must not stall the window while every row is measured.
+    m_gradeVerificacao->horizontalHeader()->setResizeContentsPrecision(200);
     connect(m_gradeVerificacao, &QTableView::activated, this, &TfrmSpedFiscal::vaiParaLinha);
     auto *layout = new QVBoxLayout(painel);
     layout->setContentsMargins(0, 0, 0, 0);

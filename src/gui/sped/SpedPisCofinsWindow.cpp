@@ -1,5 +1,6 @@
 #include "SpedPisCofinsWindow.h"
 
+#include "app/MolduraDeRolagem.h"
 #include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
 #include "app/PastaDoArquivo.h"
@@ -166,7 +167,7 @@ QWidget *TfrmSpedPisCofins_::paginaGerar()
         if (m_owner->VerificaAcesso(724, QStringLiteral("V")))
             m_owner->runCommand(QStringLiteral("validarCadastros"));
     });
-    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(validar);
     buttons->addWidget(m_barra, 1);
@@ -223,7 +224,7 @@ QWidget *TfrmSpedPisCofins_::paginaParametros()
     m_salvarPar->setEnabled(false);
     connect(m_salvarPar, &QPushButton::clicked, this, &TfrmSpedPisCofins_::salvaParametros);
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairPar");
-    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     auto *grupos = new QHBoxLayout;
     grupos->addWidget(geradores);
     grupos->addWidget(zeradores);
@@ -247,7 +248,7 @@ QWidget *TfrmSpedPisCofins_::paginaArquivo()
     m_salvarArquivo->setEnabled(false);
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
     connect(m_salvarArquivo, &QPushButton::clicked, this, &TfrmSpedPisCofins_::salvar);
-    connect(sair, &QPushButton::clicked, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
+    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_salvarArquivo);
