@@ -64,9 +64,10 @@ QString cnpjEmpresa(Database &db)
         .toString();
 }
 
-ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera)
+ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera,
+                               const QString &mensagem)
 {
-    const QString falha = QString::fromUtf8(kMsgErroSalvarSped);
+    const QString falha = mensagem.isEmpty() ? QString::fromUtf8(kMsgErroSalvarSped) : mensagem;
     SpedFileWriter writer(caminho, falha);
     if (!writer.open())
         throw FileError(falha + u'\r' + writer.errorString());
