@@ -33,16 +33,6 @@ public:
     TBlocoC() : TBlocoSemMovimento(u'C') {}
 };
 
-class TBlocoD : public TBlocoSemMovimento {
-public:
-    TBlocoD() : TBlocoSemMovimento(u'D') {}
-};
-
-class TBlocoF : public TBlocoSemMovimento {
-public:
-    TBlocoF() : TBlocoSemMovimento(u'F') {}
-};
-
 class TBlocoM : public TBlocoSemMovimento {
 public:
     TBlocoM() : TBlocoSemMovimento(u'M') {}
