@@ -25,6 +25,7 @@ private slots:
     void block9ListsEveryRegister();
     void block0DeclaresWhatItNames();
     void demoDataSteersTheFile();
+    void freightAndTelecomStayOutOfTheFile();
 
 private:
     QTemporaryDir m_dir;
@@ -156,6 +157,25 @@ void TestPisCofinsDemo::demoDataSteersTheFile()
     QVERIFY(sped::piscofins::cfopsGeradores(*m_db).contains(QStringLiteral("5102")));
     QCOMPARE(sped::piscofins::cfopsZeradores(*m_db), QStringList{"5929"});
     QVERIFY(linhas("0500").size() >= 4);
+}
+
+void TestPisCofinsDemo::freightAndTelecomStayOutOfTheFile()
+{
+    // The month has CT-e and telecom bills (a cancelled one among them),
+    // none with PIS/COFINS credit data: blocks D and F stay without movement.
+    for (const char *tabela : {"CTE", "contaComunicacao"}) {
+        Cursor c = m_db->cursor(
+            QStringLiteral("select count(*) n from %1 where DT_A_P >= :dtInicial and DT_A_P < :dtFinalMaisUm")
+                .arg(QLatin1String(tabela)),
+            Period::month(2026, 2).params());
+        QVERIFY(c.next());
+        QVERIFY2(c.inteiro(0) > 0, tabela);
+    }
+    QStringList blocosDF;
+    for (const QString &l : std::as_const(m_lines))
+        if (l.startsWith(QStringLiteral("|D")) || l.startsWith(QStringLiteral("|F")))
+            blocosDF << l;
+    QCOMPARE(blocosDF, QStringList({"|D001|1|", "|D990|2|", "|F001|1|", "|F990|2|"}));
 }
 
 QTEST_GUILESS_MAIN(TestPisCofinsDemo)

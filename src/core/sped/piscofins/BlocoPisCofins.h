@@ -31,16 +31,6 @@ public:
 // and the closing line. Each becomes a BlocoPisCofins with its own registers
 // (and takes the context's CFOP lists) once they are.
 
-class TBlocoD : public TBlocoSemMovimento {
-public:
-    TBlocoD() : TBlocoSemMovimento(u'D') {}
-};
-
-class TBlocoF : public TBlocoSemMovimento {
-public:
-    TBlocoF() : TBlocoSemMovimento(u'F') {}
-};
-
 class TBlocoM : public TBlocoSemMovimento {
 public:
     TBlocoM() : TBlocoSemMovimento(u'M') {}

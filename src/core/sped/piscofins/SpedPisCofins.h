@@ -3,6 +3,7 @@
 #include "Bloco0.h"
 #include "BlocoC.h"
 #include "BlocoPisCofins.h"
+#include "BlocosDF.h"
 #include "sped/common/Bloco9.h"
 
 #include <QList>
