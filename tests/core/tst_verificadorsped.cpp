@@ -144,6 +144,10 @@ private slots:
     void plantedFaultIsReportedOnceAtItsLine();
     void layoutTablesFollowTheVersions_data();
     void layoutTablesFollowTheVersions();
+    void fileTypeFromTheHeader_data();
+    void fileTypeFromTheHeader();
+    void contribuicoesTablesFollowTheVersions_data();
+    void contribuicoesTablesFollowTheVersions();
     void headerWithoutLayoutIsOneFinding_data();
     void headerWithoutLayoutIsOneFinding();
     void unreadableFileIsOneMessage();
@@ -310,6 +314,80 @@ void TestVerificadorSped::layoutTablesFollowTheVersions()
     QCOMPARE(leiaute->blocos(), QByteArray(campos("B001") ? "0BCDEGHK19" : "0CDEGHK19"));
 }
 
+void TestVerificadorSped::fileTypeFromTheHeader_data()
+{
+    QTest::addColumn<QByteArray>("cabecalho");
+    QTest::addColumn<bool>("contribuicoes");
+    // Layout 006 exists for both files: only the header's shape tells them
+    // apart. EFD ICMS/IPI has the period in fields 4 and 5, EFD
+    // Contribuições in fields 6 and 7; without two dates in either place
+    // the field count decides (15 against 14).
+    QTest::newRow("EFD Contribuicoes")
+        << QByteArray("|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|") << true;
+    QTest::newRow("EFD Contribuicoes rectifying a receipt")
+        << "|0000|006|1|4|" + QByteArray(41, '7') + "|01022026|28022026|EMPRESA|11222333000181|SP|3550308||00|2|"
+        << true;
+    QTest::newRow("EFD Contribuicoes with a malformed start")
+        << QByteArray("|0000|006|0|||1022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|") << true;
+    QTest::newRow("EFD ICMS/IPI")
+        << QByteArray("|0000|006|0|01022026|28022026|EMPRESA TESTE LTDA|11222333000181||SP|110042490114|3550308|||B|1|")
+        << false;
+    // A company named by eight digits is still a name.
+    QTest::newRow("EFD ICMS/IPI of a company named 12345678")
+        << QByteArray("|0000|006|0|01022026|28022026|12345678|11222333000181||SP|110042490114|3550308|||B|1|") << false;
+    QTest::newRow("EFD ICMS/IPI with a malformed start")
+        << QByteArray("|0000|006|0|1022026|28022026|EMPRESA TESTE LTDA|11222333000181||SP|110042490114|3550308|||B|1|")
+        << false;
+}
+
+void TestVerificadorSped::fileTypeFromTheHeader()
+{
+    QFETCH(QByteArray, cabecalho);
+    QFETCH(bool, contribuicoes);
+    // 0110 (the PIS/COFINS regime) exists only in EFD Contribuições.
+    const QList<Achado> achados = verifica(cabecalho + "\r\n|0001|0|\r\n|0110|1|1|1||\r\n");
+    const auto algum = [&](int linha, const QString &inicio) {
+        return std::any_of(achados.cbegin(), achados.cend(),
+                           [&](const Achado &a) { return a.linha == linha && a.descricao.startsWith(inicio); });
+    };
+    QVERIFY2(!algum(1, QStringLiteral("O registro 0000 tem")), qPrintable(lista(achados)));
+    QCOMPARE(!algum(3, QStringLiteral("O registro 0110 não existe no leiaute 006")), contribuicoes);
+}
+
+void TestVerificadorSped::contribuicoesTablesFollowTheVersions_data()
+{
+    // Fields (REG included) of the registers the PIS/COFINS generator writes
+    // or will write; C500 carries the electronic document's key from 2020.
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<int>("c500");
+    QTest::newRow("2018") << "004" << 14;
+    QTest::newRow("2019") << "005" << 14;
+    QTest::newRow("2020 on") << "006" << 15;
+}
+
+void TestVerificadorSped::contribuicoesTablesFollowTheVersions()
+{
+    QFETCH(QString, versao);
+    const std::optional<LeiauteSped> leiaute = LeiauteSped::carrega(QStringLiteral("efd-contribuicoes"), versao);
+    QVERIFY(leiaute);
+    const auto campos = [&](const char *codigo) {
+        const RegistroLeiaute *r = leiaute->registro(codigo);
+        return r ? int(r->campos.size()) : 0;
+    };
+    QTEST(campos("C500"), "c500");
+    const QList<QPair<const char *, int>> fixos = {{"0000", 14}, {"0110", 5},  {"0111", 6},  {"0140", 9},
+                                                   {"0150", 13}, {"0200", 12}, {"0500", 9},  {"A100", 21},
+                                                   {"A170", 18}, {"C010", 3},  {"C100", 29}, {"C170", 37},
+                                                   {"C175", 18}, {"C405", 7},  {"C481", 10}, {"M400", 5},
+                                                   {"M410", 5},  {"M800", 5},  {"M810", 5}};
+    for (const auto &[codigo, quantidade] : fixos)
+        QVERIFY2(campos(codigo) == quantidade, codigo);
+    QCOMPARE(leiaute->blocos(), QByteArray("0ACDFM19"));
+    // Participants, units and items hang under the establishment (0140).
+    QCOMPARE(leiaute->registro("0150")->pai, QByteArray("0140"));
+    QCOMPARE(leiaute->registro("C100")->pai, QByteArray("C010"));
+}
+
 void TestVerificadorSped::headerWithoutLayoutIsOneFinding_data()
 {
     QTest::addColumn<QByteArray>("cabecalho");
@@ -317,11 +395,9 @@ void TestVerificadorSped::headerWithoutLayoutIsOneFinding_data()
     QTest::newRow("unknown version") << QByteArray(kArquivoCorreto[0]).replace("|020|", "|099|")
                                      << "Versão de leiaute «099» desconhecida (o programa conhece de 005 a 020); não "
                                         "foi conferido.";
-    // EFD Contribuições: the period after the bookkeeping type, the special
-    // situation and the previous receipt.
-    QTest::newRow("EFD Contribuicoes") << QByteArray(
-        "|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
-                                       << "O programa não tem o leiaute deste tipo de arquivo; não foi conferido.";
+    QTest::newRow("unknown EFD Contribuicoes version")
+        << QByteArray("|0000|003|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
+        << "Versão de leiaute «003» desconhecida (o programa conhece de 004 a 006); não foi conferido.";
 }
 
 void TestVerificadorSped::headerWithoutLayoutIsOneFinding()

@@ -51,6 +51,12 @@ struct ArquivoGerado {
 // disk refuses, and whatever `gera` throws; nothing is then left.
 ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera);
 
+// The structure check of a file just saved. The file is there: a failure to
+// read it back is one finding of the check, never a failed generation.
+ResultadoVerificacao verificaArquivoGerado(const QString &caminho);
+// What the success message adds about that check.
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao);
+
 extern const char *const kMsgErroSalvarSped;
 
 // Checks shared by both files' generations.
