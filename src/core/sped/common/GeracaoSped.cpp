@@ -64,6 +64,23 @@ QString cnpjEmpresa(Database &db)
         .toString();
 }
 
+ResultadoVerificacao verificaArquivoGerado(const QString &caminho)
+{
+    try {
+        return verificaArquivoSped(caminho);
+    } catch (const ErroMostrado &e) {
+        ResultadoVerificacao resultado;
+        resultado.achados.append({0, {}, 0, {}, e.message()});
+        resultado.totalDeAchados = 1;
+        return resultado;
+    }
+}
+
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao)
+{
+    return QStringLiteral("Verificação do arquivo: ") + verificacao.resumo();
+}
+
 ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera,
                                const QString &mensagem)
 {

@@ -53,6 +53,12 @@ struct ArquivoGerado {
 ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera,
                                const QString &falha = {});
 
+// The structure check of a file just saved. The file is there: a failure to
+// read it back is one finding of the check, never a failed generation.
+ResultadoVerificacao verificaArquivoGerado(const QString &caminho);
+// What the success message adds about that check.
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao);
+
 extern const char *const kMsgErroSalvarSped;
 
 // Checks shared by both files' generations.
