@@ -56,6 +56,7 @@ void TestPisCofinsDemo::everyLineHasItsRegistersFieldCount()
         {"0150", 13}, {"0190", 3}, {"0200", 12}, {"0205", 5}, {"0206", 2}, {"0450", 3},
         {"0500", 9},  {"C010", 3}, {"C100", 29}, {"C110", 3}, {"C170", 37}, {"C175", 18},
         {"C400", 5},  {"C405", 7}, {"C481", 10}, {"C485", 10}, {"C500", 15},
+        {"M400", 5},  {"M410", 5}, {"M800", 5},  {"M810", 5},
         {"9001", 2},  {"9900", 3}, {"9990", 2},  {"9999", 2},
     };
     spedchecks::confereCampos(m_lines, fields);
@@ -70,10 +71,15 @@ void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
     QCOMPARE(blocks, QStringLiteral("0ACDFM19"));
     spedchecks::confereFechamentos(m_lines);
     // Blocks without registers yet: their opening without data and closing.
-    for (const char *bloco : {"A", "D", "F", "M", "1"}) {
+    for (const char *bloco : {"A", "D", "F", "1"}) {
         QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("001|1|")));
         QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("990|2|")));
     }
+    // The demo sells monophasic goods (PIS/COFINS CST 04): block M lists them.
+    QVERIFY(m_lines.contains(QStringLiteral("|M001|0|")));
+    const QMap<QString, int> porRegistro = spedchecks::porRegistro(m_lines);
+    QVERIFY(porRegistro.value(QStringLiteral("M400")) > 0);
+    QVERIFY(porRegistro.value(QStringLiteral("M800")) > 0);
 }
 
 // Block C carries the month's invoices, NFC-e, printers and bills, each

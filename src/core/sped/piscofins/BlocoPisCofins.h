@@ -41,11 +41,6 @@ public:
     TBlocoF() : TBlocoSemMovimento(u'F') {}
 };
 
-class TBlocoM : public TBlocoSemMovimento {
-public:
-    TBlocoM() : TBlocoSemMovimento(u'M') {}
-};
-
 // Block 1 (credit controls, withholdings, processes): the system keeps none
 // of its data, so it is always written without movement: 1001 with IND_MOV
 // "1" and 1990. No credit carried from earlier periods (1100, 1500) is

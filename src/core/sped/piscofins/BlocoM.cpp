@@ -1,0 +1,88 @@
+#include "BlocoM.h"
+
+#include "DocumentosDoPeriodo.h"
+
+namespace orvel::sped::piscofins {
+
+namespace {
+
+// Exit items (type 'C') of invoices and NFC-e issued in the period whose
+// document CFOP is registered; the fiscal class of the product, when it has
+// one, gives the nature-of-revenue code.
+const char *const kItens =
+    "select I.dsCFOP, I.dsPis_CST, I.dsCofins_CST, I.nrQtd, I.vlUnitario, CL.dsCodigoNaturezaReceita "
+    "from itelcto I{nolock} "
+    "inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus "
+    "and L.cdPessoa = I.cdPessoa "
+    "inner join TPLANCTO T{nolock} on L.cdTipo = T.cdTipo "
+    "inner join CFOP CF{nolock} on L.dsCFOP = CF.cdCFOP "
+    "left join Produto P{nolock} on I.cdProduto = P.cdProduto "
+    "left join ClFiscal CL{nolock} on P.cdClassificacaoFiscal = CL.cdCodigo "
+    "where T.dsStatus = 'C' and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm "
+    "and L.dsModelo in ('55', '65') and (L.dsCancelado is null or L.dsCancelado <> 'S') and %1";
+
+// The item's value as its C170 line writes it (4 decimals, then the cent),
+// so that the totals add up to the lines they summarise.
+Valor receitaDeclarada(Valor quantidade, Valor unitario)
+{
+    return (quantidade * unitario).arredonda(4).arredonda(2);
+}
+
+} // namespace
+
+QList<ReceitaDoItem> receitasDoPeriodo(const ContextoPisCofins &ctx)
+{
+    SqlParams params;
+    ctx.p.periodo.bind(params);
+    const QString sql = QString::fromLatin1(kItens).arg(condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params));
+    QList<ReceitaDoItem> itens;
+    Cursor c = ctx.CONEXAO.cursor(sql, params);
+    while (c.next()) {
+        ReceitaDoItem item{c.texto(0), c.texto(1), c.texto(2), c.texto(5), receitaDeclarada(c.valor(3), c.valor(4))};
+        // A zeroing CFOP declares its items with CST 99: no revenue to list here.
+        if (!ctx.CFOPZeramPisCofins.contains(item.dsCFOP))
+            itens.append(item);
+    }
+    return itens;
+}
+
+bool TRegistroReceitaSemContribuicao::semContribuicao(const QString &cst)
+{
+    static const QStringList csts = {"04", "06", "07", "08", "09"};
+    return csts.contains(cst);
+}
+
+void TRegistroReceitaSemContribuicao::Gerar(const QList<ReceitaDoItem> &itens, const ContasPorCfop &contas,
+                                            EscritorSped &escritor) const
+{
+    QMap<ContaCst, Total> totais;
+    for (const ReceitaDoItem &item : itens) {
+        const QString cst = m_pis ? item.dsPis_CST : item.dsCofins_CST;
+        const QString conta = contas.de(item.dsCFOP);
+        if (!semContribuicao(cst) || conta.isEmpty())
+            continue;
+        Total &total = totais[{conta, cst}];
+        total.valor += item.receita;
+        if (!item.NAT_REC.isEmpty())
+            total.porNatureza[item.NAT_REC] += item.receita;
+    }
+    for (auto t = totais.cbegin(); t != totais.cend(); ++t) {
+        const QString &conta = t.key().first;
+        escreve(escritor, linha().add(t.key().second).addValor(t->valor).add(conta).add(QString()));
+        for (auto n = t->porNatureza.cbegin(); n != t->porNatureza.cend(); ++n)
+            escreve(escritor, SpedLine(m_codigoDetalhe).add(n.key()).addValor(n.value()).add(conta).add(QString()));
+    }
+}
+
+void TBlocoM::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
+{
+    ContasPorCfop contas;
+    contas.carrega(ctx.CONEXAO);
+    const QList<ReceitaDoItem> itens = receitasDoPeriodo(ctx);
+    escritor.abreQuandoHouverLinhas(letra());
+    FRegistroM400.Gerar(itens, contas, escritor);
+    FRegistroM800.Gerar(itens, contas, escritor);
+    fecha(escritor);
+}
+
+} // namespace orvel::sped::piscofins
