@@ -78,7 +78,7 @@ private slots:
     void totalsEqualTheItemLinesToTheCent();
 
 private:
-    MemoryLineSink blocoM(const QString &regime = QStringLiteral("R"));
+    MemoryLineSink blocoM(const QString &regime = QStringLiteral("R"), int dtEmissaoNFCe = 0);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
@@ -112,12 +112,14 @@ void TestPisCofinsM::cleanup()
     QFile::remove(m_dir.filePath(QStringLiteral("m.db")));
 }
 
-MemoryLineSink TestPisCofinsM::blocoM(const QString &regime)
+MemoryLineSink TestPisCofinsM::blocoM(const QString &regime, int dtEmissaoNFCe)
 {
     m_db->exec(QStringLiteral("update configuracao set tpEmpresa = :r"), {{"r", regime}});
     MemoryLineSink sink;
     EscritorSped escritor(sink);
-    ContextoPisCofins ctx = piscofinsfixture::contexto(*m_db, piscofinsfixture::march2024());
+    SpedPisCofinsParams p = piscofinsfixture::march2024();
+    p.dtEmissaoNFCe = dtEmissaoNFCe;
+    ContextoPisCofins ctx = piscofinsfixture::contexto(*m_db, p);
     TBlocoM bloco;
     bloco.Gerar(ctx, escritor);
     return sink;
@@ -127,23 +129,27 @@ void TestPisCofinsM::emptyBlock_data()
 {
     QTest::addColumn<QString>("cfop");
     QTest::addColumn<QString>("cst");
-    QTest::newRow("only taxed revenue") << "5102" << "01";
-    QTest::newRow("CFOP that generates nothing") << "5910" << "04";
-    QTest::newRow("CFOP without an account") << "5403" << "04";
+    QTest::addColumn<QString>("regime");
+    QTest::newRow("only taxed revenue") << "5102" << "01" << "R";
+    QTest::newRow("CFOP that generates nothing") << "5910" << "04" << "R";
+    QTest::newRow("CFOP without an account") << "5403" << "04" << "R";
     // Suspended revenue (05) is not listed, so it is no movement either.
-    QTest::newRow("suspended revenue") << "5102" << "05";
-    QTest::newRow("no document") << "" << "";
+    QTest::newRow("suspended revenue") << "5102" << "05" << "N";
+    QTest::newRow("no document") << "" << "" << "R";
+    // A regime that declares no invoice in block C lists no revenue either.
+    QTest::newRow("unknown regime") << "5102" << "04" << "X";
 }
 
 void TestPisCofinsM::emptyBlock()
 {
     QFETCH(QString, cfop);
     QFETCH(QString, cst);
+    QFETCH(QString, regime);
     if (!cfop.isEmpty()) {
         documento(*m_db, "1");
         item(*m_db, "1", 1, 1, 1, 10, qPrintable(cst), {{"dsCFOP", cfop}});
     }
-    QCOMPARE(blocoM().lines, kVazio);
+    QCOMPARE(blocoM(regime).lines, kVazio);
 }
 
 void TestPisCofinsM::revenueByAccountCstAndNature_data()
@@ -227,40 +233,47 @@ void TestPisCofinsM::monthOfOnlyExemptRevenue()
 void TestPisCofinsM::selectionOfDocuments_data()
 {
     QTest::addColumn<QVariantMap>("documento");
+    QTest::addColumn<int>("dtEmissaoNFCe");
     QTest::addColumn<bool>("listado");
-    QTest::newRow("sale") << QVariantMap{} << true;
-    QTest::newRow("NFC-e") << QVariantMap{{"dsModelo", "65"}} << true;
-    QTest::newRow("cancelled") << QVariantMap{{"dsCancelado", "S"}} << false;
-    QTest::newRow("entry") << QVariantMap{{"cdTipo", 1}} << false;
-    QTest::newRow("model 01") << QVariantMap{{"dsModelo", "01"}} << false;
-    QTest::newRow("document CFOP not registered") << QVariantMap{{"dsCFOP", "5999"}} << false;
-    // The registers go by the issue date: taken in March, issued in February.
-    QTest::newRow("issued the month before") << QVariantMap{{"dtEmissao", "2024-02-29"}} << false;
-    QTest::newRow("issued in March, taken in April") << QVariantMap{{"Dt_Efefiva_E_S", "2024-04-02"}} << true;
+    QTest::newRow("sale") << QVariantMap{} << 0 << true;
+    QTest::newRow("NFC-e") << QVariantMap{{"dsModelo", "65"}} << 0 << true;
+    QTest::newRow("cancelled") << QVariantMap{{"dsCancelado", "S"}} << 0 << false;
+    QTest::newRow("void (situation 02)") << QVariantMap{{"nrCod_Sit", 2}} << 0 << false;
+    QTest::newRow("entry") << QVariantMap{{"cdTipo", 1}} << 0 << false;
+    QTest::newRow("model 01") << QVariantMap{{"dsModelo", "01"}} << 0 << false;
+    QTest::newRow("document CFOP not registered") << QVariantMap{{"dsCFOP", "5999"}} << 0 << false;
+    // The invoices go by the date they left, as in block C.
+    QTest::newRow("issued in February, left in March") << QVariantMap{{"dtEmissao", "2024-02-29"}} << 0 << true;
+    QTest::newRow("issued in March, left in April") << QVariantMap{{"Dt_Efefiva_E_S", "2024-04-02"}} << 0 << false;
+    // A contingency NFC-e by its issue date or by the date it was sent.
+    const QVariantMap contingencia = {{"dsModelo", "65"}, {"dtEmissao", "2024-02-29"}};
+    QTest::newRow("NFC-e by issue date") << contingencia << 0 << false;
+    QTest::newRow("NFC-e by date sent") << contingencia << 1 << true;
 }
 
 void TestPisCofinsM::selectionOfDocuments()
 {
     QFETCH(QVariantMap, documento);
+    QFETCH(int, dtEmissaoNFCe);
     QFETCH(bool, listado);
     ::documento(*m_db, "1", documento);
     item(*m_db, "1", 1, 1, 1, 10, "04");
     // M001 follows what the block writes: movement only with lines.
-    QCOMPARE(blocoM().lines, listado ? (QStringList{"|M001|0|", "|M400|04|10,00|3.01.01||",
-                                                    "|M410|201|10,00|3.01.01||", "|M800|04|10,00|3.01.01||",
-                                                    "|M810|201|10,00|3.01.01||", "|M990|6|"})
-                                     : kVazio);
+    QCOMPARE(blocoM(QStringLiteral("R"), dtEmissaoNFCe).lines,
+             listado ? (QStringList{"|M001|0|", "|M400|04|10,00|3.01.01||", "|M410|201|10,00|3.01.01||",
+                                    "|M800|04|10,00|3.01.01||", "|M810|201|10,00|3.01.01||", "|M990|6|"})
+                     : kVazio);
 }
 
-// A document issued in the evening of the last day is in the month; one of
-// the first hour of the next month is not.
+// An invoice that left in the evening of the last day is in the month; one
+// of the first hour of the next month is not.
 void TestPisCofinsM::wholeDaysOfThePeriod()
 {
-    documento(*m_db, "1", {{"dtEmissao", "2024-03-31 21:45:00"}});
+    documento(*m_db, "1", {{"Dt_Efefiva_E_S", "2024-03-31 21:45:00"}});
     item(*m_db, "1", 1, 1, 1, 10, "04");
-    documento(*m_db, "2", {{"dtEmissao", "2024-04-01 00:00:00"}});
+    documento(*m_db, "2", {{"Dt_Efefiva_E_S", "2024-04-01 00:00:00"}});
     item(*m_db, "2", 1, 1, 1, 20, "04");
-    documento(*m_db, "3", {{"dtEmissao", "2024-03-01 00:00:00"}});
+    documento(*m_db, "3", {{"Dt_Efefiva_E_S", "2024-03-01 00:00:00"}});
     item(*m_db, "3", 1, 1, 1, 1, "04");
     QCOMPARE(registro(blocoM(), "M400"), QStringList{"|M400|04|11,00|3.01.01||"});
 }

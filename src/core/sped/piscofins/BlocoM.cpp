@@ -6,8 +6,9 @@ namespace orvel::sped::piscofins {
 
 namespace {
 
-// Exit items (type 'C') of invoices and NFC-e issued in the period whose
-// document CFOP is registered; the fiscal class of the product, when it has
+// Items of the invoices and NFC-e that block C declares (the same
+// documents, by the same dates), issued and not void, exits (type 'C') with
+// a registered document CFOP; the fiscal class of the product, when it has
 // one, gives the nature-of-revenue code.
 const char *const kItens =
     "select I.dsCFOP, I.dsPis_CST, I.dsCofins_CST, I.nrQtd, I.vlUnitario, CL.dsCodigoNaturezaReceita "
@@ -18,8 +19,9 @@ const char *const kItens =
     "inner join CFOP CF{nolock} on L.dsCFOP = CF.cdCFOP "
     "left join Produto P{nolock} on I.cdProduto = P.cdProduto "
     "left join ClFiscal CL{nolock} on P.cdClassificacaoFiscal = CL.cdCodigo "
-    "where T.dsStatus = 'C' and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm "
-    "and L.dsModelo in ('55', '65') and (L.dsCancelado is null or L.dsCancelado <> 'S') and %1";
+    "where (%1) and T.dsStatus = 'C' and L.dsModelo in ('55', '65') "
+    "and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and (L.dsCancelado is null or L.dsCancelado <> 'S') "
+    "and %2";
 
 // The item's value as its C170 line writes it (4 decimals, then the cent),
 // so that the totals add up to the lines they summarise.
@@ -34,8 +36,12 @@ QList<ReceitaDoItem> receitasDoPeriodo(const ContextoPisCofins &ctx)
 {
     SqlParams params;
     ctx.p.periodo.bind(params);
-    const QString sql = QString::fromLatin1(kItens).arg(condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params));
+    const QString documentos = documentosC100(OpcoesBlocoC::de(ctx), params);
     QList<ReceitaDoItem> itens;
+    // A regime that declares no invoice declares no revenue either.
+    if (documentos.isEmpty())
+        return itens;
+    const QString sql = QString::fromLatin1(kItens).arg(documentos, condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params));
     Cursor c = ctx.CONEXAO.cursor(sql, params);
     while (c.next()) {
         ReceitaDoItem item{c.texto(0), c.texto(1), c.texto(2), c.texto(5), receitaDeclarada(c.valor(3), c.valor(4))};

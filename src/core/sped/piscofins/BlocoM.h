@@ -48,8 +48,8 @@ public:
     TRegistroM800() : TRegistroReceitaSemContribuicao(QStringLiteral("M800"), QStringLiteral("M810"), false) {}
 };
 
-// The exit items of invoices and NFC-e issued in the period, not cancelled,
-// of a generating CFOP that does not zero PIS/COFINS.
+// The exit items of the invoices and NFC-e block C declares, not void nor
+// cancelled, of a generating CFOP that does not zero PIS/COFINS.
 QList<ReceitaDoItem> receitasDoPeriodo(const ContextoPisCofins &ctx);
 
 // Block M: the computations of the contributions themselves (M100 to M700)
