@@ -32,24 +32,25 @@ Valor receitaDeclarada(Valor quantidade, Valor unitario)
 
 } // namespace
 
-QList<ReceitaDoItem> receitasDoPeriodo(const ContextoPisCofins &ctx)
+void receitasDoDia(const ContextoPisCofins &ctx, const Period &dia, const std::function<void(const ReceitaDoItem &)> &item)
 {
-    SqlParams params;
-    ctx.p.periodo.bind(params);
-    const QString documentos = documentosC100(OpcoesBlocoC::de(ctx), params);
-    QList<ReceitaDoItem> itens;
+    SqlParams params = dia.params();
+    OpcoesBlocoC o = OpcoesBlocoC::de(ctx);
+    o.periodo = dia;
+    const QString documentos = documentosC100(o, params);
     // A regime that declares no invoice declares no revenue either.
     if (documentos.isEmpty())
-        return itens;
-    const QString sql = QString::fromLatin1(kItens).arg(documentos, condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params));
+        return;
+    const QString sql = QString::fromLatin1(kItens).arg(documentos,
+                                                        condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params));
     Cursor c = ctx.CONEXAO.cursor(sql, params);
     while (c.next()) {
-        ReceitaDoItem item{c.texto(0), c.texto(1), c.texto(2), c.texto(5), receitaDeclarada(c.valor(3), c.valor(4))};
+        const ReceitaDoItem lido{c.texto(0), c.texto(1), c.texto(2), c.texto(5),
+                                 receitaDeclarada(c.valor(3), c.valor(4))};
         // A zeroing CFOP declares its items with CST 99: no revenue to list here.
-        if (!ctx.CFOPZeramPisCofins.contains(item.dsCFOP))
-            itens.append(item);
+        if (!ctx.CFOPZeramPisCofins.contains(lido.dsCFOP))
+            item(lido);
     }
-    return itens;
 }
 
 bool TRegistroReceitaSemContribuicao::semContribuicao(const QString &cst)
@@ -58,21 +59,21 @@ bool TRegistroReceitaSemContribuicao::semContribuicao(const QString &cst)
     return csts.contains(cst);
 }
 
-void TRegistroReceitaSemContribuicao::Gerar(const QList<ReceitaDoItem> &itens, const ContasPorCfop &contas,
-                                            EscritorSped &escritor) const
+void TRegistroReceitaSemContribuicao::soma(const ReceitaDoItem &item, const ContasPorCfop &contas)
 {
-    QMap<ContaCst, Total> totais;
-    for (const ReceitaDoItem &item : itens) {
-        const QString cst = m_pis ? item.dsPis_CST : item.dsCofins_CST;
-        const QString conta = contas.de(item.dsCFOP);
-        if (!semContribuicao(cst) || conta.isEmpty())
-            continue;
-        Total &total = totais[{conta, cst}];
-        total.valor += item.receita;
-        if (!item.NAT_REC.isEmpty())
-            total.porNatureza[item.NAT_REC] += item.receita;
-    }
-    for (auto t = totais.cbegin(); t != totais.cend(); ++t) {
+    const QString cst = m_pis ? item.dsPis_CST : item.dsCofins_CST;
+    const QString conta = contas.de(item.dsCFOP);
+    if (!semContribuicao(cst) || conta.isEmpty())
+        return;
+    Total &total = m_totais[{conta, cst}];
+    total.valor += item.receita;
+    if (!item.NAT_REC.isEmpty())
+        total.porNatureza[item.NAT_REC] += item.receita;
+}
+
+void TRegistroReceitaSemContribuicao::Gerar(EscritorSped &escritor) const
+{
+    for (auto t = m_totais.cbegin(); t != m_totais.cend(); ++t) {
         const QString &conta = t.key().first;
         escreve(escritor, linha().add(t.key().second).addValor(t->valor).add(conta).add(QString()));
         for (auto n = t->porNatureza.cbegin(); n != t->porNatureza.cend(); ++n)
@@ -84,10 +85,17 @@ void TBlocoM::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
 {
     ContasPorCfop contas;
     contas.carrega(ctx.CONEXAO);
-    const QList<ReceitaDoItem> itens = receitasDoPeriodo(ctx);
+    FRegistroM400.recomeca();
+    FRegistroM800.recomeca();
+    percorreDias(ctx.p.periodo, ctx.progresso, [&](const Period &dia) {
+        receitasDoDia(ctx, dia, [&](const ReceitaDoItem &item) {
+            FRegistroM400.soma(item, contas);
+            FRegistroM800.soma(item, contas);
+        });
+    });
     escritor.abreQuandoHouverLinhas(letra());
-    FRegistroM400.Gerar(itens, contas, escritor);
-    FRegistroM800.Gerar(itens, contas, escritor);
+    FRegistroM400.Gerar(escritor);
+    FRegistroM800.Gerar(escritor);
     fecha(escritor);
 }
 
