@@ -30,6 +30,7 @@ ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" 
 "$bin/tst_piscofins" > /dev/null
 # Block C of the PIS/COFINS file under every regime.
 "$bin/tst_piscofins_ac" > /dev/null
+"$bin/tst_piscofins_m" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-piscofins --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --pasta "$work/piscofins" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"

@@ -32,7 +32,8 @@ Valor receitaDeclarada(Valor quantidade, Valor unitario)
 
 } // namespace
 
-void receitasDoDia(const ContextoPisCofins &ctx, const Period &dia, const std::function<void(const ReceitaDoItem &)> &item)
+void receitasDoDia(const ContextoPisCofins &ctx, const Period &dia,
+                   const std::function<void(const ReceitaDoItem &)> &item)
 {
     SqlParams params = dia.params();
     OpcoesBlocoC o = OpcoesBlocoC::de(ctx);

@@ -57,7 +57,8 @@ public:
 // Hands `item` every exit item of one day's invoices and NFC-e that block C
 // declares, not void nor cancelled, of a generating CFOP that does not zero
 // PIS/COFINS.
-void receitasDoDia(const ContextoPisCofins &ctx, const Period &dia, const std::function<void(const ReceitaDoItem &)> &item);
+void receitasDoDia(const ContextoPisCofins &ctx, const Period &dia,
+                   const std::function<void(const ReceitaDoItem &)> &item);
 
 // Block M: the computations of the contributions themselves (M100 to M700)
 // are left to the authorities' program, which draws them from the document
