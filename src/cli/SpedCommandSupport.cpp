@@ -92,6 +92,14 @@ QString logInSped(Database &db, const QString &usuario)
     return session->userName;
 }
 
+QString linhaDaVerificacao(const sped::ArquivoGerado &arquivo)
+{
+    const QString resumo = sped::resumoDaVerificacao(arquivo.verificacao);
+    if (arquivo.verificacao.semProblemas())
+        return resumo;
+    return resumo + QStringLiteral(" Veja: orvel-fiscal-cli verificar \"%1\"").arg(arquivo.caminho);
+}
+
 sped::Progress progressoNoTerminal()
 {
     sped::Progress progresso;

@@ -49,6 +49,10 @@ struct OpcoesSped {
 // Returns the user's name; throws ErroMostrado when access is denied.
 QString logInSped(Database &db, const QString &usuario);
 
+// The line after "Arquivo salvo com sucesso": the check of the saved file,
+// and where to see its findings.
+QString linhaDaVerificacao(const sped::ArquivoGerado &arquivo);
+
 // The progress callback for a terminal.
 sped::Progress progressoNoTerminal();
 

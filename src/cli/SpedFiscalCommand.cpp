@@ -91,9 +91,7 @@ int gera(const QCommandLineParser &parser, const Options &o)
     const sped::fiscal::ArquivoGerado arquivo =
         sped::fiscal::gerarArquivoSpedFiscal(*db, p, pasta, progressoNoTerminal());
     printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
-    printLine(sped::fiscal::resumoDaVerificacao(arquivo.verificacao)
-              + (arquivo.verificacao.semProblemas() ? QString()
-                                                    : QStringLiteral(" Veja: orvel-fiscal-cli verificar \"%1\"").arg(arquivo.caminho)));
+    printLine(linhaDaVerificacao(arquivo));
     // Every execution counted by the database layer, for the benchmark.
     if (qEnvironmentVariableIsSet("ORVEL_CONTA_INSTRUCOES"))
         printError(QStringLiteral("instruções executadas: %1").arg(db->instrucoesExecutadas()));

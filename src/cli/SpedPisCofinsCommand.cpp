@@ -71,6 +71,7 @@ int gera(const QCommandLineParser &parser, const Options &o)
     const sped::ArquivoGerado arquivo =
         sped::piscofins::gerarArquivoSpedPisCofins(*db, p, pasta, progressoNoTerminal());
     printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
+    printLine(linhaDaVerificacao(arquivo));
     return 0;
 }
 

@@ -19,6 +19,9 @@ const char *const kUsage =
     "            generates the SPED Fiscal file\n"
     "  sped-piscofins  gera o arquivo do SPED PIS/COFINS (EFD Contribuições)\n"
     "            generates the SPED PIS/COFINS file\n"
+    "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
+    "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
+    "            merges the head office's and the branches' EFD PIS/COFINS files\n"
     "  verificar ARQUIVO  confere a estrutura de um arquivo SPED pelo leiaute\n"
     "            checks a SPED file's structure against its layout\n"
     "  bench-scan  lê os documentos e itens do período sem gerar nada (medida de referência)\n"
@@ -44,6 +47,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runSpedFiscal(args);
     if (command == u"sped-piscofins")
         return orvel::cli::runSpedPisCofins(args);
+    if (command == u"juntar-piscofins")
+        return orvel::cli::runJuntarPisCofins(args);
     if (command == u"verificar")
         return orvel::cli::runVerificar(args);
     if (command == u"bench-scan")

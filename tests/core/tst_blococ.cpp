@@ -61,6 +61,10 @@ private slots:
     void medicineLots();
     void summary_data();
     void summary();
+    void summaryIcmsAddsUpToTheDocument_data();
+    void summaryIcmsAddsUpToTheDocument();
+    void transportVolumesAreWhole_data();
+    void transportVolumesAreWhole();
     void itemWithoutCfopStopsTheFile();
     void statementsDependOnDaysNotDocuments();
 
@@ -349,6 +353,77 @@ void TestBlocoC::summary()
         if (l.startsWith(QStringLiteral("|C19")))
             actual << l;
     QCOMPARE(actual, lines);
+}
+
+void TestBlocoC::summaryIcmsAddsUpToTheDocument_data()
+{
+    QTest::addColumn<QString>("icmsDocumento"); // the header's VL_ICMS
+    QTest::addColumn<QString>("icms7");         // VL_ICMS of the 7 % line
+    QTest::addColumn<QString>("icms12");        // VL_ICMS of the 12 % line
+
+    // Two items of 10,05 at 7 %: 0,7035 each, 1,407 for the group, written
+    // 1,41; each item rounded alone is 0,70, so 1,40. One item of 10,00 at
+    // 12 %: 1,20 either way. The group sums give 2,61, the items 2,60.
+    QTest::newRow("group sums agree: kept") << "2.61" << "1,41" << "1,20";
+    QTest::newRow("the items' own rounding agrees: the exact split") << "2.60" << "1,40" << "1,20";
+    // Neither agrees, but three items can round a cent each: the cent goes
+    // to the line with the largest ICMS.
+    QTest::newRow("a rounding cent to the largest line") << "2.62" << "1,42" << "1,20";
+    QTest::newRow("two cents less, still rounding") << "2.59" << "1,39" << "1,20";
+    // More than a cent per item is no rounding: the document's data is wrong
+    // and the check must see it.
+    QTest::newRow("a larger difference is left") << "2.65" << "1,41" << "1,20";
+}
+
+void TestBlocoC::summaryIcmsAddsUpToTheDocument()
+{
+    QFETCH(QString, icmsDocumento);
+    QFETCH(QString, icms7);
+    QFETCH(QString, icms12);
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    documento(*m_db, {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"}, {"dsCFOP", "5102"},
+                      {"vlValor", 30.10}, {"vlValorProd", 30.10}, {"nrBaseCalculoICMS", 30.10},
+                      {"nrValorICMS", icmsDocumento}});
+    const QVariantMap saida = {{"dsStatus", "E"}, {"cdPessoa", 20}, {"dsCFOP", "5102"}};
+    for (int i = 1; i <= 2; ++i) {
+        QVariantMap campos = saida;
+        campos.insert({{"cdIteLcto", i}, {"vlUnitario", 10.05}, {"nrBaseCalculoICMS", 10.05}, {"nrAliquotaICMS", 7}});
+        item(*m_db, campos);
+    }
+    QVariantMap terceiro = saida;
+    terceiro.insert({{"cdIteLcto", 3}, {"vlUnitario", 10}, {"nrBaseCalculoICMS", 10}, {"nrAliquotaICMS", 12}});
+    item(*m_db, terceiro);
+
+    const MemoryLineSink sink = blocoC(p);
+    QCOMPARE(registro(sink, "C100").value(0).section(u'|', 22, 22), QString(icmsDocumento).replace(u'.', u','));
+    QCOMPARE(registro(sink, "C190"),
+             QStringList({"|C190|000|5102|7,00|20,10|20,10|" + icms7 + "|0,00|0,00|0,00|0,00||",
+                          "|C190|000|5102|12,00|10,00|10,00|" + icms12 + "|0,00|0,00|0,00|0,00||"}));
+}
+
+void TestBlocoC::transportVolumesAreWhole_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("whole") << "102" << "102";
+    QTest::newRow("a half rounds up") << "2.5" << "3";
+    QTest::newRow("under a half rounds down") << "2.4" << "2";
+    QTest::newRow("none") << "" << "0";
+}
+
+void TestBlocoC::transportVolumesAreWhole()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    documento(*m_db);
+    item(*m_db);
+    m_db->exec(QStringLiteral("insert into ITETRANSPORTADORA (dsLancamento, dsStatus, cdPessoa, CDCODIGO, VEIC_ID, "
+                              "QTD_VOL, PESO_BRT, PESO_LIQ, UF_ID) values ('100', 'C', 10, 10, 'ABC1D23', :v, 912.9, "
+                              "877.25, 'SP')"),
+               {{"v", stored.isEmpty() ? QVariant() : QVariant(stored)}});
+    QCOMPARE(registro(blocoC(march2024()), "C160"),
+             QStringList({"|C160|10|ABC1D23|" + written + "|912,90|877,25|SP|"}));
 }
 
 void TestBlocoC::itemWithoutCfopStopsTheFile()

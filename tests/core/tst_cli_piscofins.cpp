@@ -107,6 +107,8 @@ void TestCliPisCofins::runs()
     QCOMPARE(files.size(), exitCode == 0 ? 1 : 0);
     if (exitCode != 0)
         return;
+    // The saved file was checked.
+    QVERIFY2(output.contains(QStringLiteral("Verificação do arquivo: Nenhum problema encontrado.")), qPrintable(output));
     QFile file(QDir(folder).filePath(files.first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY2(file.readLine().startsWith(header.toLatin1()), qPrintable(header));

@@ -11,26 +11,42 @@
 using namespace orvel;
 
 // The demo month's PIS/COFINS file checked against the EFD Contribuições
-// layout: every line has its register's field count, block totals and block
-// 9 agree with the lines actually written, and block 0 declares what the
-// file names.
+// layout tables by the structure check the generation runs (fields, order,
+// counts, references), for the layout of each version the generator writes;
+// block totals and block 9 agree with the lines actually written, and block
+// 0 declares what the file names.
 class TestPisCofinsDemo : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void everyLineHasItsRegistersFieldCount();
+    void generatedFileChecksClean_data();
+    void generatedFileChecksClean();
     void blockClosingsCountTheirBlocks();
     void blockCHasTheMonthsDocuments();
     void block9ListsEveryRegister();
     void block0DeclaresWhatItNames();
     void demoDataSteersTheFile();
+    void freightAndTelecomStayOutOfTheFile();
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
     QStringList m_lines;
+    sped::ResultadoVerificacao m_verificacao;
 };
+
+namespace {
+
+QString achados(const sped::ResultadoVerificacao &r)
+{
+    QStringList textos;
+    for (const sped::Achado &a : r.achados.mid(0, 20))
+        textos << a.texto();
+    return textos.join(u'\n');
+}
+
+} // namespace
 
 void TestPisCofinsDemo::initTestCase()
 {
@@ -45,21 +61,42 @@ void TestPisCofinsDemo::initTestCase()
     const sped::ArquivoGerado arquivo = sped::piscofins::gerarArquivoSpedPisCofins(*m_db, p, m_dir.path());
     spedchecks::leArquivo(arquivo.caminho, m_lines);
     QCOMPARE(m_lines.size(), arquivo.linhas);
+    m_verificacao = arquivo.verificacao;
 }
 
-void TestPisCofinsDemo::everyLineHasItsRegistersFieldCount()
+void TestPisCofinsDemo::generatedFileChecksClean_data()
 {
-    // Fields per register (REG included) in the EFD Contribuições layout
-    // (version 006).
-    const QHash<QString, int> fields = {
-        {"0000", 14}, {"0001", 2}, {"0100", 14}, {"0110", 5}, {"0111", 6}, {"0140", 9},
-        {"0150", 13}, {"0190", 3}, {"0200", 12}, {"0205", 5}, {"0206", 2}, {"0450", 3},
-        {"0500", 9},  {"C010", 3}, {"C100", 29}, {"C110", 3}, {"C170", 37}, {"C175", 18},
-        {"C400", 5},  {"C405", 7}, {"C481", 10}, {"C485", 10}, {"C500", 15},
-        {"M400", 5},  {"M410", 5}, {"M800", 5},  {"M810", 5},
-        {"9001", 2},  {"9900", 3}, {"9990", 2},  {"9999", 2},
-    };
-    spedchecks::confereCampos(m_lines, fields);
+    QTest::addColumn<QDate>("mes");
+    QTest::addColumn<QString>("versao");
+    QTest::newRow("2018") << QDate(2018, 12, 1) << "004";
+    QTest::newRow("2019") << QDate(2019, 2, 1) << "005";
+    QTest::newRow("2026, with 0111") << QDate(2026, 2, 1) << "006";
+}
+
+void TestPisCofinsDemo::generatedFileChecksClean()
+{
+    QFETCH(QDate, mes);
+    QFETCH(QString, versao);
+    sped::ResultadoVerificacao verificacao = m_verificacao;
+    QString primeira = m_lines.value(0);
+    if (mes != QDate(2026, 2, 1)) {
+        // The generator's defaults (apportionment method 1), another month.
+        const QString pasta = m_dir.filePath(QString::number(mes.year()));
+        createDemoDatabase(pasta + QStringLiteral(".db"), {mes, 1, 11});
+        auto db = openTestDatabase(pasta + QStringLiteral(".db"), false);
+        sped::piscofins::SpedPisCofinsParams p;
+        p.periodo = Period::month(mes.year(), mes.month());
+        p.dtEmissaoNFCe = 0;
+        const sped::ArquivoGerado arquivo = sped::piscofins::gerarArquivoSpedPisCofins(*db, p, pasta);
+        QStringList linhas;
+        spedchecks::leArquivo(arquivo.caminho, linhas);
+        primeira = linhas.value(0);
+        verificacao = arquivo.verificacao;
+        QCOMPARE(verificacao.linhas, qint64(arquivo.linhas));
+    }
+    QVERIFY2(primeira.startsWith("|0000|" + versao + "|"), qPrintable(primeira));
+    QVERIFY2(verificacao.semProblemas(), qPrintable(achados(verificacao)));
+    QVERIFY(verificacao.linhas > 0);
 }
 
 void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
@@ -162,6 +199,25 @@ void TestPisCofinsDemo::demoDataSteersTheFile()
     QVERIFY(sped::piscofins::cfopsGeradores(*m_db).contains(QStringLiteral("5102")));
     QCOMPARE(sped::piscofins::cfopsZeradores(*m_db), QStringList{"5929"});
     QVERIFY(linhas("0500").size() >= 4);
+}
+
+void TestPisCofinsDemo::freightAndTelecomStayOutOfTheFile()
+{
+    // The month has CT-e and telecom bills (a cancelled one among them),
+    // none with PIS/COFINS credit data: blocks D and F stay without movement.
+    for (const char *tabela : {"CTE", "contaComunicacao"}) {
+        Cursor c = m_db->cursor(
+            QStringLiteral("select count(*) n from %1 where DT_A_P >= :dtInicial and DT_A_P < :dtFinalMaisUm")
+                .arg(QLatin1String(tabela)),
+            Period::month(2026, 2).params());
+        QVERIFY(c.next());
+        QVERIFY2(c.inteiro(0) > 0, tabela);
+    }
+    QStringList blocosDF;
+    for (const QString &l : std::as_const(m_lines))
+        if (l.startsWith(QStringLiteral("|D")) || l.startsWith(QStringLiteral("|F")))
+            blocosDF << l;
+    QCOMPARE(blocosDF, QStringList({"|D001|1|", "|D990|2|", "|F001|1|", "|F990|2|"}));
 }
 
 QTEST_GUILESS_MAIN(TestPisCofinsDemo)

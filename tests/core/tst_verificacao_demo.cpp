@@ -19,19 +19,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-namespace {
-
-// Where the generator and the official layout are known to disagree: C190's
-// ICMS is computed per group from base and rate, so it may differ by cents
-// from the document's own ICMS; C160's QTD_VOL is written as an amount while
-// the layout wants an integer.
-bool divergenciaConhecida(const sped::Achado &a)
-{
-    return (a.registro == u"C100" && a.nomeCampo == u"VL_ICMS") || (a.registro == u"C160" && a.nomeCampo == u"QTD_VOL");
-}
-
-} // namespace
-
 void TestVerificacaoDemo::generatedFileChecksClean_data()
 {
     QTest::addColumn<QDate>("mes");
@@ -52,18 +39,11 @@ void TestVerificacaoDemo::generatedFileChecksClean()
     QVERIFY(file.readLine().startsWith("|0000|" + versao.toLatin1() + "|"));
     const sped::ResultadoVerificacao &r = arquivo.verificacao;
     QCOMPARE(r.linhas, qint64(arquivo.linhas));
-    QStringList outros;
-    qint64 conhecidas = 0;
-    for (const sped::Achado &a : r.achados) {
-        if (divergenciaConhecida(a))
-            ++conhecidas;
-        else
-            outros << a.texto();
-    }
-    QVERIFY2(outros.isEmpty(), qPrintable(outros.mid(0, 20).join(u'\n')));
-    QCOMPARE(r.achados.size(), r.totalDeAchados);
-    QEXPECT_FAIL("", "C190's ICMS from base and rate, C160's QTD_VOL as an amount: the generator's rules", Continue);
-    QCOMPARE(conhecidas, 0);
+    QStringList achados;
+    for (const sped::Achado &a : r.achados)
+        achados << a.texto();
+    QVERIFY2(achados.isEmpty(), qPrintable(achados.mid(0, 20).join(u'\n')));
+    QCOMPARE(r.totalDeAchados, 0);
 }
 
 QTEST_GUILESS_MAIN(TestVerificacaoDemo)

@@ -85,16 +85,62 @@ const QList<QByteArray> kArquivoCorreto = {
     "|9999|65|", // 65
 };
 
+// A small EFD Contribuições file of layout 006, correct in every respect:
+// block 0 with the establishment's participant, unit, item, text and
+// account, one entry invoice with its text and item, the empty blocks, and
+// block 9 counted by hand (61 lines).
+QList<QByteArray> contribuicoesCorreto()
+{
+    QList<QByteArray> linhas = {
+        "|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|", // 1
+        "|0001|0|",
+        "|0100|CONTADOR|12345678909|1SP000000O0||01014000|RUA A|1||CENTRO|||a@b.com|3550308|",
+        "|0110|1|1|1||",
+        "|0140||EMPRESA TESTE LTDA|11222333000181|SP|110042490114|3550308|||", // 5
+        "|0150|P1|FORNECEDOR UM|1058|11444777000161|||3550308||RUA A|10||CENTRO|",
+        "|0190|UN|UN.|",
+        "|0200|10|PRODUTO DEZ|||UN|00|22030000||22||18,00|",
+        "|0450|1|TEXTO COMPLEMENTAR|",
+        "|0500|01012026|01|A|1|1|CONTA UM|||", // 10
+        "|0990|11|",
+        "|A001|1|",
+        "|A990|2|",
+        "|C001|0|",
+        "|C010|11222333000181|2|", // 15
+        "|C100|0|1|P1|55|00|001|123|35260211444777000161550010000001231000001234|05022026|05022026|100,00|0|0,00|"
+        "0,00|100,00|9|0,00|0,00|0,00|100,00|18,00|0,00|0,00|0,00|1,65|7,60|0,00|0,00|",
+        "|C110|1|TEXTO|",
+        "|C170|1|10||1,00000|UN|100,00|0,00|0|000|1102||100,00|18,00|18,00|0,00|0,00|0,00|0|||0,00|0,00|0,00|50|"
+        "100,00|1,6500|||1,65|50|100,00|7,6000|||7,60|1|",
+        "|C990|6|",
+        "|D001|1|", // 20
+        "|D990|2|",
+        "|F001|1|",
+        "|F990|2|",
+        "|M001|1|",
+        "|M990|2|", // 25
+        "|1001|1|",
+        "|1990|2|",
+        "|9001|0|",
+    };
+    for (const char *reg : {"0000", "0001", "0100", "0110", "0140", "0150", "0190", "0200", "0450", "0500",
+                            "0990", "A001", "A990", "C001", "C010", "C100", "C110", "C170", "C990", "D001",
+                            "D990", "F001", "F990", "M001", "M990", "1001", "1990", "9001"})
+        linhas << "|9900|" + QByteArray(reg) + "|1|"; // 29 to 56
+    linhas << "|9900|9900|31|" << "|9900|9990|1|" << "|9900|9999|1|" << "|9990|34|" << "|9999|61|";
+    return linhas;
+}
+
 // Line number (1-based, of the correct file) -> its new bytes; an empty
 // value removes the line. A replacement without its own line end gets CR LF.
 using Troca = QMap<int, QByteArray>;
 
-QByteArray arquivoCom(const Troca &trocas)
+QByteArray arquivoCom(const Troca &trocas, const QList<QByteArray> &correto = kArquivoCorreto)
 {
     QByteArray bytes;
-    for (int i = 0; i < kArquivoCorreto.size(); ++i) {
+    for (int i = 0; i < correto.size(); ++i) {
         const int numero = i + 1;
-        const QByteArray linha = trocas.contains(numero) ? trocas.value(numero) : kArquivoCorreto[i];
+        const QByteArray linha = trocas.contains(numero) ? trocas.value(numero) : correto[i];
         if (linha.isEmpty())
             continue;
         bytes += linha.endsWith('\n') ? linha : linha + "\r\n";
@@ -120,6 +166,22 @@ QString lista(const QList<Achado> &achados)
     return textos.join(u'\n');
 }
 
+// The one finding a data row of `linha`, `registro`, `campo` and the start
+// of `descricao` expects.
+void confereUmAchado(const QList<Achado> &achados)
+{
+    QFETCH(qint64, linha);
+    QFETCH(QString, registro);
+    QFETCH(int, campo);
+    QFETCH(QString, descricao);
+    QVERIFY2(achados.size() == 1, qPrintable(lista(achados)));
+    const Achado &a = achados.first();
+    QCOMPARE(a.linha, linha);
+    QCOMPARE(a.registro, registro);
+    QCOMPARE(a.campo, campo);
+    QVERIFY2(a.descricao.startsWith(descricao), qPrintable(a.descricao));
+}
+
 // Block 9 after one line of block 0 to C is removed together with its 9900
 // line: one register less, one line less in all.
 Troca semUmRegistro(int linha9900)
@@ -142,8 +204,14 @@ private slots:
     void correctFileHasNoFinding();
     void plantedFaultIsReportedOnceAtItsLine_data();
     void plantedFaultIsReportedOnceAtItsLine();
+    void contribuicoesReferenceIsReportedOnceAtItsLine_data();
+    void contribuicoesReferenceIsReportedOnceAtItsLine();
     void layoutTablesFollowTheVersions_data();
     void layoutTablesFollowTheVersions();
+    void fileTypeFromTheHeader_data();
+    void fileTypeFromTheHeader();
+    void contribuicoesTablesFollowTheVersions_data();
+    void contribuicoesTablesFollowTheVersions();
     void headerWithoutLayoutIsOneFinding_data();
     void headerWithoutLayoutIsOneFinding();
     void unreadableFileIsOneMessage();
@@ -256,17 +324,45 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
 void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine()
 {
     QFETCH(Troca, trocas);
-    QFETCH(qint64, linha);
-    QFETCH(QString, registro);
-    QFETCH(int, campo);
-    QFETCH(QString, descricao);
-    const QList<Achado> achados = verifica(arquivoCom(trocas));
-    QVERIFY2(achados.size() == 1, qPrintable(lista(achados)));
-    const Achado &a = achados.first();
-    QCOMPARE(a.linha, linha);
-    QCOMPARE(a.registro, registro);
-    QCOMPARE(a.campo, campo);
-    QVERIFY2(a.descricao.startsWith(descricao), qPrintable(a.descricao));
+    confereUmAchado(verifica(arquivoCom(trocas)));
+}
+
+void TestVerificadorSped::contribuicoesReferenceIsReportedOnceAtItsLine_data()
+{
+    QTest::addColumn<Troca>("trocas");
+    QTest::addColumn<qint64>("linha");
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("descricao");
+
+    QTest::newRow("correct file") << Troca() << qint64(0) << QString() << 0 << QString();
+    const QByteArray c170 = contribuicoesCorreto().at(17);
+    QTest::newRow("participant not in 0150")
+        << Troca{{16, QByteArray(contribuicoesCorreto().at(15)).replace("|P1|", "|P9|")}} << qint64(16) << "C100" << 4
+        << "«P9» não está declarado em nenhum registro 0150.";
+    QTest::newRow("item not in 0200") << Troca{{18, QByteArray(c170).replace("|1|10||", "|1|99||")}} << qint64(18)
+                                      << "C170" << 3 << "«99» não está declarado em nenhum registro 0200.";
+    QTest::newRow("unit not in 0190") << Troca{{18, QByteArray(c170).replace("|UN|", "|KG|")}} << qint64(18)
+                                      << "C170" << 6 << "«KG» não está declarado em nenhum registro 0190.";
+    QTest::newRow("account not in 0500") << Troca{{18, QByteArray(c170).replace("|7,60|1|", "|7,60|9|")}}
+                                         << qint64(18) << "C170" << 37
+                                         << "«9» não está declarado em nenhum registro 0500.";
+    QTest::newRow("text not in 0450") << Troca{{17, "|C110|7|TEXTO|"}} << qint64(17) << "C110" << 2
+                                      << "«7» não está declarado em nenhum registro 0450.";
+    // The establishment's registers keep their place under 0140.
+    QTest::newRow("participant before its establishment")
+        << Troca{{5, contribuicoesCorreto().at(5)}, {6, contribuicoesCorreto().at(4)}} << qint64(5) << "0150" << 0
+        << "Registro 0150 fora da hierarquia: deve vir dentro de um registro 0140.";
+}
+
+void TestVerificadorSped::contribuicoesReferenceIsReportedOnceAtItsLine()
+{
+    QFETCH(Troca, trocas);
+    const QList<Achado> achados = verifica(arquivoCom(trocas, contribuicoesCorreto()));
+    if (trocas.isEmpty())
+        QVERIFY2(achados.isEmpty(), qPrintable(lista(achados)));
+    else
+        confereUmAchado(achados);
 }
 
 void TestVerificadorSped::layoutTablesFollowTheVersions_data()
@@ -310,6 +406,81 @@ void TestVerificadorSped::layoutTablesFollowTheVersions()
     QCOMPARE(leiaute->blocos(), QByteArray(campos("B001") ? "0BCDEGHK19" : "0CDEGHK19"));
 }
 
+void TestVerificadorSped::fileTypeFromTheHeader_data()
+{
+    QTest::addColumn<QByteArray>("cabecalho");
+    QTest::addColumn<bool>("contribuicoes");
+    // Layout 006 exists for both files: only the header's shape tells them
+    // apart. EFD ICMS/IPI has the period in fields 4 and 5, EFD
+    // Contribuições in fields 6 and 7; without two dates in either place
+    // the field count decides (15 against 14).
+    QTest::newRow("EFD Contribuicoes")
+        << QByteArray("|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|") << true;
+    QTest::newRow("EFD Contribuicoes rectifying a receipt")
+        << "|0000|006|1|4|" + QByteArray(41, '7') + "|01022026|28022026|EMPRESA|11222333000181|SP|3550308||00|2|"
+        << true;
+    QTest::newRow("EFD Contribuicoes with a malformed start")
+        << QByteArray("|0000|006|0|||1022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|") << true;
+    QTest::newRow("EFD ICMS/IPI")
+        << QByteArray("|0000|006|0|01022026|28022026|EMPRESA TESTE LTDA|11222333000181||SP|110042490114|3550308|||B|1|")
+        << false;
+    // A company named by eight digits is still a name.
+    QTest::newRow("EFD ICMS/IPI of a company named 12345678")
+        << QByteArray("|0000|006|0|01022026|28022026|12345678|11222333000181||SP|110042490114|3550308|||B|1|") << false;
+    QTest::newRow("EFD ICMS/IPI with a malformed start")
+        << QByteArray("|0000|006|0|1022026|28022026|EMPRESA TESTE LTDA|11222333000181||SP|110042490114|3550308|||B|1|")
+        << false;
+}
+
+void TestVerificadorSped::fileTypeFromTheHeader()
+{
+    QFETCH(QByteArray, cabecalho);
+    QFETCH(bool, contribuicoes);
+    // 0110 (the PIS/COFINS regime) exists only in EFD Contribuições.
+    const QList<Achado> achados = verifica(cabecalho + "\r\n|0001|0|\r\n|0110|1|1|1||\r\n");
+    const auto algum = [&](int linha, const QString &inicio) {
+        return std::any_of(achados.cbegin(), achados.cend(),
+                           [&](const Achado &a) { return a.linha == linha && a.descricao.startsWith(inicio); });
+    };
+    QVERIFY2(!algum(1, QStringLiteral("O registro 0000 tem")), qPrintable(lista(achados)));
+    QCOMPARE(!algum(3, QStringLiteral("O registro 0110 não existe no leiaute 006")), contribuicoes);
+}
+
+void TestVerificadorSped::contribuicoesTablesFollowTheVersions_data()
+{
+    // Fields (REG included) of the registers the PIS/COFINS generator writes
+    // or will write. C500 carries the electronic document's key in every
+    // version, as the generator writes it.
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<int>("c500");
+    QTest::newRow("2018") << "004" << 15;
+    QTest::newRow("2019") << "005" << 15;
+    QTest::newRow("2020 on") << "006" << 15;
+}
+
+void TestVerificadorSped::contribuicoesTablesFollowTheVersions()
+{
+    QFETCH(QString, versao);
+    const std::optional<LeiauteSped> leiaute = LeiauteSped::carrega(QStringLiteral("efd-contribuicoes"), versao);
+    QVERIFY(leiaute);
+    const auto campos = [&](const char *codigo) {
+        const RegistroLeiaute *r = leiaute->registro(codigo);
+        return r ? int(r->campos.size()) : 0;
+    };
+    QTEST(campos("C500"), "c500");
+    const QList<QPair<const char *, int>> fixos = {{"0000", 14}, {"0110", 5},  {"0111", 6},  {"0140", 9},
+                                                   {"0150", 13}, {"0200", 12}, {"0500", 9},  {"A100", 21},
+                                                   {"A170", 18}, {"C010", 3},  {"C100", 29}, {"C170", 37},
+                                                   {"C175", 18}, {"C405", 7},  {"C481", 10}, {"M400", 5},
+                                                   {"M410", 5},  {"M800", 5},  {"M810", 5}};
+    for (const auto &[codigo, quantidade] : fixos)
+        QVERIFY2(campos(codigo) == quantidade, codigo);
+    QCOMPARE(leiaute->blocos(), QByteArray("0ACDFM19"));
+    // Participants, units and items hang under the establishment (0140).
+    QCOMPARE(leiaute->registro("0150")->pai, QByteArray("0140"));
+    QCOMPARE(leiaute->registro("C100")->pai, QByteArray("C010"));
+}
+
 void TestVerificadorSped::headerWithoutLayoutIsOneFinding_data()
 {
     QTest::addColumn<QByteArray>("cabecalho");
@@ -317,11 +488,9 @@ void TestVerificadorSped::headerWithoutLayoutIsOneFinding_data()
     QTest::newRow("unknown version") << QByteArray(kArquivoCorreto[0]).replace("|020|", "|099|")
                                      << "Versão de leiaute «099» desconhecida (o programa conhece de 005 a 020); não "
                                         "foi conferido.";
-    // EFD Contribuições: the period after the bookkeeping type, the special
-    // situation and the previous receipt.
-    QTest::newRow("EFD Contribuicoes") << QByteArray(
-        "|0000|006|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
-                                       << "O programa não tem o leiaute deste tipo de arquivo; não foi conferido.";
+    QTest::newRow("unknown EFD Contribuicoes version")
+        << QByteArray("|0000|003|0|||01022026|28022026|EMPRESA TESTE LTDA|11222333000181|SP|3550308||00|2|")
+        << "Versão de leiaute «003» desconhecida (o programa conhece de 004 a 006); não foi conferido.";
 }
 
 void TestVerificadorSped::headerWithoutLayoutIsOneFinding()

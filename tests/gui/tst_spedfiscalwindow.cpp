@@ -331,15 +331,14 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QVERIFY(linhas->linha(0).startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
     QCOMPARE(QStringLiteral("|9999|%1|").arg(linhas->rowCount()), linhas->linha(linhas->rowCount() - 1));
     QCOMPARE(w->barraStatus()->value(), 100);
-    // The written file was checked: the message counts the findings and the
-    // grid lists them.
-    const int achados = w->achados()->rowCount();
+    // The written file was checked: the demo month checks clean, and the
+    // message and the page say so.
+    QCOMPARE(w->achados()->rowCount(), 0);
     QCOMPARE(m_prompter->last(),
-             QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: %1\r\nVerificação do arquivo: %2 problemas "
-                            "encontrados.\r\nDeseja abrir a pasta recipiente ?")
-                 .arg(QDir::toNativeSeparators(outputFolder()))
-                 .arg(achados));
-    QCOMPARE(w->resumoVerificacao()->text(), QStringLiteral("Verificação do arquivo: %1 problemas encontrados.").arg(achados));
+             QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: %1\r\nVerificação do arquivo: Nenhum problema "
+                            "encontrado.\r\nDeseja abrir a pasta recipiente ?")
+                 .arg(QDir::toNativeSeparators(outputFolder())));
+    QCOMPARE(w->resumoVerificacao()->text(), QStringLiteral("Verificação do arquivo: Nenhum problema encontrado."));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.
@@ -357,7 +356,7 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     w->findChild<QPushButton *>(QStringLiteral("btnVerificarArquivo"))->click();
     QVERIFY(w->verificando());
     QTRY_VERIFY_WITH_TIMEOUT(!w->verificando(), 60000);
-    QCOMPARE(w->achados()->rowCount(), achados + 1);
+    QCOMPARE(w->achados()->rowCount(), 1);
     const AchadosModel *grade = w->achados();
     const auto celula = [grade](int row, int column) { return grade->index(row, column).data().toString(); };
     int linha9999 = -1;

@@ -224,9 +224,11 @@ void TestSpedPisCofinsWindow::generatesAndShowsTheFile()
     QCOMPARE(linhas->linha(linhas->rowCount() - 1), QStringLiteral("|9999|%1|").arg(linhas->rowCount()));
     QCOMPARE(w->barraStatus()->value(), 100);
     QVERIFY(w->btnSalvarArquivo()->isEnabled());
+    // The written file was checked, and the message says how it went.
     QCOMPARE(m_prompter->last(), QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: ")
                                      + QDir::toNativeSeparators(outputFolder())
-                                     + QStringLiteral("\r\nDeseja abrir a pasta recipiente ?"));
+                                     + QStringLiteral("\r\nVerificação do arquivo: Nenhum problema encontrado."
+                                                      "\r\nDeseja abrir a pasta recipiente ?"));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-piscofins-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.

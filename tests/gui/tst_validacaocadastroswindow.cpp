@@ -1,4 +1,5 @@
 #include "PdfTexto.h"
+#include "JanelaTeste.h"
 #include "app/MolduraDeRolagem.h"
 #include "RecordingPrompter.h"
 #include "TestDb.h"
@@ -24,26 +25,6 @@ using namespace orvel;
 using namespace orvel::gui;
 using cadastros::Lista;
 
-namespace {
-
-// Prints to a PDF file instead of showing the preview.
-class ImpressaoEmPdf : public VisualizadorDeImpressao {
-public:
-    explicit ImpressaoEmPdf(const QString &arquivo) : m_arquivo(arquivo) { setVisualizadorDeImpressao(this); }
-    ~ImpressaoEmPdf() override { setVisualizadorDeImpressao(nullptr); }
-    void mostra(QWidget *, const reports::DocumentoListagens &documento) override
-    {
-        ++vezes;
-        gravaListagensEmPdf(documento, m_arquivo);
-    }
-    int vezes = 0;
-
-private:
-    QString m_arquivo;
-};
-
-} // namespace
-
 class TestValidacaoCadastrosWindow : public QObject {
     Q_OBJECT
 
@@ -63,12 +44,6 @@ private slots:
 private:
     std::unique_ptr<TfrmValidacaoCadastros> open();
     void client(int code, const char *name, const QVariant &companyName);
-    static void click(QWidget *parent, const char *name)
-    {
-        auto *button = parent->findChild<QPushButton *>(QLatin1String(name));
-        QVERIFY2(button, name);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
 
     static void doubleClick(QTableWidget *grid, int row)
     {
@@ -152,16 +127,16 @@ void TestValidacaoCadastrosWindow::opensOnTheLastPageWithEmptyCounts()
 void TestValidacaoCadastrosWindow::optionGroupsHideAgainOnChoosing()
 {
     auto w = open();
-    click(w.get(), "btnOpcoesGerar");
+    clicaBotao(w.get(), "btnOpcoesGerar");
     QVERIFY(w->grupoSituacao()->isVisible());
     QCOMPARE(w->grupoSituacao()->toolTip(), QStringLiteral("Gerar relatórios de pessoas e produtos ativos ou inativos"));
     QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("gbSituacao2")), Qt::LeftButton);
     QVERIFY(!w->grupoSituacao()->isVisible());
     QCOMPARE(w->situacao(), cadastros::Situacao::Todos);
 
-    click(w.get(), "btnOpcoesImprimir");
+    clicaBotao(w.get(), "btnOpcoesImprimir");
     QVERIFY(w->grupoEscopo()->isVisible());
-    click(w.get(), "btnOpcoesImprimir");
+    clicaBotao(w.get(), "btnOpcoesImprimir");
     QVERIFY(!w->grupoEscopo()->isVisible());
 }
 
@@ -172,7 +147,7 @@ void TestValidacaoCadastrosWindow::generateCorrectAndPrint()
     client(1, "PADARIA DO ZECA", QVariant());
     client(2, "ARMAZEM DA ANA", QStringLiteral(""));
     auto w = open();
-    click(w.get(), "btnGerar");
+    clicaBotao(w.get(), "btnGerar");
     QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
     QCOMPARE(w->paginas()->tabText(int(Lista::ClientesSemRazao)), QStringLiteral("Clientes sem Razão Social (2)"));
     // The addresses got their municipality by name before the cities were listed.
@@ -202,7 +177,7 @@ void TestValidacaoCadastrosWindow::generateCorrectAndPrint()
     // "Imprimir" with scope "Um": the list of the page on view.
     const QString pdf = m_dir.filePath(QStringLiteral("clientes.pdf"));
     ImpressaoEmPdf impressao(pdf);
-    click(w.get(), "btnImprimir");
+    clicaBotao(w.get(), "btnImprimir");
     QCOMPARE(impressao.vezes, 1);
     const QString texto = semEspacos(textoDoPdf(pdf));
     QVERIFY2(texto.contains(semEspacos(QStringLiteral("CLIENTES SEM RAZÃO SOCIAL"))), qPrintable(texto));
@@ -213,7 +188,7 @@ void TestValidacaoCadastrosWindow::generateCorrectAndPrint()
 
     // The Z-reduction page has no printed list.
     w->paginas()->setCurrentIndex(int(Lista::ReducoesPendentes));
-    click(w.get(), "btnImprimir");
+    clicaBotao(w.get(), "btnImprimir");
     QCOMPARE(impressao.vezes, 1);
 }
 
@@ -221,7 +196,7 @@ void TestValidacaoCadastrosWindow::failedCorrectionKeepsThePanelOpen()
 {
     m_db->exec(QStringLiteral("insert into produto (cdProduto, nmProduto, dsAtivo) values (5, 'VELA', 'S')"));
     auto w = open();
-    click(w.get(), "btnGerar");
+    clicaBotao(w.get(), "btnGerar");
     w->paginas()->setCurrentIndex(int(Lista::ProdutosSemDescricaoNota));
     QTableWidget *grid = w->grade(Lista::ProdutosSemDescricaoNota);
     QCOMPARE(grid->rowCount(), 1);
@@ -248,7 +223,7 @@ void TestValidacaoCadastrosWindow::databaseErrorIsShownNotThrown()
 {
     m_db->exec(QStringLiteral("drop table clfiscal"));
     auto w = open();
-    click(w.get(), "btnGerar");
+    clicaBotao(w.get(), "btnGerar");
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("error"));
     QVERIFY(m_prompter->last().contains(QStringLiteral("clfiscal")));
@@ -275,7 +250,7 @@ void TestValidacaoCadastrosWindow::opensFromTheMenuAndTheSpedWindow()
 
     TfrmSpedFiscal sped(m_main.get(), QDate(2026, 12, 13));
     sped.show();
-    click(&sped, "btnValidar");
+    clicaBotao(&sped, "btnValidar");
     QCOMPARE(validacoes(), 2);
 }
 

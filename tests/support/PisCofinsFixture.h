@@ -53,15 +53,21 @@ inline orvel::sped::piscofins::ContextoPisCofins contexto(orvel::Database &db,
     return {db, p, cfopsGeradores(db), cfopsZeradores(db), tpEmpresa(db), {}};
 }
 
-// Block 0 alone, written to memory through its own counting writer.
-inline orvel::sped::MemoryLineSink block0(orvel::Database &db, const orvel::sped::piscofins::SpedPisCofinsParams &p)
+// One block alone, written to memory through its own counting writer.
+template <typename Bloco>
+orvel::sped::MemoryLineSink geraBloco(orvel::Database &db, const orvel::sped::piscofins::SpedPisCofinsParams &p)
 {
     orvel::sped::MemoryLineSink sink;
     orvel::sped::EscritorSped escritor(sink);
     orvel::sped::piscofins::ContextoPisCofins ctx = contexto(db, p);
-    orvel::sped::piscofins::TBloco0 bloco;
+    Bloco bloco;
     bloco.Gerar(ctx, escritor);
     return sink;
+}
+
+inline orvel::sped::MemoryLineSink block0(orvel::Database &db, const orvel::sped::piscofins::SpedPisCofinsParams &p)
+{
+    return geraBloco<orvel::sped::piscofins::TBloco0>(db, p);
 }
 
 // The whole file, in memory.

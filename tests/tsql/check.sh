@@ -31,6 +31,8 @@ ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" 
 # Block C of the PIS/COFINS file under every regime.
 "$bin/tst_piscofins_ac" > /dev/null
 "$bin/tst_piscofins_m" > /dev/null
+# The PIS/COFINS check report's lists and its union of entries and exits.
+"$bin/tst_conferenciapiscofins" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-piscofins --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --pasta "$work/piscofins" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"

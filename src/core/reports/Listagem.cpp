@@ -2,12 +2,23 @@
 
 namespace orvel::reports {
 
-namespace {
-
-QString celula(const char *tag, const QString &texto)
+QString htmlCelula(const char *tag, const QString &texto)
 {
     return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), texto.toHtmlEscaped());
 }
+
+QString estiloDosRelatorios()
+{
+    return QStringLiteral(
+        "<style>"
+        "body { font-family: sans-serif; font-size: 9pt; }"
+        "h1 { font-size: 14pt; margin-bottom: 0; } h2 { font-size: 11pt; margin-top: 12px; }"
+        "th { background-color: #d9d9d9; text-align: left; } td, th { border-color: #808080; }"
+        "p.total { font-size: 8pt; } p.rodape { font-size: 8pt; color: #404040; }"
+        "</style>");
+}
+
+namespace {
 
 QString tabela(const Listagem &l, bool novaPagina)
 {
@@ -16,12 +27,12 @@ QString tabela(const Listagem &l, bool novaPagina)
                             l.titulo.toHtmlEscaped());
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\"><thead><tr>");
     for (const QString &c : l.colunas)
-        html += celula("th", c);
+        html += htmlCelula("th", c);
     html += QStringLiteral("</tr></thead>");
     for (const QStringList &linha : l.linhas) {
         html += QStringLiteral("<tr>");
         for (const QString &c : linha)
-            html += celula("td", c);
+            html += htmlCelula("td", c);
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table><p class=\"total\">Total de registros: %1</p>").arg(l.linhas.size());
@@ -32,13 +43,7 @@ QString tabela(const Listagem &l, bool novaPagina)
 
 QString htmlDasListagens(const DocumentoListagens &d)
 {
-    QString html = QStringLiteral(
-        "<html><head><style>"
-        "body { font-family: sans-serif; font-size: 9pt; }"
-        "h1 { font-size: 14pt; margin-bottom: 0; } h2 { font-size: 11pt; margin-top: 12px; }"
-        "th { background-color: #d9d9d9; text-align: left; } td, th { border-color: #808080; }"
-        "p.total { font-size: 8pt; } p.rodape { font-size: 8pt; color: #404040; }"
-        "</style></head><body>");
+    QString html = QStringLiteral("<html><head>") + estiloDosRelatorios() + QStringLiteral("</head><body>");
     html += QStringLiteral("<h1>%1</h1>").arg(d.cabecalho.toHtmlEscaped());
     if (!d.subtitulo.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(d.subtitulo.toHtmlEscaped());
@@ -47,6 +52,14 @@ QString htmlDasListagens(const DocumentoListagens &d)
     if (!d.rodape.isEmpty())
         html += QStringLiteral("<hr/><p class=\"rodape\">%1</p>").arg(d.rodape.toHtmlEscaped());
     return html + QStringLiteral("</body></html>");
+}
+
+DocumentoImpresso documentoDasListagens(const DocumentoListagens &documento)
+{
+    DocumentoImpresso impresso;
+    impresso.titulo = documento.cabecalho;
+    impresso.corpo = htmlDasListagens(documento);
+    return impresso;
 }
 
 } // namespace orvel::reports

@@ -26,4 +26,22 @@ struct DocumentoListagens {
 // The document as HTML for QTextDocument (text only, no widget needed).
 QString htmlDasListagens(const DocumentoListagens &documento);
 
+// What the renderer prints: HTML that flows over the pages, a header
+// repeated at the top of each page and a line at its foot. In both,
+// "{pagina}" and "{paginas}" become the page's number and the page count.
+struct DocumentoImpresso {
+    QString titulo;            // the document's name (preview caption, PDF title)
+    QString corpo;             // HTML
+    QString cabecalhoDePagina; // HTML; empty: none
+    QString rodapeDePagina = QStringLiteral("Página {pagina} de {paginas}"); // plain text; empty: none
+    QByteArray imagem;         // a picture (JPEG or bitmap) the HTML shows as <img src="imagem:logo">
+};
+
+DocumentoImpresso documentoDasListagens(const DocumentoListagens &documento);
+
+// "<tag>text</tag>" with the text escaped.
+QString htmlCelula(const char *tag, const QString &texto);
+// The style every printed document shares.
+QString estiloDosRelatorios();
+
 } // namespace orvel::reports

@@ -5,6 +5,8 @@
 #include "LoginWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "sped/SpedFiscalWindow.h"
+#include "sped/ConferenciaPisCofinsWindow.h"
+#include "sped/JuntaSpedWindow.h"
 #include "sped/SpedPisCofinsWindow.h"
 #include "sped/SpedWorker.h"
 #include "Prompter.h"
@@ -53,6 +55,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
                    [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
+    registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });
+    registerWindow(QStringLiteral("conferenciaPisCofins"),
+                   [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
 }
 
 FormPrincipal::~FormPrincipal()

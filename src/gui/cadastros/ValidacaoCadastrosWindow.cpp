@@ -331,7 +331,7 @@ void TfrmValidacaoCadastros::imprimir()
     documento.subtitulo = m_owner->session().company.dsRazaoSocial;
     documento.rodape = QStringLiteral("Listagem de erros nos cadastros do ORVEL - impresso em ")
         + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    visualizadorDeImpressao().mostra(this, documento);
+    visualizadorDeImpressao().mostra(this, reports::documentoDasListagens(documento));
 }
 
 void TfrmValidacaoCadastros::abreCorrecao(int row, int column)

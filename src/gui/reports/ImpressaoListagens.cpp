@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QUrl>
 
 namespace orvel::gui {
 
@@ -27,15 +29,15 @@ void preparaPagina(QPagedPaintDevice &destino)
 
 class PreviewDeImpressao : public VisualizadorDeImpressao {
 public:
-    void mostra(QWidget *parent, const reports::DocumentoListagens &documento) override
+    void mostra(QWidget *parent, const reports::DocumentoImpresso &documento) override
     {
         QPrinter printer(QPrinter::HighResolution);
         preparaPagina(printer);
-        printer.setDocName(documento.cabecalho);
+        printer.setDocName(documento.titulo);
         QPrintPreviewDialog dialogo(&printer, parent);
-        dialogo.setWindowTitle(documento.cabecalho);
+        dialogo.setWindowTitle(documento.titulo);
         QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
-                         [&documento](QPrinter *p) { imprimeListagens(documento, *p); });
+                         [&documento](QPrinter *p) { imprimeDocumento(documento, *p); });
         if (auto *barra = dialogo.findChild<QToolBar *>()) {
             QAction *pdf = barra->addAction(QStringLiteral("Exportar PDF..."));
             pdf->setObjectName(QStringLiteral("actExportarPdf"));
@@ -45,14 +47,14 @@ public:
     }
 
 private:
-    static void exportaPdf(QWidget *parent, const reports::DocumentoListagens &documento)
+    static void exportaPdf(QWidget *parent, const reports::DocumentoImpresso &documento)
     {
         const QString arquivo = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar PDF"), QDir::homePath(),
                                                              QStringLiteral("Arquivos PDF (*.pdf)"));
         if (arquivo.isEmpty())
             return;
         try {
-            gravaListagensEmPdf(documento, arquivo);
+            gravaEmPdf(documento, arquivo);
         } catch (...) {
             prompter().error(parent, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
         }
@@ -61,33 +63,64 @@ private:
 
 VisualizadorDeImpressao *g_substituto = nullptr;
 
+QString numerada(QString texto, int pagina, int paginas)
+{
+    return texto.replace(QStringLiteral("{pagina}"), QString::number(pagina))
+        .replace(QStringLiteral("{paginas}"), QString::number(paginas));
+}
+
+// A piece of HTML laid out at the device's resolution (so point sizes print
+// as points), `largura` wide, with the document's picture at hand.
+void preparaTexto(QTextDocument &texto, const QString &html, const reports::DocumentoImpresso &documento,
+                  QPagedPaintDevice &destino, qreal largura)
+{
+    texto.documentLayout()->setPaintDevice(&destino);
+    if (!documento.imagem.isEmpty())
+        texto.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("imagem:logo")),
+                          QImage::fromData(documento.imagem));
+    texto.setHtml(html);
+    texto.setTextWidth(largura);
+}
+
 } // namespace
 
-void imprimeListagens(const reports::DocumentoListagens &documento, QPagedPaintDevice &destino)
+void imprimeDocumento(const reports::DocumentoImpresso &documento, QPagedPaintDevice &destino)
 {
-    QTextDocument texto;
-    // Laid out at the device's resolution, so point sizes print as points.
-    texto.documentLayout()->setPaintDevice(&destino);
-    texto.setHtml(reports::htmlDasListagens(documento));
     QPainter painter(&destino);
     const QRectF area = painter.viewport();
-    const qreal rodape = QFontMetricsF(painter.font(), &destino).height() * 2;
-    const QSizeF pagina(area.width(), area.height() - rodape);
-    texto.setPageSize(pagina);
-    const int paginas = texto.pageCount();
+    QTextDocument cabecalho;
+    preparaTexto(cabecalho, numerada(documento.cabecalhoDePagina, 9999, 9999), documento, destino, area.width());
+    const qreal alturaDoCabecalho = documento.cabecalhoDePagina.isEmpty() ? 0 : cabecalho.size().height();
+    const qreal rodape = documento.rodapeDePagina.isEmpty() ? 0 : QFontMetricsF(painter.font(), &destino).height() * 2;
+    QTextDocument corpo;
+    preparaTexto(corpo, documento.corpo, documento, destino, area.width());
+    const QSizeF pagina(area.width(), area.height() - alturaDoCabecalho - rodape);
+    corpo.setPageSize(pagina);
+    const int paginas = corpo.pageCount();
     for (int i = 0; i < paginas; ++i) {
         if (i > 0)
             destino.newPage();
+        if (alturaDoCabecalho > 0) {
+            preparaTexto(cabecalho, numerada(documento.cabecalhoDePagina, i + 1, paginas), documento, destino,
+                         area.width());
+            cabecalho.drawContents(&painter);
+        }
         painter.save();
-        painter.translate(0, -i * pagina.height());
-        texto.drawContents(&painter, QRectF(QPointF(0, i * pagina.height()), pagina));
+        painter.translate(0, alturaDoCabecalho - i * pagina.height());
+        corpo.drawContents(&painter, QRectF(QPointF(0, i * pagina.height()), pagina));
         painter.restore();
-        painter.drawText(QRectF(0, pagina.height(), area.width(), rodape), Qt::AlignRight | Qt::AlignBottom,
-                         QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas));
+        if (rodape > 0)
+            painter.drawText(QRectF(0, alturaDoCabecalho + pagina.height(), area.width(), rodape),
+                             Qt::AlignRight | Qt::AlignBottom, numerada(documento.rodapeDePagina, i + 1, paginas));
     }
 }
 
-void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QString &arquivo)
+void imprimeListagens(const reports::DocumentoListagens &documento, QPagedPaintDevice &destino)
+{
+    imprimeDocumento(reports::documentoDasListagens(documento), destino);
+}
+
+void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arquivo)
 {
     QSaveFile saida(arquivo);
     const QString erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivo));
@@ -96,13 +129,18 @@ void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QSt
     {
         QPdfWriter pdf(&saida);
         pdf.setResolution(300);
-        pdf.setTitle(documento.cabecalho);
+        pdf.setTitle(documento.titulo);
         pdf.setCreator(QStringLiteral("Orvel Fiscal"));
         preparaPagina(pdf);
-        imprimeListagens(documento, pdf);
+        imprimeDocumento(documento, pdf);
     }
     if (!saida.commit())
         throw FileError(erro + u'\r' + saida.errorString());
+}
+
+void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QString &arquivo)
+{
+    gravaEmPdf(reports::documentoDasListagens(documento), arquivo);
 }
 
 VisualizadorDeImpressao &visualizadorDeImpressao()

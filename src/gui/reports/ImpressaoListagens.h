@@ -7,21 +7,24 @@ class QWidget;
 
 namespace orvel::gui {
 
-// Lays the lists out on pages (A4 portrait on a PDF) with QTextDocument and
-// paints them with QPainter on a printer or PDF writer, "Página n de m" at
-// the foot of each page.
+// Lays a document out on pages (A4 portrait on a PDF) with QTextDocument
+// and paints it with QPainter on a printer or PDF writer: its header at the
+// top of each page, its body in between, its foot line ("Página n de m" for
+// the lists) at the bottom.
+void imprimeDocumento(const reports::DocumentoImpresso &documento, QPagedPaintDevice &destino);
 void imprimeListagens(const reports::DocumentoListagens &documento, QPagedPaintDevice &destino);
 
-// Writes the lists as a PDF file; the file appears only when complete.
+// Writes the document as a PDF file; the file appears only when complete.
 // Throws FileError when it cannot be written.
+void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arquivo);
 void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QString &arquivo);
 
-// Where printed lists go: the print preview (with "Exportar PDF..."), or
-// whatever a test installs instead.
+// Where printed documents go: the print preview (with "Exportar PDF..."),
+// or whatever a test installs instead.
 class VisualizadorDeImpressao {
 public:
     virtual ~VisualizadorDeImpressao() = default;
-    virtual void mostra(QWidget *parent, const reports::DocumentoListagens &documento) = 0;
+    virtual void mostra(QWidget *parent, const reports::DocumentoImpresso &documento) = 0;
 };
 
 VisualizadorDeImpressao &visualizadorDeImpressao();

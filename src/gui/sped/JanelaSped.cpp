@@ -46,6 +46,13 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
     return button;
 }
 
+QPushButton *botaoSair(QWidget *janela, const char *name)
+{
+    QPushButton *sair = botao(janela, QStringLiteral("Sair"), name);
+    QObject::connect(sair, &QPushButton::clicked, janela, [janela] { fechaJanela(janela); });
+    return sair;
+}
+
 QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas)
 {
     // The file is shown through a model over its line offsets: a month of a

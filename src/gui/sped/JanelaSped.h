@@ -22,6 +22,8 @@ QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, in
 QDateEdit *campoData(QWidget *parent, const char *name, const QString &format);
 // A button that Enter does not press unless it has the focus.
 QPushButton *botao(QWidget *parent, const QString &text, const char *name);
+// "Sair": closes the window (its sub-window, when it has one).
+QPushButton *botaoSair(QWidget *janela, const char *name);
 // The read-only view of a generated file ("Memo1"), line by line from the
 // file itself.
 QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas);

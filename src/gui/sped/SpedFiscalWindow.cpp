@@ -745,7 +745,7 @@ void TfrmSpedFiscal::verificarArquivo()
 
 void TfrmSpedFiscal::mostraVerificacao(const sped::ResultadoVerificacao &verificacao)
 {
-    m_ultimaVerificacao = sped::fiscal::resumoDaVerificacao(verificacao);
+    m_ultimaVerificacao = sped::resumoDaVerificacao(verificacao);
     QString texto = m_ultimaVerificacao;
     if (verificacao.achados.size() < verificacao.totalDeAchados)
         texto += QStringLiteral(" A grade mostra os %1 primeiros.").arg(verificacao.achados.size());

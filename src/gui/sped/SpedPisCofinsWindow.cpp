@@ -445,7 +445,7 @@ void TfrmSpedPisCofins_::gerar()
                 return std::nullopt;
             return sped::piscofins::gerarArquivoSpedPisCofins(db, p, pasta, progresso);
         },
-        [this](const sped::ArquivoGerado &arquivo) { gerado(arquivo.caminho); });
+        [this](const sped::ArquivoGerado &arquivo) { gerado(arquivo); });
 }
 
 void TfrmSpedPisCofins_::cancelar()
@@ -453,14 +453,14 @@ void TfrmSpedPisCofins_::cancelar()
     m_geracao->cancela();
 }
 
-void TfrmSpedPisCofins_::gerado(const QString &file)
+void TfrmSpedPisCofins_::gerado(const sped::ArquivoGerado &arquivo)
 {
-    m_arquivo = file;
-    m_linhas->abre(file);
+    m_arquivo = arquivo.caminho;
+    m_linhas->abre(m_arquivo);
     m_salvarArquivo->setEnabled(true);
     m_pages->setCurrentIndex(ArquivoGerado);
     m_maximizouAoGerar = maximizaParaOArquivo(this);
-    perguntaAbrirPasta(this, m_arquivo);
+    perguntaAbrirPasta(this, m_arquivo, sped::resumoDaVerificacao(arquivo.verificacao));
 }
 
 void TfrmSpedPisCofins_::salvar()

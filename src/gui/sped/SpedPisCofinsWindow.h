@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sped/common/GeracaoSped.h"
 #include "sped/piscofins/SpedPisCofinsParams.h"
 
 #include <QDate>
@@ -71,7 +72,7 @@ private:
     void tipoAlterado(int index);
     void paginaAlterada(int index);
     void carregaListas();
-    void gerado(const QString &file);
+    void gerado(const sped::ArquivoGerado &arquivo);
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;

@@ -64,9 +64,27 @@ QString cnpjEmpresa(Database &db)
         .toString();
 }
 
-ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera)
+ResultadoVerificacao verificaArquivoGerado(const QString &caminho)
 {
-    const QString falha = QString::fromUtf8(kMsgErroSalvarSped);
+    try {
+        return verificaArquivoSped(caminho);
+    } catch (const ErroMostrado &e) {
+        ResultadoVerificacao resultado;
+        resultado.achados.append({0, {}, 0, {}, e.message()});
+        resultado.totalDeAchados = 1;
+        return resultado;
+    }
+}
+
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao)
+{
+    return QStringLiteral("Verificação do arquivo: ") + verificacao.resumo();
+}
+
+ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera,
+                               const QString &mensagem)
+{
+    const QString falha = mensagem.isEmpty() ? QString::fromUtf8(kMsgErroSalvarSped) : mensagem;
     SpedFileWriter writer(caminho, falha);
     if (!writer.open())
         throw FileError(falha + u'\r' + writer.errorString());

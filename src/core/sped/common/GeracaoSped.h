@@ -47,9 +47,17 @@ struct ArquivoGerado {
 
 // Writes a SPED file under `caminho`: `gera` writes its lines and returns
 // their number; the file appears under its name only when every line was
-// written and committed. Throws FileError with the saving message when the
-// disk refuses, and whatever `gera` throws; nothing is then left.
-ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera);
+// written and committed. Throws FileError with the saving message (`falha`,
+// by default the generation windows' one) when the disk refuses, and
+// whatever `gera` throws; nothing is then left.
+ArquivoGerado gravaArquivoSped(const QString &caminho, const std::function<int(LineSink &)> &gera,
+                               const QString &falha = {});
+
+// The structure check of a file just saved. The file is there: a failure to
+// read it back is one finding of the check, never a failed generation.
+ResultadoVerificacao verificaArquivoGerado(const QString &caminho);
+// What the success message adds about that check.
+QString resumoDaVerificacao(const ResultadoVerificacao &verificacao);
 
 extern const char *const kMsgErroSalvarSped;
 

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace orvel::sped::fiscal {
 
 // What the invoice registers of block C take from the generation: the
@@ -194,8 +196,10 @@ public:
 class TRegistroC190 : public TRegistro {
 public:
     TRegistroC190() : TRegistro(QStringLiteral("C190")) {}
+    // `icmsDoDocumento` is the VL_ICMS its C100 line declares (none when
+    // that field is empty or a forced zero): the lines' ICMS must add up to it.
     void Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst, const OpcoesC100 &o,
-               EscritorSped &escritor);
+               std::optional<Valor> icmsDoDocumento, EscritorSped &escritor);
     TRegistroC191 FRegistroC191;
 
     // One line of the summary before its field rules.
@@ -203,10 +207,16 @@ public:
         QString CST_ICMS, CFOP;
         Valor ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_RED_BC, VL_IPI;
         Valor VL_FCP_OP, VL_FCP_ST, VL_FCP_RET;
+        // VL_ICMS with each item's share rounded to the cent before the sum,
+        // as an invoice computes the ICMS of its items.
+        Valor VL_ICMS_POR_ITEM;
     };
     // The document's summary rows, ordered by CST, CFOP and rate.
     static QList<Resumo> resume(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
                                 const OpcoesC100 &o);
+    // Brings the lines' ICMS to the document's where they differ by rounding.
+    static void acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento, qsizetype itens, const DocumentoC100 &d,
+                           const OpcoesC100 &o);
 
 private:
     void escreve(const DocumentoC100 &d, const Resumo &r, const OpcoesC100 &o, EscritorSped &escritor);

@@ -95,9 +95,14 @@ void TRegistroC100::escreveDocumento(DocumentoC100 d, const QList<ItemDocumento>
 
     QStringList icmsCampos = {montante(semValores, baseIcms), montante(semValores, icms), montante(semSt, baseSt),
                               montante(semSt, st)};
+    std::optional<Valor> icmsDeclarado;
+    if (!semValores)
+        icmsDeclarado = icms.arredonda(2);
     // The declarant's view on profile C keeps no ICMS on the document.
-    if (o.enfoque_declarante && o.IND_PERFIL == u"C" && !d.anulado() && !d.nfce())
+    if (o.enfoque_declarante && o.IND_PERFIL == u"C" && !d.anulado() && !d.nfce()) {
         icmsCampos = {"0,00", "0,00", "0,00", "0,00"};
+        icmsDeclarado.reset();
+    }
 
     escreve(escritor, linha()
                           .add(d.IND_OPER)
@@ -141,7 +146,7 @@ void TRegistroC100::escreveDocumento(DocumentoC100 d, const QList<ItemDocumento>
     if (d.regular() && !perfilC && (d.entrada() || o.produtorRural))
         FRegistroC170.Gerar(d, itens, o, escritor);
     if (!d.anulado())
-        FRegistroC190.Gerar(d, itens, corrigir_cst, o, escritor);
+        FRegistroC190.Gerar(d, itens, corrigir_cst, o, icmsDeclarado, escritor);
 }
 
 void TBlocoC::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)

@@ -128,10 +128,12 @@ void TRegistroC160::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
     if (transportes.isEmpty())
         return;
     const Transporte &t = transportes.first();
+    // QTD_VOL is a count of volumes: a fraction kept in the transport data
+    // rounds half away from zero to a whole volume.
     escreve(escritor, linha()
                           .add(t.COD_PART)
                           .add(t.VEIC_ID)
-                          .addValor(t.QTD_VOL)
+                          .addDecimal(t.QTD_VOL, 0)
                           .addValor(t.PESO_BRT)
                           .addValor(t.PESO_LIQ)
                           .add(t.UF_ID));

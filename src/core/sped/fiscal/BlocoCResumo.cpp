@@ -1,6 +1,7 @@
 #include "BlocoC.h"
 
 #include <QMap>
+#include <algorithm>
 #include <tuple>
 
 namespace orvel::sped::fiscal {
@@ -69,9 +70,12 @@ void somaIcms(TRegistroC190::Resumo &r, Valor &baseDaNota, const ItemDocumento &
     const Valor reducao = item.nrQtd * item.vlUnitario * item.Red_Bc / cem;
     if (!corrigir_cst) {
         const Valor base = item.nrBaseCalculoICMS + item.bcFrete + item.vlDespAcessorias;
+        const Valor icms =
+            d.dsStatus.compare(u"Y", Qt::CaseInsensitive) == 0 ? item.vlICMS : base * item.nrAliquotaICMS / cem;
         baseDaNota += item.nrBaseCalculoICMS;
         r.VL_BC_ICMS += base;
-        r.VL_ICMS += d.dsStatus.compare(u"Y", Qt::CaseInsensitive) == 0 ? item.vlICMS : base * item.nrAliquotaICMS / cem;
+        r.VL_ICMS += icms;
+        r.VL_ICMS_POR_ITEM += icms.arredonda(2);
         r.VL_BC_ICMS_ST += item.nrBaseIcmsSub;
         r.VL_ICMS_ST += item.vlICMS_ST;
         r.VL_RED_BC += reducao;
@@ -83,8 +87,10 @@ void somaIcms(TRegistroC190::Resumo &r, Valor &baseDaNota, const ItemDocumento &
     const bool semSt = nada || (!o.valemonte && bonificacao(cfop));
     if (!semIcms) {
         const Valor base = item.nrBaseCalculoICMS + item.bcFrete;
+        const Valor icms = base * r.ALIQ_ICMS / cem;
         r.VL_BC_ICMS += base;
-        r.VL_ICMS += base * r.ALIQ_ICMS / cem;
+        r.VL_ICMS += icms;
+        r.VL_ICMS_POR_ITEM += icms.arredonda(2);
     }
     if (!semSt) {
         r.VL_BC_ICMS_ST += item.nrBaseIcmsSub;
@@ -101,10 +107,22 @@ TRegistroC190::Resumo resumoDoCabecalho(const DocumentoC100 &d)
     r.CST_ICMS = d.nrICMSSub > Valor() ? QStringLiteral("010") : QStringLiteral("000");
     r.ALIQ_ICMS = d.nrAliquotaIcms;
     r.VL_BC_ICMS = d.nrBaseCalculoICMS;
-    r.VL_ICMS = d.nrValorICMS;
+    r.VL_ICMS = r.VL_ICMS_POR_ITEM = d.nrValorICMS;
     r.VL_BC_ICMS_ST = d.nrBaseICMSSub;
     r.VL_ICMS_ST = d.nrICMSSub;
     return r;
+}
+
+// Goods received under substitution or exempt carry no ICMS for the buyer.
+bool entradaSemIcms(const DocumentoC100 &d, const TRegistroC190::Resumo &r)
+{
+    return d.entrada() && QStringList({"60", "40", "41"}).contains(finalDe(r.CST_ICMS));
+}
+
+// A line whose rate, base and ICMS are written as zeros.
+bool semIcms(const DocumentoC100 &d, const TRegistroC190::Resumo &r, const OpcoesC100 &o)
+{
+    return (o.IND_PERFIL == u"C" && r.CST_ICMS.left(3) != u"101") || (o.IND_PERFIL != u"C" && entradaSemIcms(d, r));
 }
 
 bool temFcp(const ItemDocumento &item)
@@ -142,7 +160,7 @@ QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const
         // Without the declarant's correction a class whose items carry no
         // base has no ICMS at all, whatever their freight and expenses.
         if (!corrigir_cst && basePorClasse.value(it.key()).isZero() && d.dsStatus.compare(u"Y", Qt::CaseInsensitive) != 0)
-            it->VL_BC_ICMS = it->VL_ICMS = Valor();
+            it->VL_BC_ICMS = it->VL_ICMS = it->VL_ICMS_POR_ITEM = Valor();
         else if (!corrigir_cst && basePorClasse.value(it.key()).isZero())
             it->VL_BC_ICMS = Valor();
         linhas << *it;
@@ -150,10 +168,50 @@ QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const
     return linhas;
 }
 
-void TRegistroC190::Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
-                          const OpcoesC100 &o, EscritorSped &escritor)
+void TRegistroC190::acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento, qsizetype itens, const DocumentoC100 &d,
+                               const OpcoesC100 &o)
 {
-    for (const Resumo &r : resume(d, itens, corrigir_cst, o)) {
+    QList<Resumo *> comIcms;
+    for (Resumo &r : linhas)
+        if (!semIcms(d, r, o))
+            comIcms << &r;
+    const auto soma = [&](Valor Resumo::*campo) {
+        Valor total;
+        for (const Resumo *r : std::as_const(comIcms))
+            total += (r->*campo).arredonda(2);
+        return total;
+    };
+    if (comIcms.isEmpty() || soma(&Resumo::VL_ICMS) == icmsDoDocumento)
+        return;
+    // The invoice rounds each item's ICMS and adds them up; the group sums
+    // of base x rate round once per line. The items' own rounding is the
+    // exact split when it gives the document's total.
+    if (soma(&Resumo::VL_ICMS_POR_ITEM) == icmsDoDocumento) {
+        for (Resumo *r : std::as_const(comIcms))
+            r->VL_ICMS = r->VL_ICMS_POR_ITEM;
+        return;
+    }
+    // Otherwise a difference that rounding can explain (at most a cent per
+    // item) goes to the line with the largest ICMS; a larger one is a fault
+    // of the document's data, left for the check to report.
+    const Valor diferenca = icmsDoDocumento - soma(&Resumo::VL_ICMS);
+    const Valor umCentavo = Valor::deMilionesimos(Valor::kEscala / 100);
+    if (diferenca.abs() > umCentavo * qint64(std::max<qsizetype>(itens, 1)))
+        return;
+    Resumo *maior = *std::max_element(comIcms.cbegin(), comIcms.cend(),
+                                      [](const Resumo *a, const Resumo *b) { return a->VL_ICMS < b->VL_ICMS; });
+    const Valor acertado = maior->VL_ICMS.arredonda(2) + diferenca;
+    if (maior->VL_ICMS > Valor() && !acertado.negativo())
+        maior->VL_ICMS = acertado;
+}
+
+void TRegistroC190::Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
+                          const OpcoesC100 &o, std::optional<Valor> icmsDoDocumento, EscritorSped &escritor)
+{
+    QList<Resumo> linhas = resume(d, itens, corrigir_cst, o);
+    if (icmsDoDocumento)
+        acertaIcms(linhas, *icmsDoDocumento, itens.size(), d, o);
+    for (const Resumo &r : std::as_const(linhas)) {
         escreve(d, r, o, escritor);
         if (!d.entrada())
             FRegistroC191.gerar(itens, r.CFOP, r.CST_ICMS, r.ALIQ_ICMS, escritor);
@@ -162,18 +220,12 @@ void TRegistroC190::Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &it
 
 void TRegistroC190::escreve(const DocumentoC100 &d, const Resumo &r, const OpcoesC100 &o, EscritorSped &escritor)
 {
-    const bool perfilC = o.IND_PERFIL == u"C";
     QList<Valor> icms = {r.ALIQ_ICMS, r.VL_BC_ICMS, r.VL_ICMS};
     QList<Valor> st = {r.VL_BC_ICMS_ST, r.VL_ICMS_ST + r.VL_FCP_ST, r.VL_RED_BC};
-    if (perfilC && r.CST_ICMS.left(3) != u"101")
+    if (semIcms(d, r, o))
         icms = QList<Valor>(3);
-    if (perfilC && d.entrada()) {
+    if ((o.IND_PERFIL == u"C" && d.entrada()) || entradaSemIcms(d, r))
         st = QList<Valor>(3);
-    } else if (d.entrada() && QStringList({"60", "40", "41"}).contains(finalDe(r.CST_ICMS))) {
-        // Goods received under substitution or exempt carry no ICMS for the buyer.
-        icms = QList<Valor>(3);
-        st = QList<Valor>(3);
-    }
     TRegistro::escreve(escritor, linha()
                                      .add(r.CST_ICMS)
                                      .add(r.CFOP.trimmed())

@@ -13,20 +13,6 @@ namespace {
 const QString kChavePasta = QStringLiteral("Saida/PastaEfdIcmsIpi");
 const QString kPastaPadrao = QStringLiteral("../Fiscal/EFD ICMS-IPI");
 
-// The file is saved: a failure to read it back is one finding of the check,
-// never a failed generation.
-ResultadoVerificacao verificaGerado(const QString &caminho)
-{
-    try {
-        return verificaArquivoSped(caminho);
-    } catch (const ErroMostrado &e) {
-        ResultadoVerificacao resultado;
-        resultado.achados.append({0, {}, 0, {}, e.message()});
-        resultado.totalDeAchados = 1;
-        return resultado;
-    }
-}
-
 } // namespace
 
 QString pastaSpedFiscal()
@@ -68,13 +54,7 @@ ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, co
         TSpedFiscal gerador;
         return gerador.Gerar(db, procedimentos, parametros, sink, progresso);
     });
-    arquivo.verificacao = verificaGerado(caminho);
+    arquivo.verificacao = verificaArquivoGerado(caminho);
     return arquivo;
 }
-
-QString resumoDaVerificacao(const ResultadoVerificacao &verificacao)
-{
-    return QStringLiteral("Verificação do arquivo: ") + verificacao.resumo();
-}
-
 } // namespace orvel::sped::fiscal

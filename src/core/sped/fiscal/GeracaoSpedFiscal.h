@@ -32,9 +32,6 @@ bool verificaSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &
 
 using sped::ArquivoGerado;
 
-// What the success message adds about the check of the file just written.
-QString resumoDaVerificacao(const ResultadoVerificacao &verificacao);
-
 // Validates the parameters, cleans the period's items, generates the file,
 // saves it in `pasta` under its fixed name and checks the saved file. Any failure throws (database,
 // FileError, ParametroInvalido, GenerationCancelled); nothing is then left

@@ -58,10 +58,12 @@ ArquivoGerado gerarArquivoSpedPisCofins(Database &db, const SpedPisCofinsParams 
     p.valida();
     criaPastaSped(pasta);
     const QString caminho = QDir(pasta).filePath(nomeArquivoSpedPisCofins(p.periodo.inicial, cnpjEmpresa(db)));
-    return gravaArquivoSped(caminho, [&](LineSink &sink) {
-        TSpedPisCofins arquivo;
-        return arquivo.Gerar(db, p, sink, progresso);
+    ArquivoGerado arquivo = gravaArquivoSped(caminho, [&](LineSink &sink) {
+        TSpedPisCofins gerador;
+        return gerador.Gerar(db, p, sink, progresso);
     });
+    arquivo.verificacao = verificaArquivoGerado(caminho);
+    return arquivo;
 }
 
 } // namespace orvel::sped::piscofins

@@ -24,9 +24,10 @@ QString descricaoPastaSpedPisCofins();
 bool verificaSpedPisCofins(Database &db, const SpedPisCofinsParams &p, const QString &usuario, const QString &pasta,
                            Interlocutor &interlocutor);
 
-// Generates the file and saves it in `pasta` under its fixed name. Any
-// failure throws (database, FileError, ParametroInvalido,
-// GenerationCancelled); nothing is then left under the file's name.
+// Generates the file, saves it in `pasta` under its fixed name and checks
+// the saved file. Any failure throws (database, FileError,
+// ParametroInvalido, GenerationCancelled); nothing is then left under the
+// file's name.
 ArquivoGerado gerarArquivoSpedPisCofins(Database &db, const SpedPisCofinsParams &p, const QString &pasta,
                                         const Progress &progresso = {});
 

@@ -4,6 +4,7 @@
 #include "BlocoC.h"
 #include "BlocoM.h"
 #include "BlocoPisCofins.h"
+#include "BlocosDF.h"
 #include "sped/common/Bloco9.h"
 
 #include <QList>

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvel::sped {
@@ -16,13 +17,23 @@ namespace {
 // cannot fill the memory.
 constexpr qint64 kMaiorLinha = 64 * 1024;
 
-// The file types by their header: EFD ICMS/IPI's 0000 has the period start
-// in field 4, EFD Contribuições' in field 6 (after the bookkeeping type, the
-// special situation and the previous receipt).
+// The file types by their header. Both 0000 lines carry the period as two
+// dates side by side: EFD ICMS/IPI in fields 4 and 5 (after COD_VER and
+// COD_FIN), EFD Contribuições in fields 6 and 7 (after the bookkeeping type,
+// the special situation and the previous receipt). Where the dates do not
+// tell (both missing or malformed), the field count does: 14 in EFD
+// Contribuições, 15 in EFD ICMS/IPI.
 QString tipoDoArquivo(const LinhaLida &cabecalho)
 {
-    const auto data = [&](int campo) { return cabecalho.campo(campo).size() == 8; };
-    return !data(4) && data(6) ? QStringLiteral("efd-contribuicoes") : QStringLiteral("efd-icms-ipi");
+    const auto data = [&](int campo) {
+        const QByteArrayView v = cabecalho.campo(campo);
+        return v.size() == 8 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const bool icmsIpi = data(4) && data(5);
+    const bool contribuicoes = data(6) && data(7);
+    if (icmsIpi != contribuicoes)
+        return contribuicoes ? QStringLiteral("efd-contribuicoes") : QStringLiteral("efd-icms-ipi");
+    return cabecalho.campos.size() == 14 ? QStringLiteral("efd-contribuicoes") : QStringLiteral("efd-icms-ipi");
 }
 
 // Byte 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in Windows-1252;

@@ -1,0 +1,370 @@
+#include "CompiladorSpedPisCofins.h"
+
+#include "app/Erros.h"
+#include "fields/Valor.h"
+#include "sped/common/GeracaoSped.h"
+#include "sped/common/SpedFileWriter.h"
+#include "sped/common/SpedLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace orvel::sped::piscofins {
+
+namespace {
+
+// Longer lines are no SPED text: a file without line breaks must not fill
+// the memory.
+constexpr qint64 kMaiorLinha = 64 * 1024;
+
+QByteArrayView semFimDeLinha(QByteArrayView linha)
+{
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    return linha;
+}
+
+// The n-th piece of a line cut at each "|" (1 is the text before the first).
+QByteArrayView peca(QByteArrayView linha, int n)
+{
+    qsizetype inicio = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype separador = linha.indexOf('|', inicio);
+        if (separador < 0)
+            return {};
+        inicio = separador + 1;
+    }
+    const qsizetype fim = linha.indexOf('|', inicio);
+    return linha.sliced(inicio, (fim < 0 ? linha.size() : fim) - inicio);
+}
+
+// A line's register code: its second piece, trimmed.
+QByteArray codigoDe(QByteArrayView linha)
+{
+    return peca(linha, 2).trimmed().toByteArray();
+}
+
+bool ehData(QByteArrayView texto)
+{
+    return texto.size() == 8 && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// EFD Contribuições' 0000 has the period in pieces 7 and 8 (after the
+// bookkeeping type, the special situation and the previous receipt); EFD
+// ICMS/IPI's has it in pieces 5 and 6.
+bool cabecalhoDaEfdContribuicoes(QByteArrayView linha)
+{
+    return codigoDe(linha) == "0000" && ehData(peca(linha, 7)) && ehData(peca(linha, 8)) && !ehData(peca(linha, 5));
+}
+
+} // namespace
+
+// One input file: checked once from end to end, then read again only where
+// a run of registers starts.
+class ArquivoDeEntrada {
+public:
+    using Receptor = std::function<void(QByteArrayView linha, const QByteArray &codigo)>;
+
+    explicit ArquivoDeEntrada(const QString &caminho) : m_arquivo(caminho) { }
+
+    void examina();
+    // The lines of the run of codes from `de` to `ate` (ordinal order of the
+    // texts, both included): from the first line with such a code, while the
+    // code stays among them.
+    void percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe);
+    // The first line with the code; empty when there is none.
+    QByteArray primeiraLinha(const QByteArray &codigo);
+
+private:
+    [[noreturn]] void recusa(const QString &motivo) const;
+    bool leLinha(QByteArray &linha);
+    void confereBloco9(const QMap<QByteArray, qint64> &linhas, const QMap<QByteArray, qint64> &declaradas) const;
+
+    QFile m_arquivo;
+    qint64 m_numero = 0; // lines read in the check, for its messages
+    QHash<QByteArray, qint64> m_inicio; // where each code first appears
+};
+
+void ArquivoDeEntrada::recusa(const QString &motivo) const
+{
+    throw ErroMostrado(QStringLiteral("O arquivo %1 não pode ser juntado: %2")
+                           .arg(QDir::toNativeSeparators(m_arquivo.fileName()), motivo));
+}
+
+bool ArquivoDeEntrada::leLinha(QByteArray &linha)
+{
+    linha = m_arquivo.readLine(kMaiorLinha);
+    if (m_arquivo.error() != QFileDevice::NoError)
+        recusa(QStringLiteral("erro de leitura (%1).").arg(m_arquivo.errorString()));
+    if (linha.isEmpty())
+        return false;
+    if (!linha.endsWith('\n') && !m_arquivo.atEnd())
+        recusa(QStringLiteral("a linha %1 tem mais de %2 caracteres; não é um arquivo SPED.")
+                   .arg(m_numero + 1)
+                   .arg(kMaiorLinha));
+    return true;
+}
+
+void ArquivoDeEntrada::examina()
+{
+    const QFileInfo info(m_arquivo.fileName());
+    if (!info.exists())
+        recusa(QStringLiteral("arquivo não encontrado."));
+    if (!info.isFile() || !m_arquivo.open(QIODevice::ReadOnly))
+        recusa(QStringLiteral("não foi possível lê-lo."));
+    QMap<QByteArray, qint64> linhas;
+    QMap<QByteArray, qint64> declaradas; // by 9900
+    QByteArray ultimoCodigo;
+    qint64 total = -1; // by 9999
+    QByteArray linha;
+    for (qint64 posicao = m_arquivo.pos(); leLinha(linha); posicao = m_arquivo.pos()) {
+        ++m_numero;
+        const QByteArrayView texto = semFimDeLinha(linha);
+        if (texto.size() < 2 || !texto.startsWith('|') || !texto.endsWith('|'))
+            recusa(QStringLiteral("a linha %1 está fora do formato |REG|campo|...|; o arquivo está incompleto ou "
+                                  "não é da EFD PIS/COFINS.")
+                       .arg(m_numero));
+        if (m_numero == 1 && !cabecalhoDaEfdContribuicoes(texto))
+            recusa(QStringLiteral("não é um arquivo da EFD PIS/COFINS (a primeira linha deve ser o registro 0000 da "
+                                  "EFD Contribuições)."));
+        ultimoCodigo = codigoDe(texto);
+        if (!m_inicio.contains(ultimoCodigo))
+            m_inicio.insert(ultimoCodigo, posicao);
+        ++linhas[ultimoCodigo];
+        bool ok = false;
+        if (ultimoCodigo == "9900") {
+            const qint64 quantidade = peca(texto, 4).trimmed().toByteArray().toLongLong(&ok);
+            declaradas.insert(peca(texto, 3).trimmed().toByteArray(), ok ? quantidade : -1);
+        } else if (ultimoCodigo == "9999") {
+            total = peca(texto, 3).trimmed().toByteArray().toLongLong(&ok);
+        }
+    }
+    if (m_numero == 0)
+        recusa(QStringLiteral("o arquivo está vazio."));
+    if (ultimoCodigo != "9999")
+        recusa(QStringLiteral("a última linha não é o registro 9999; o arquivo está incompleto."));
+    if (total != m_numero)
+        recusa(QStringLiteral("o registro 9999 declara %1 linhas e o arquivo tem %2; o arquivo está incompleto ou foi "
+                              "alterado.")
+                   .arg(total)
+                   .arg(m_numero));
+    confereBloco9(linhas, declaradas);
+}
+
+void ArquivoDeEntrada::confereBloco9(const QMap<QByteArray, qint64> &linhas,
+                                     const QMap<QByteArray, qint64> &declaradas) const
+{
+    for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
+        if (!declaradas.contains(it.key()))
+            recusa(QStringLiteral("o registro %1 tem %2 linha(s) que o bloco 9 não declara.")
+                       .arg(QString::fromLatin1(it.key()))
+                       .arg(*it));
+    for (auto it = declaradas.cbegin(); it != declaradas.cend(); ++it)
+        if (*it != linhas.value(it.key()))
+            recusa(QStringLiteral("o bloco 9 declara %1 linha(s) do registro %2 e o arquivo tem %3.")
+                       .arg(*it)
+                       .arg(QString::fromLatin1(it.key()))
+                       .arg(linhas.value(it.key())));
+}
+
+void ArquivoDeEntrada::percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe)
+{
+    qint64 inicio = -1;
+    for (auto it = m_inicio.cbegin(); it != m_inicio.cend(); ++it)
+        if (it.key() >= de && it.key() <= ate && (inicio < 0 || *it < inicio))
+            inicio = *it;
+    if (inicio < 0)
+        return;
+    if (!m_arquivo.seek(inicio))
+        recusa(QStringLiteral("erro de leitura (%1).").arg(m_arquivo.errorString()));
+    QByteArray linha;
+    while (leLinha(linha)) {
+        const QByteArrayView texto = semFimDeLinha(linha);
+        const QByteArray codigo = codigoDe(texto);
+        if (codigo < de || codigo > ate)
+            return;
+        recebe(texto, codigo);
+    }
+}
+
+QByteArray ArquivoDeEntrada::primeiraLinha(const QByteArray &codigo)
+{
+    QByteArray primeira;
+    percorreTrecho(codigo, codigo, [&](QByteArrayView linha, const QByteArray &) {
+        if (primeira.isEmpty())
+            primeira = linha.toByteArray();
+    });
+    return primeira;
+}
+
+namespace {
+
+// The merged file's lines on their way out, counted per register in the
+// order each code first appears (the order of block 9).
+class SaidaContada {
+public:
+    explicit SaidaContada(LineSink &destino) : m_destino(destino) { }
+
+    void escreve(QByteArrayView texto, const QByteArray &codigo)
+    {
+        m_destino.line(fromWindows1252(texto.toByteArray()));
+        conta(codigo);
+    }
+    void escreve(const SpedLine &linha)
+    {
+        m_destino.line(linha.text());
+        conta(linha.registro().toLatin1());
+    }
+    ArquivoDeEntrada::Receptor receptor()
+    {
+        return [this](QByteArrayView texto, const QByteArray &codigo) { escreve(texto, codigo); };
+    }
+
+    int total() const { return m_total; }
+    int doRegistro(const QByteArray &codigo) const { return m_porRegistro.value(codigo); }
+    int doBloco(char letra) const { return m_porBloco.value(letra); }
+    const QList<QByteArray> &codigos() const { return m_codigos; }
+
+private:
+    void conta(const QByteArray &codigo)
+    {
+        if (!m_porRegistro.contains(codigo))
+            m_codigos << codigo;
+        ++m_porRegistro[codigo];
+        ++m_porBloco[codigo.isEmpty() ? ' ' : codigo.at(0)];
+        ++m_total;
+    }
+
+    LineSink &m_destino;
+    QList<QByteArray> m_codigos;
+    QHash<QByteArray, int> m_porRegistro;
+    QHash<char, int> m_porBloco;
+    int m_total = 0;
+};
+
+// Gross revenue apportionment (0111): the column sums over every file,
+// written when the last file has the register and the sums are above zero.
+void escreve0111(const std::vector<std::unique_ptr<ArquivoDeEntrada>> &arquivos, SaidaContada &saida)
+{
+    std::array<Valor, 5> somas{};
+    bool ultimoTem = false;
+    for (const auto &arquivo : arquivos) {
+        const QByteArray linha = arquivo->primeiraLinha("0111");
+        ultimoTem = !linha.isEmpty();
+        for (int i = 0; i < 5; ++i)
+            somas[i] += Valor::doTexto(QString::fromLatin1(peca(linha, i + 3))).value_or(Valor());
+    }
+    Valor total;
+    for (Valor soma : somas)
+        total += soma;
+    if (!ultimoTem || total <= Valor())
+        return;
+    SpedLine linha(QStringLiteral("0111"));
+    for (Valor soma : somas)
+        linha.addValor(soma);
+    saida.escreve(linha);
+}
+
+// Block C's opening: the first file with movement gives it (IND_MOV 0);
+// when none has, the head office's.
+void escreveC001(const std::vector<std::unique_ptr<ArquivoDeEntrada>> &arquivos, SaidaContada &saida)
+{
+    QByteArray abertura;
+    for (const auto &arquivo : arquivos) {
+        const QByteArray linha = arquivo->primeiraLinha("C001");
+        if (linha.contains("|0|")) {
+            abertura = linha;
+            break;
+        }
+    }
+    if (abertura.isEmpty())
+        abertura = arquivos.front()->primeiraLinha("C001");
+    if (!abertura.isEmpty())
+        saida.escreve(abertura, "C001");
+}
+
+void escreveBloco9(SaidaContada &saida)
+{
+    // The codes before block 9; writing their 9900 lines adds 9900 itself.
+    const QList<QByteArray> codigos = saida.codigos();
+    for (const QByteArray &codigo : codigos)
+        saida.escreve(SpedLine(QStringLiteral("9900")).add(QString::fromLatin1(codigo)).add(saida.doRegistro(codigo)));
+    const int n = int(codigos.size());
+    saida.escreve(SpedLine(QStringLiteral("9900")).add("9990").add(1));
+    saida.escreve(SpedLine(QStringLiteral("9900")).add("9999").add(1));
+    saida.escreve(SpedLine(QStringLiteral("9900")).add("9900").add(n + 3));
+    saida.escreve(SpedLine(QStringLiteral("9990")).add(n + 6));
+    saida.escreve(SpedLine(QStringLiteral("9999")).add(saida.total() + 1));
+}
+
+} // namespace
+
+TClassCompiladorSpedPisCofins::TClassCompiladorSpedPisCofins(const QStringList &arquivos)
+{
+    for (const QString &caminho : arquivos)
+        m_arquivos.push_back(std::make_unique<ArquivoDeEntrada>(caminho));
+}
+
+TClassCompiladorSpedPisCofins::~TClassCompiladorSpedPisCofins() = default;
+
+void TClassCompiladorSpedPisCofins::examina()
+{
+    if (m_examinados)
+        return;
+    if (m_arquivos.empty())
+        throw ParametroInvalido(QStringLiteral("Informe o caminho do arquivo da EFD PIS/COFINS da MATRIZ"));
+    for (const auto &arquivo : m_arquivos)
+        arquivo->examina();
+    m_examinados = true;
+}
+
+int TClassCompiladorSpedPisCofins::compilar(LineSink &destino)
+{
+    examina();
+    SaidaContada saida(destino);
+    ArquivoDeEntrada &matriz = *m_arquivos.front();
+    for (const char *codigo : {"0000", "0001", "0100", "0110"})
+        matriz.percorreTrecho(codigo, codigo, saida.receptor());
+    escreve0111(m_arquivos, saida);
+    // Each establishment with its own participants, units, items and texts,
+    // unmerged; the chart of accounts once, from the last file.
+    for (const auto &arquivo : m_arquivos)
+        arquivo->percorreTrecho("0140", arquivo == m_arquivos.back() ? "0500" : "0450", saida.receptor());
+    saida.escreve(SpedLine(QStringLiteral("0990")).add(saida.total() + 1));
+    matriz.percorreTrecho("A001", "A990", saida.receptor());
+    escreveC001(m_arquivos, saida);
+    for (const auto &arquivo : m_arquivos)
+        arquivo->percorreTrecho("C010", "C609", saida.receptor());
+    // Counted from what was written: each file's own C001 and C990 are left
+    // out and the merged pair counted once.
+    if (saida.doBloco('C') > 0)
+        saida.escreve(SpedLine(QStringLiteral("C990")).add(saida.doBloco('C') + 1));
+    matriz.percorreTrecho("D001", "M990", saida.receptor());
+    matriz.percorreTrecho("1001", "9001", saida.receptor());
+    escreveBloco9(saida);
+    return saida.total();
+}
+
+int gravaJuncao(TClassCompiladorSpedPisCofins &compilador, const QString &saida)
+{
+    // Checked before the output file is even created.
+    compilador.examina();
+    const QString falha = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(saida));
+    return gravaArquivoSped(
+               saida, [&](LineSink &destino) { return compilador.compilar(destino); }, falha)
+        .linhas;
+}
+
+int juntaArquivosPisCofins(const QStringList &arquivos, const QString &saida)
+{
+    TClassCompiladorSpedPisCofins compilador(arquivos);
+    return gravaJuncao(compilador, saida);
+}
+
+} // namespace orvel::sped::piscofins

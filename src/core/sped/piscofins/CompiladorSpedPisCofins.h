@@ -1,0 +1,51 @@
+#pragma once
+
+#include "sped/common/LineSink.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace orvel::sped::piscofins {
+
+class ArquivoDeEntrada;
+
+// Merges the PIS/COFINS files each establishment produced on its own
+// database into the one file of the company, from the text of the files
+// alone. The head office's file (the first) gives the header, blocks A, D,
+// F, M and 1; every file gives its establishment group of block 0 (0140 to
+// 0450) and its documents of block C (C010 to C609); the chart of accounts
+// (0500) comes from the last file. 0111, 0990, C001, C990 and the whole of
+// block 9 are worked out again.
+//
+// The inputs are read line by line, never held in memory: a first reading
+// checks each one and notes where each register starts; the merge then reads
+// only the runs it takes. There is no limit on the number of files or of
+// register codes.
+class TClassCompiladorSpedPisCofins {
+public:
+    explicit TClassCompiladorSpedPisCofins(const QStringList &arquivos);
+    ~TClassCompiladorSpedPisCofins();
+
+    // Checks every input before anything is written: it must be readable and
+    // a whole EFD Contribuições file (0000 first, 9999 last, its block 9
+    // agreeing with its lines). Throws ErroMostrado naming the first file
+    // that is not. Runs once; compilar calls it when it was not called.
+    void examina();
+
+    // Writes the merged file's lines to `destino`; returns their number.
+    int compilar(LineSink &destino);
+
+private:
+    std::vector<std::unique_ptr<ArquivoDeEntrada>> m_arquivos;
+    bool m_examinados = false;
+};
+
+// Writes the merge into `saida`, in Windows-1252 with CR LF. The file
+// appears only when complete; a bad input or a failed write leaves no file.
+// Returns the number of lines; throws ErroMostrado.
+int gravaJuncao(TClassCompiladorSpedPisCofins &compilador, const QString &saida);
+// The same for `arquivos` (the head office's first).
+int juntaArquivosPisCofins(const QStringList &arquivos, const QString &saida);
+
+} // namespace orvel::sped::piscofins

@@ -1,0 +1,252 @@
+#include "ConferenciaPisCofinsWindow.h"
+
+#include "JanelaSped.h"
+#include "app/Erros.h"
+#include "app/FormPrincipal.h"
+#include "app/Prompter.h"
+#include "fields/KeyFilters.h"
+#include "reports/ImpressaoListagens.h"
+#include "reports/RelatorioConferenciaPisCofins.h"
+#include "sped/common/GeracaoSped.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace orvel::gui {
+
+namespace {
+
+void preenche(QListWidget *lista, const QStringList &codigos)
+{
+    const QSignalBlocker bloqueio(lista);
+    lista->clear();
+    for (const QString &codigo : codigos) {
+        auto *item = new QListWidgetItem(codigo, lista);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void marcaTodos(QListWidget *lista, bool marcado)
+{
+    const QSignalBlocker bloqueio(lista);
+    for (int i = 0; i < lista->count(); ++i)
+        lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+}
+
+// The "Marcar todos" box shows whether every code is ticked.
+void mostraSeTodos(QCheckBox *todos, const QListWidget *lista)
+{
+    bool todosMarcados = lista->count() > 0;
+    for (int i = 0; i < lista->count() && todosMarcados; ++i)
+        todosMarcados = lista->item(i)->checkState() == Qt::Checked;
+    const QSignalBlocker bloqueio(todos);
+    todos->setChecked(todosMarcados);
+}
+
+} // namespace
+
+TfrmConferenciaPisCofins::TfrmConferenciaPisCofins(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
+{
+    setObjectName(QStringLiteral("TfrmConferenciaPisCofins"));
+    setWindowTitle(QStringLiteral("Relatório de Conferência de PIS/COFINS"));
+    QWidget *lancamento = grupoDeCaixas(QStringLiteral("Tipo de lançamento"), "ckbEntrada", QStringLiteral("Entrada"),
+                                        "ckbSaida", QStringLiteral("Saída"));
+    QWidget *documento = grupoDeCaixas(QStringLiteral("Tipo de documento"), "ckbNota", QStringLiteral("Nota Fiscal"),
+                                       "ckbCupom", QStringLiteral("Cupom Fiscal"));
+    m_entrada = caixa(QStringLiteral("ckbEntrada"));
+    m_saida = caixa(QStringLiteral("ckbSaida"));
+    m_nota = caixa(QStringLiteral("ckbNota"));
+    m_cupom = caixa(QStringLiteral("ckbCupom"));
+
+    auto *periodo = new QGroupBox(QStringLiteral("Período"), this);
+    m_inicio = campoData(periodo, "dtIni", QStringLiteral("dd/MM/yyyy"));
+    m_fim = campoData(periodo, "dtFim", QStringLiteral("dd/MM/yyyy"));
+    auto *datas = new QHBoxLayout(periodo);
+    datas->addWidget(m_inicio);
+    datas->addWidget(new QLabel(QStringLiteral("a"), periodo));
+    datas->addWidget(m_fim);
+    const Period anterior = sped::periodoPadrao(hoje);
+    m_inicio->setDate(anterior.inicial);
+    m_fim->setDate(anterior.final);
+
+    m_lancamento = new QLineEdit(this);
+    m_lancamento->setObjectName(QStringLiteral("edtLancamento"));
+    FiltraTeclaInteiro(m_lancamento);
+
+    QWidget *cfops = grupoDeLista(QStringLiteral("CFOP"), "lstCFOP", "ckbTodosCFOP", m_cfops, m_todosCfop);
+    QWidget *csts = grupoDeLista(QStringLiteral("CST do Pis e Cofins"), "lstCST", "ckbTodosCST", m_csts, m_todosCst);
+    connect(m_cfops, &QListWidget::itemChanged, this, &TfrmConferenciaPisCofins::cfopMarcado);
+    connect(m_todosCfop, &QCheckBox::clicked, this, [this](bool marcado) {
+        marcaTodos(m_cfops, marcado);
+        cfopMarcado();
+    });
+    connect(m_csts, &QListWidget::itemChanged, this, &TfrmConferenciaPisCofins::cstMarcado);
+    connect(m_todosCst, &QCheckBox::clicked, this, [this](bool marcado) { marcaTodos(m_csts, marcado); });
+
+    QPushButton *listar = botao(this, QStringLiteral("&Listar CFOP"), "BitBtn2");
+    m_imprimir = botao(this, QStringLiteral("&Imprimir"), "BitBtn1");
+    QPushButton *sair = botaoSair(this, "btn2");
+    connect(listar, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::listaCfops);
+    connect(m_imprimir, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::imprime);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(lancamento, 0, 0);
+    layout->addWidget(documento, 0, 1);
+    layout->addWidget(periodo, 1, 0);
+    auto *numero = new QVBoxLayout;
+    numero->addWidget(new QLabel(QStringLiteral("Número do lançamento"), this));
+    numero->addWidget(m_lancamento);
+    layout->addLayout(numero, 1, 1);
+    layout->addWidget(cfops, 2, 0);
+    layout->addWidget(csts, 2, 1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(listar);
+    botoes->addStretch(1);
+    botoes->addWidget(m_imprimir);
+    botoes->addWidget(sair);
+    layout->addLayout(botoes, 3, 0, 1, 2);
+    layout->setRowStretch(2, 1);
+    resize(560, 520);
+}
+
+QWidget *TfrmConferenciaPisCofins::grupoDeCaixas(const QString &titulo, const char *nome1, const QString &texto1,
+                                                 const char *nome2, const QString &texto2)
+{
+    auto *grupo = new QGroupBox(titulo, this);
+    auto *layout = new QHBoxLayout(grupo);
+    for (const auto &[nome, texto] : {std::pair{nome1, texto1}, std::pair{nome2, texto2}}) {
+        auto *c = new QCheckBox(texto, grupo);
+        c->setObjectName(QLatin1String(nome));
+        layout->addWidget(c);
+    }
+    return grupo;
+}
+
+QWidget *TfrmConferenciaPisCofins::grupoDeLista(const QString &titulo, const char *lista, const char *todos,
+                                                QListWidget *&widget, QCheckBox *&marcaTodos)
+{
+    auto *grupo = new QGroupBox(titulo, this);
+    widget = new QListWidget(grupo);
+    widget->setObjectName(QLatin1String(lista));
+    marcaTodos = new QCheckBox(QStringLiteral("Marcar todos"), grupo);
+    marcaTodos->setObjectName(QLatin1String(todos));
+    auto *layout = new QVBoxLayout(grupo);
+    layout->addWidget(marcaTodos);
+    layout->addWidget(widget);
+    return grupo;
+}
+
+QCheckBox *TfrmConferenciaPisCofins::caixa(const QString &nome) const
+{
+    return findChild<QCheckBox *>(nome);
+}
+
+sped::piscofins::FiltroConferencia TfrmConferenciaPisCofins::filtro() const
+{
+    sped::piscofins::FiltroConferencia f;
+    f.entradas = m_entrada->isChecked();
+    f.saidas = m_saida->isChecked();
+    f.notas = m_nota->isChecked();
+    f.cupons = m_cupom->isChecked();
+    f.periodo = {m_inicio->date(), m_fim->date()};
+    f.lancamento = m_lancamento->text().trimmed();
+    return f;
+}
+
+QStringList TfrmConferenciaPisCofins::marcados(const QListWidget *lista) const
+{
+    QStringList codigos;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() == Qt::Checked)
+            codigos << lista->item(i)->text();
+    return codigos;
+}
+
+void TfrmConferenciaPisCofins::listaCfops()
+{
+    try {
+        preenche(m_cfops, sped::piscofins::cfopsDaConferencia(m_owner->database(), filtro()));
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    }
+    preenche(m_csts, {});
+    m_todosCfop->setChecked(false);
+    m_todosCst->setChecked(false);
+}
+
+void TfrmConferenciaPisCofins::cfopMarcado()
+{
+    mostraSeTodos(m_todosCfop, m_cfops);
+    listaCsts();
+}
+
+void TfrmConferenciaPisCofins::listaCsts()
+{
+    QStringList csts;
+    try {
+        csts = sped::piscofins::cstsDaConferencia(m_owner->database(), filtro(), marcados(m_cfops));
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    }
+    preenche(m_csts, csts);
+    mostraSeTodos(m_todosCst, m_csts);
+}
+
+void TfrmConferenciaPisCofins::cstMarcado()
+{
+    mostraSeTodos(m_todosCst, m_csts);
+}
+
+QByteArray TfrmConferenciaPisCofins::logotipo() const
+{
+    const QByteArray daEmpresa = m_owner->session().company.LogoMarca;
+    if (!daEmpresa.isEmpty())
+        return daEmpresa;
+    QFile arquivo(QDir::current().filePath(QStringLiteral("Logo_Cupom.JPG")));
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+void TfrmConferenciaPisCofins::imprime()
+{
+    const auto informa = [this](const char *texto) {
+        prompter().information(this, QStringLiteral("Informação"), QString::fromUtf8(texto));
+    };
+    const sped::piscofins::FiltroConferencia f = filtro();
+    if (!f.temSentido())
+        return informa("Você deve escolher o tipo de lançamento (Entrada ou Saída)");
+    if (!f.temDocumento())
+        return informa("Você deve escolher o tipo de documento (Nota Fiscal ou Cupom Fiscal)");
+    const QStringList cfops = marcados(m_cfops), csts = marcados(m_csts);
+    if (cfops.isEmpty())
+        return informa("Você deve escolher pelo menos um CFOP");
+    if (csts.isEmpty())
+        return informa("Você deve escolher pelo menos um CST");
+    m_imprimir->setEnabled(false);
+    try {
+        const sped::piscofins::RelatorioConferencia relatorio =
+            sped::piscofins::relatorioConferencia(m_owner->database(), f, cfops, csts);
+        if (relatorio.vazio())
+            informa("Nenhum registro foi encontrado");
+        else
+            visualizadorDeImpressao().mostra(this, reports::documentoConferenciaPisCofins(
+                                                       relatorio, QDateTime::currentDateTime(), logotipo()));
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    }
+    m_imprimir->setEnabled(true);
+}
+
+} // namespace orvel::gui

@@ -1,0 +1,168 @@
+#include "JuntaSpedWindow.h"
+
+#include "app/DialogoDeArquivos.h"
+#include "JanelaSped.h"
+#include "app/Erros.h"
+#include "app/Prompter.h"
+#include "sped/piscofins/CompiladorSpedPisCofins.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace orvel::gui {
+
+namespace {
+
+const char *const kFiltro = "Arquivos Sped (*.txt)";
+
+// The wait cursor while the files are read and written.
+class CursorDeEspera {
+public:
+    CursorDeEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorDeEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TfrmJuntaSped"));
+    setWindowTitle(QStringLiteral("Juntar Arquivos da EFD PIS/COFINS "));
+    m_btnMatriz = botao(this, QStringLiteral("Matriz"), "btnMatriz");
+    m_matriz = new QLineEdit(this);
+    m_matriz->setObjectName(QStringLiteral("edtMatriz"));
+    m_matriz->setReadOnly(true);
+    m_btnAdicionar = botao(this, QStringLiteral("Adicionar"), "btnAdicionar");
+    // As many branches as the company has: the list grows with them.
+    m_filiais = new QTableWidget(0, 1, this);
+    m_filiais->setObjectName(QStringLiteral("StringGrid1"));
+    m_filiais->setHorizontalHeaderLabels({QStringLiteral("Arquivos das filiais")});
+    m_filiais->horizontalHeader()->setStretchLastSection(true);
+    m_filiais->verticalHeader()->setDefaultSectionSize(m_filiais->fontMetrics().height() + 6);
+    m_filiais->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_filiais->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_filiais->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_filiais->installEventFilter(this);
+    QPushButton *limpar = botao(this, QStringLiteral("Limpar"), "btnLimpar");
+    QPushButton *juntar = botao(this, QStringLiteral("Juntar"), "btnJuntar");
+    QPushButton *sair = botaoSair(this, "btnSair");
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Arquivo da matriz"), this), 0, 0, 1, 2);
+    layout->addWidget(m_btnMatriz, 1, 0);
+    layout->addWidget(m_matriz, 1, 1, 1, 3);
+    layout->addWidget(m_btnAdicionar, 2, 0, Qt::AlignTop);
+    layout->addWidget(m_filiais, 2, 1, 1, 3);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(limpar);
+    botoes->addWidget(juntar);
+    botoes->addWidget(sair);
+    layout->addLayout(botoes, 3, 0, 1, 4);
+    layout->setColumnStretch(1, 1);
+
+    connect(m_btnMatriz, &QPushButton::clicked, this, &TfrmJuntaSped::escolheMatriz);
+    connect(m_btnAdicionar, &QPushButton::clicked, this, &TfrmJuntaSped::adicionaFiliais);
+    connect(limpar, &QPushButton::clicked, this, &TfrmJuntaSped::limpa);
+    connect(juntar, &QPushButton::clicked, this, &TfrmJuntaSped::junta);
+    connect(m_filiais, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { excluiFilial(row); });
+    resize(640, 420);
+}
+
+QStringList TfrmJuntaSped::filiais() const
+{
+    QStringList caminhos;
+    for (int row = 0; row < m_filiais->rowCount(); ++row)
+        caminhos << m_filiais->item(row, 0)->text();
+    return caminhos;
+}
+
+void TfrmJuntaSped::escolheMatriz()
+{
+    const QString caminho = dialogoDeArquivos().abre(this, QStringLiteral("Matriz"), QString::fromLatin1(kFiltro));
+    if (!caminho.isEmpty())
+        m_matriz->setText(caminho);
+}
+
+void TfrmJuntaSped::adicionaFiliais()
+{
+    const QStringList escolhidos =
+        dialogoDeArquivos().abreVarios(this, QStringLiteral("Adicionar"), QString::fromLatin1(kFiltro));
+    for (const QString &caminho : escolhidos) {
+        if (caminho == m_matriz->text() || filiais().contains(caminho))
+            continue;
+        const int row = m_filiais->rowCount();
+        m_filiais->insertRow(row);
+        m_filiais->setItem(row, 0, new QTableWidgetItem(caminho));
+    }
+}
+
+void TfrmJuntaSped::excluiFilial(int row)
+{
+    if (row < 0 || row >= m_filiais->rowCount())
+        return;
+    if (prompter().question(this, QStringLiteral("Confirmação"),
+                            QStringLiteral("Deseja realmente excluir este arquivo da lista?")))
+        m_filiais->removeRow(row);
+}
+
+bool TfrmJuntaSped::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filiais && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        excluiFilial(m_filiais->currentRow());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmJuntaSped::limpa()
+{
+    m_filiais->setRowCount(0);
+    m_matriz->clear();
+}
+
+void TfrmJuntaSped::junta()
+{
+    if (m_matriz->text().trimmed().isEmpty()) {
+        prompter().warning(this, QStringLiteral("Atenção"),
+                           QStringLiteral("Informe o caminho do arquivo da EFD PIS/COFINS da MATRIZ"));
+        m_btnMatriz->setFocus();
+        return;
+    }
+    if (m_filiais->rowCount() == 0) {
+        prompter().warning(this, QStringLiteral("Atenção"),
+                           QStringLiteral("Informe, no mínimo, um arquivo de EFD PIS/COFINS de filial"));
+        m_btnAdicionar->setFocus();
+        return;
+    }
+    QStringList arquivos{m_matriz->text().trimmed()};
+    for (const QString &caminho : filiais())
+        arquivos << caminho.trimmed();
+    try {
+        // Every input is checked before the clerk is asked where to save.
+        sped::piscofins::TClassCompiladorSpedPisCofins compilador(arquivos);
+        {
+            CursorDeEspera espera;
+            compilador.examina();
+        }
+        const QString saida =
+            dialogoDeArquivos().salva(this, QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
+        if (saida.isEmpty())
+            return;
+        CursorDeEspera espera;
+        sped::piscofins::gravaJuncao(compilador, saida);
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+        return;
+    }
+    limpa();
+}
+
+} // namespace orvel::gui

@@ -1,0 +1,387 @@
+#include "ArquivosPisCofins.h"
+
+#include "app/Erros.h"
+#include "sped/common/SpedFileWriter.h"
+#include "sped/piscofins/CompiladorSpedPisCofins.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvel;
+using orvel::sped::piscofins::TClassCompiladorSpedPisCofins;
+using orvel::sped::piscofins::juntaArquivosPisCofins;
+
+using namespace arquivospiscofins;
+
+namespace {
+
+QStringList codigos(const QStringList &linhas)
+{
+    QStringList out;
+    for (const QString &l : linhas)
+        out << l.section(u'|', 1, 1);
+    return out;
+}
+
+QStringList doRegistro(const QStringList &linhas, const QString &codigo)
+{
+    QStringList out;
+    for (const QString &l : linhas)
+        if (l.startsWith(u'|' + codigo + u'|'))
+            out << l;
+    return out;
+}
+
+QStringList doBloco(const QStringList &linhas, QChar letra)
+{
+    QStringList out;
+    for (const QString &l : linhas)
+        if (l.size() > 1 && l.at(1) == letra)
+            out << l;
+    return out;
+}
+
+const QString kMatriz = QStringLiteral("12345678000195");
+const QString kFilial = QStringLiteral("12345678000276");
+const QString kFilial2 = QStringLiteral("12345678000357");
+
+} // namespace
+
+class TestJuntaPisCofins : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headOfficeWithMovementAndBranchWithout();
+    void blockC_data();
+    void blockC();
+    void apportionment0111_data();
+    void apportionment0111();
+    void participantInEachEstablishment();
+    void branchBlocksMAreNotCarried();
+    void refusesABadInputByName_data();
+    void refusesABadInputByName();
+    void mergesThirtyFiveBranches();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QString grava(const QString &nome, const QStringList &linhas);
+    QString grava(const QString &nome, const Estabelecimento &e) { return grava(nome, linhasDe(e)); }
+    QStringList junta(const QList<Estabelecimento> &estabelecimentos);
+    QStringList leArquivo(const QString &caminho);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestJuntaPisCofins::grava(const QString &nome, const QStringList &linhas)
+{
+    const QString caminho = m_dir.filePath(nome);
+    if (!gravaArquivo(caminho, linhas))
+        qFatal("cannot write the fixture");
+    return caminho;
+}
+
+QStringList TestJuntaPisCofins::junta(const QList<Estabelecimento> &estabelecimentos)
+{
+    QStringList arquivos;
+    for (const Estabelecimento &e : estabelecimentos)
+        arquivos << grava(QStringLiteral("EFD_%1.txt").arg(e.cnpj), e);
+    sped::MemoryLineSink sink;
+    TClassCompiladorSpedPisCofins(arquivos).compilar(sink);
+    return sink.lines;
+}
+
+QStringList TestJuntaPisCofins::leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    if (!bytes.endsWith("\r\n"))
+        return {QStringLiteral("(no CR LF at the end)")};
+    return sped::fromWindows1252(bytes.chopped(2)).split(QStringLiteral("\r\n"));
+}
+
+void TestJuntaPisCofins::headOfficeWithMovementAndBranchWithout()
+{
+    Estabelecimento filial{kFilial, false, QStringLiteral("P2")};
+    const QStringList merged = junta({{kMatriz}, filial});
+    // Worked out from the rules: block 0 of the head office with both
+    // establishment groups and one 0500, the head office's block C, its
+    // blocks D to 1, and block 9 counted again.
+    const QStringList esperado = {
+        "|0000|006|0|||01032024|31032024|LOJA 12345678000195|12345678000195|SP|3550308||00|2|",
+        "|0001|0|",
+        "|0100|CONTADOR TESTE|12345678909|1SP000001||01310100|RUA B|5||CENTRO|||c@d.com|3550308|",
+        "|0110|1|1||",
+        "|0140||LOJA 12345678000195|12345678000195|SP|110042490114|3550308|||",
+        "|0150|P1|CLIENTE P1|01058||12345678909||3550308||RUA A|1||CENTRO|",
+        "|0200|10|ARROZ 12345678000195|||UN|00|10063021||||0,00||",
+        "|0140||LOJA 12345678000276|12345678000276|SP|110042490114|3550308|||",
+        "|0150|P2|CLIENTE P2|01058||12345678909||3550308||RUA A|1||CENTRO|",
+        "|0200|10|ARROZ 12345678000276|||UN|00|10063021||||0,00||",
+        "|0500|01012024|01|S|1|1.1|CAIXA||",
+        "|0990|12|",
+        "|A001|1|",
+        "|A990|2|",
+        "|C001|0|",
+        "|C010|12345678000195|2|",
+        "|C100|1|0|P1|55|00|1|0195||01032024|01032024|100,00|",
+        "|C170|1|10||1,00000|UN|100,00|",
+        "|C990|5|",
+        "|D001|1|",
+        "|D990|2|",
+        "|F001|1|",
+        "|F990|2|",
+        "|M001|1|",
+        "|M990|2|",
+        "|1001|1|",
+        "|1990|2|",
+        "|9001|0|",
+        "|9900|0000|1|",
+        "|9900|0001|1|",
+        "|9900|0100|1|",
+        "|9900|0110|1|",
+        "|9900|0140|2|",
+        "|9900|0150|2|",
+        "|9900|0200|2|",
+        "|9900|0500|1|",
+        "|9900|0990|1|",
+        "|9900|A001|1|",
+        "|9900|A990|1|",
+        "|9900|C001|1|",
+        "|9900|C010|1|",
+        "|9900|C100|1|",
+        "|9900|C170|1|",
+        "|9900|C990|1|",
+        "|9900|D001|1|",
+        "|9900|D990|1|",
+        "|9900|F001|1|",
+        "|9900|F990|1|",
+        "|9900|M001|1|",
+        "|9900|M990|1|",
+        "|9900|1001|1|",
+        "|9900|1990|1|",
+        "|9900|9001|1|",
+        "|9900|9990|1|",
+        "|9900|9999|1|",
+        "|9900|9900|28|",
+        "|9990|31|",
+        "|9999|58|",
+    };
+    QCOMPARE(merged, esperado);
+}
+
+void TestJuntaPisCofins::blockC_data()
+{
+    QTest::addColumn<bool>("matrizMovimenta");
+    QTest::addColumn<bool>("filialMovimenta");
+    QTest::addColumn<QStringList>("blocoC");
+
+    const QString notaMatriz = QStringLiteral("|C100|1|0|P1|55|00|1|0195||01032024|01032024|100,00|");
+    const QString notaFilial = QStringLiteral("|C100|1|0|P1|55|00|1|0276||01032024|01032024|100,00|");
+    const QString item = QStringLiteral("|C170|1|10||1,00000|UN|100,00|");
+    QTest::newRow("head office with movement, branch without")
+        << true << false
+        << QStringList{"|C001|0|", "|C010|12345678000195|2|", notaMatriz, item, "|C990|5|"};
+    QTest::newRow("head office without movement, branch with")
+        << false << true
+        << QStringList{"|C001|0|", "|C010|12345678000276|2|", notaFilial, item, "|C990|5|"};
+    QTest::newRow("both with movement")
+        << true << true
+        << QStringList{"|C001|0|", "|C010|12345678000195|2|", notaMatriz, item,
+                       "|C010|12345678000276|2|", notaFilial, item, "|C990|8|"};
+    QTest::newRow("neither") << false << false << QStringList{"|C001|1|", "|C990|2|"};
+}
+
+void TestJuntaPisCofins::blockC()
+{
+    QFETCH(bool, matrizMovimenta);
+    QFETCH(bool, filialMovimenta);
+    QFETCH(QStringList, blocoC);
+    const QStringList merged = junta({{kMatriz, matrizMovimenta}, {kFilial, filialMovimenta}});
+    QCOMPARE(doBloco(merged, u'C'), blocoC);
+    QCOMPARE(doRegistro(merged, QStringLiteral("9900|C990")), QStringList{"|9900|C990|1|"});
+}
+
+void TestJuntaPisCofins::apportionment0111_data()
+{
+    QTest::addColumn<QStringList>("linhas0111"); // per file; empty: none
+    QTest::addColumn<QStringList>("esperado");
+
+    const QString matriz = QStringLiteral("|0111|100,00|0,00|0,00|50,00|150,00|");
+    const QString filial = QStringLiteral("|0111|10,50|1,25|0,00|0,00|11,75|");
+    QTest::newRow("three files: the column sums")
+        << QStringList{matriz, filial, "|0111|0,00|0,00|2,00|0,00|2,00|"}
+        << QStringList{"|0111|110,50|1,25|2,00|50,00|163,75|"};
+    QTest::newRow("the last file without 0111") << QStringList{matriz, filial, ""} << QStringList();
+    QTest::newRow("only the last file") << QStringList{"", "", filial} << QStringList{filial};
+    QTest::newRow("sums of zero") << QStringList{"|0111|0,00|0,00|0,00|0,00|0,00|", "", "|0111|0|0|0|0|0|"}
+                                  << QStringList();
+}
+
+void TestJuntaPisCofins::apportionment0111()
+{
+    QFETCH(QStringList, linhas0111);
+    QFETCH(QStringList, esperado);
+    const QStringList cnpjs = {kMatriz, kFilial, kFilial2};
+    QList<Estabelecimento> estabelecimentos;
+    for (int i = 0; i < 3; ++i)
+        estabelecimentos << Estabelecimento{cnpjs[i], true, QStringLiteral("P1"), linhas0111[i]};
+    const QStringList merged = junta(estabelecimentos);
+    QCOMPARE(doRegistro(merged, QStringLiteral("0111")), esperado);
+    if (!esperado.isEmpty())
+        QCOMPARE(merged.indexOf(esperado.first()), 4); // right after 0110
+    QCOMPARE(doRegistro(merged, QStringLiteral("0990")), QStringList{QStringLiteral("|0990|%1|").arg(15 + esperado.size())});
+}
+
+void TestJuntaPisCofins::participantInEachEstablishment()
+{
+    const QStringList merged = junta({{kMatriz}, {kFilial}});
+    const QStringList grupos = codigos(merged.mid(4, 7));
+    QCOMPARE(grupos, (QStringList{"0140", "0150", "0200", "0140", "0150", "0200", "0500"}));
+    const QString participante = QStringLiteral("|0150|P1|CLIENTE P1|01058||12345678909||3550308||RUA A|1||CENTRO|");
+    QCOMPARE(doRegistro(merged, QStringLiteral("0150")), (QStringList{participante, participante}));
+    QVERIFY(merged.contains(QStringLiteral("|9900|0150|2|")));
+}
+
+void TestJuntaPisCofins::branchBlocksMAreNotCarried()
+{
+    Estabelecimento matriz{kMatriz};
+    Estabelecimento filial{kFilial};
+    filial.creditosNoBlocoM = true;
+    QStringList merged = junta({matriz, filial});
+    QCOMPARE(doBloco(merged, u'M'), (QStringList{"|M001|1|", "|M990|2|"}));
+    QVERIFY(!merged.join(u'\n').contains(QStringLiteral("M400")));
+
+    matriz.creditosNoBlocoM = true;
+    filial.creditosNoBlocoM = false;
+    merged = junta({matriz, filial});
+    QCOMPARE(doBloco(merged, u'M'), (QStringList{"|M001|0|", "|M400|07|100,00|||", "|M990|3|"}));
+}
+
+void TestJuntaPisCofins::refusesABadInputByName_data()
+{
+    QTest::addColumn<QStringList>("filial"); // the branch file's lines; empty: no file at all
+    QTest::addColumn<QString>("motivo");
+
+    const QStringList inteiro = linhasDe(Estabelecimento(kFilial));
+    // Cut in the middle of block 9, as a copy interrupted halfway leaves it.
+    QStringList truncado = inteiro.mid(0, inteiro.size() - 6);
+    truncado.last().chop(3);
+    QTest::newRow("truncated") << truncado << "fora do formato";
+    QTest::newRow("cut at a line end") << inteiro.mid(0, inteiro.size() - 2)
+                                       << "a última linha não é o registro 9999; o arquivo está incompleto.";
+    QStringList semItem = inteiro;
+    semItem.removeAll(QStringLiteral("|C170|1|10||1,00000|UN|100,00|"));
+    semItem.last() = QStringLiteral("|9999|%1|").arg(semItem.size());
+    QTest::newRow("a line taken out") << semItem
+                                      << "o bloco 9 declara 1 linha(s) do registro C170 e o arquivo tem 0.";
+    QStringList icms = inteiro;
+    icms.first() = QStringLiteral("|0000|017|0|01032024|31032024|LOJA|12345678000276||SP|110042490114|3550308|||A|1|");
+    QTest::newRow("an EFD ICMS/IPI file") << icms << "não é um arquivo da EFD PIS/COFINS";
+    QTest::newRow("empty") << QStringList{QString()} << "fora do formato";
+    QTest::newRow("missing") << QStringList() << "arquivo não encontrado.";
+}
+
+void TestJuntaPisCofins::refusesABadInputByName()
+{
+    QFETCH(QStringList, filial);
+    QFETCH(QString, motivo);
+    const QString matriz = grava(QStringLiteral("matriz.txt"), Estabelecimento{kMatriz});
+    const QString outra = grava(QStringLiteral("outra.txt"), Estabelecimento{kFilial2});
+    const QString ruim = filial.isEmpty() ? m_dir.filePath(QStringLiteral("sumiu.txt"))
+                                          : grava(QStringLiteral("filial ruim.txt"), filial);
+    const QString saida = m_dir.filePath(QStringLiteral("saida/juntado.txt"));
+    try {
+        juntaArquivosPisCofins({matriz, outra, ruim}, saida);
+        QFAIL("the bad file was merged");
+    } catch (const ErroMostrado &e) {
+        const QString esperado = QStringLiteral("O arquivo %1 não pode ser juntado: ").arg(QDir::toNativeSeparators(ruim));
+        QVERIFY2(e.message().startsWith(esperado), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(motivo), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(saida));
+    QVERIFY(QDir(m_dir.filePath(QStringLiteral("saida"))).entryList(QDir::Files).isEmpty());
+}
+
+void TestJuntaPisCofins::mergesThirtyFiveBranches()
+{
+    // Beyond the thirty rows of the old grid and with more distinct codes
+    // than block 9 used to hold.
+    QStringList arquivos{grava(QStringLiteral("matriz.txt"), Estabelecimento{kMatriz})};
+    for (int i = 1; i <= 35; ++i) {
+        QStringList linhas = linhasDe(Estabelecimento(QStringLiteral("123456780%1").arg(i, 3, 10, QChar(u'0')) + QStringLiteral("99")));
+        // Each branch with registers of its own, so the file has over a hundred codes.
+        const int antes = int(linhas.indexOf(QStringLiteral("|C170|1|10||1,00000|UN|100,00|")));
+        for (int k = 0; k < 3; ++k)
+            linhas.insert(antes + 1 + k, QStringLiteral("|C%1|X|").arg(180 + i * 3 + k));
+        linhas = comBloco9(linhas.mid(0, linhas.indexOf(QStringLiteral("|9001|0|"))));
+        arquivos << grava(QStringLiteral("filial%1.txt").arg(i), linhas);
+    }
+    const QString saida = m_dir.filePath(QStringLiteral("trinta e cinco.txt"));
+    const int total = juntaArquivosPisCofins(arquivos, saida);
+    const QStringList merged = leArquivo(saida);
+    QCOMPARE(merged.size(), total);
+    QCOMPARE(doRegistro(merged, QStringLiteral("0140")).size(), 36);
+    QCOMPARE(doRegistro(merged, QStringLiteral("C010")).size(), 36);
+    QCOMPARE(doRegistro(merged, QStringLiteral("0500")).size(), 1);
+    // Block C: one opening, 36 x (C010, C100, C170), 35 x 3 own codes, one closing.
+    QCOMPARE(doRegistro(merged, QStringLiteral("C990")), QStringList{QStringLiteral("|C990|%1|").arg(1 + 36 * 3 + 105 + 1)});
+    QCOMPARE(merged.last(), QStringLiteral("|9999|%1|").arg(merged.size()));
+    QSet<QString> distintos;
+    for (const QString &codigo : codigos(merged))
+        if (!codigo.startsWith(u'9') || codigo == u"9001")
+            distintos.insert(codigo);
+    QVERIFY(distintos.size() > 100);
+    QVERIFY(merged.contains(QStringLiteral("|9900|9900|%1|").arg(distintos.size() + 3)));
+    QVERIFY(merged.contains(QStringLiteral("|9900|C250|1|")));
+    QVERIFY(merged.contains(QStringLiteral("|9900|C010|36|")));
+    // The merged file is itself a whole file: it passes the same input check.
+    QCOMPARE(juntaArquivosPisCofins({saida, arquivos.at(1)}, m_dir.filePath(QStringLiteral("de novo.txt"))),
+             total + 3 + 6); // one more 0140 group (0140, 0150, 0200), one more C010 group (C010, C100, C170 and three own codes)
+}
+
+void TestJuntaPisCofins::commandLine_data()
+{
+    QTest::addColumn<bool>("filialInteira");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("mensagem");
+
+    QTest::newRow("merged") << true << 0 << "Arquivo salvo com sucesso: ";
+    QTest::newRow("a truncated branch") << false << 1 << "não pode ser juntado";
+}
+
+void TestJuntaPisCofins::commandLine()
+{
+    QFETCH(bool, filialInteira);
+    QFETCH(int, exitCode);
+    QFETCH(QString, mensagem);
+    const QString matriz = grava(QStringLiteral("matriz.txt"), Estabelecimento{kMatriz});
+    QStringList filial = linhasDe(Estabelecimento(kFilial, false));
+    if (!filialInteira)
+        filial.removeLast();
+    const QString caminhoFilial = grava(QStringLiteral("filial.txt"), filial);
+    const QString saida = m_dir.filePath(QStringLiteral("cli-%1.txt").arg(QTest::currentDataTag()));
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
+            {"juntar-piscofins", "--saida", saida, matriz, caminhoFilial});
+    QVERIFY(p.waitForFinished(60000));
+    const QString saidaPadrao = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY2(saidaPadrao.contains(mensagem), qPrintable(saidaPadrao));
+    QCOMPARE(QFile::exists(saida), exitCode == 0);
+    if (exitCode == 0)
+        QCOMPARE(leArquivo(saida).size(), 58);
+    else
+        QVERIFY(saidaPadrao.contains(QDir::toNativeSeparators(caminhoFilial)));
+}
+
+QTEST_GUILESS_MAIN(TestJuntaPisCofins)
+#include "tst_juntapiscofins.moc"
