@@ -108,10 +108,15 @@ void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
     QCOMPARE(blocks, QStringLiteral("0ACDFM19"));
     spedchecks::confereFechamentos(m_lines);
     // Blocks without registers yet: their opening without data and closing.
-    for (const char *bloco : {"A", "D", "F", "M", "1"}) {
+    for (const char *bloco : {"A", "D", "F", "1"}) {
         QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("001|1|")));
         QVERIFY(m_lines.contains(u'|' + QLatin1String(bloco) + QStringLiteral("990|2|")));
     }
+    // The demo sells monophasic goods (PIS/COFINS CST 04): block M lists them.
+    QVERIFY(m_lines.contains(QStringLiteral("|M001|0|")));
+    const QMap<QString, int> porRegistro = spedchecks::porRegistro(m_lines);
+    QVERIFY(porRegistro.value(QStringLiteral("M400")) > 0);
+    QVERIFY(porRegistro.value(QStringLiteral("M800")) > 0);
 }
 
 // Block C carries the month's invoices, NFC-e, printers and bills, each

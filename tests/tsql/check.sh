@@ -30,6 +30,7 @@ ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" 
 "$bin/tst_piscofins" > /dev/null
 # Block C of the PIS/COFINS file under every regime.
 "$bin/tst_piscofins_ac" > /dev/null
+"$bin/tst_piscofins_m" > /dev/null
 # The PIS/COFINS check report's lists and its union of entries and exits.
 "$bin/tst_conferenciapiscofins" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-piscofins --database "$work/demo.db" --usuario DEMO \

@@ -323,7 +323,7 @@ void TRegistroC100::escreveDocumento(const DocumentoC100 &d, const QList<ItemC17
 
 void TBlocoC::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
 {
-    OpcoesBlocoC o{ctx.p.periodo, ctx.tpempresa, ctx.CFOPGeradores, ctx.CFOPZeramPisCofins, ctx.p.dtEmissaoNFCe};
+    const OpcoesBlocoC o = OpcoesBlocoC::de(ctx);
     ContasPorCfop contas;
     contas.carrega(ctx.CONEXAO);
     // C001 says whether the block has data by what it really writes (a

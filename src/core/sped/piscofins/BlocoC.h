@@ -29,6 +29,11 @@ struct OpcoesBlocoC {
     QStringList CFOPZeramPisCofins;
     int dtEmissaoNFCe = 0; // 0 issue date, 1 date sent, for the NFC-e
 
+    static OpcoesBlocoC de(const ContextoPisCofins &ctx)
+    {
+        return {ctx.p.periodo, ctx.tpempresa, ctx.CFOPGeradores, ctx.CFOPZeramPisCofins, ctx.p.dtEmissaoNFCe};
+    }
+
     bool zera(const QString &cfop) const { return CFOPZeramPisCofins.contains(cfop.trimmed()); }
     bool naoCumulativo() const { return tpempresa == u"R"; }
 };

@@ -27,15 +27,6 @@ public:
     TBlocoA() : TBlocoSemMovimento(u'A') {}
 };
 
-// Blocks whose registers are not written yet: the opening line without data
-// and the closing line. Each becomes a BlocoPisCofins with its own registers
-// (and takes the context's CFOP lists) once they are.
-
-class TBlocoM : public TBlocoSemMovimento {
-public:
-    TBlocoM() : TBlocoSemMovimento(u'M') {}
-};
-
 // Block 1 (credit controls, withholdings, processes): the system keeps none
 // of its data, so it is always written without movement: 1001 with IND_MOV
 // "1" and 1990. No credit carried from earlier periods (1100, 1500) is

@@ -2,6 +2,7 @@
 
 #include "Bloco0.h"
 #include "BlocoC.h"
+#include "BlocoM.h"
 #include "BlocoPisCofins.h"
 #include "BlocosDF.h"
 #include "sped/common/Bloco9.h"
