@@ -35,6 +35,7 @@ private slots:
     void declaredByRegime_data();
     void declaredByRegime();
     void participantAndItemLines();
+    void textsOfTheInvoicesBlockCWrites();
     void wholeFileWithoutDocuments();
     void offlineNfce_data();
     void offlineNfce();
@@ -353,6 +354,30 @@ void TestPisCofins::participantAndItemLines()
     const qsizetype start = sink.lines.indexOf(expected.first());
     QVERIFY(start > 0);
     QCOMPARE(sink.lines.mid(start, expected.size()), expected);
+}
+
+// 0450 declares the texts C110 names: a purchase issued in February and
+// entered in March is in March's block C, one issued in March and entered in
+// April is not.
+void TestPisCofins::textsOfTheInvoicesBlockCWrites()
+{
+    piscofinsfixture::company(*m_db, QStringLiteral("R"));
+    documentsOfMarch();
+    const auto purchase = [this](const char *number, const char *issued, const char *entered, const char *code) {
+        m_db->exec(QStringLiteral("insert into Lancto (dsLancamento, dsStatus, cdPessoa, cdTipo, dsModelo, dsEmitente, "
+                                  "nrCod_Sit, dtEmissao, Dt_Efefiva_E_S, dsCFOP) values (:n, 'E', 10, 1, '55', 'T', 0, "
+                                  ":i, :e, '1102')"),
+                   {{"n", number}, {"i", issued}, {"e", entered}});
+        piscofinsfixture::item(*m_db, QString::fromLatin1(number), "E", 10, 1, 1, "1102", 1, 10, "50", "50");
+        m_db->exec(QStringLiteral("insert into TB_DADOS_COMP_SPED (dsLancamento, dsStatus, cdPessoa, COD_INF, "
+                                  "TXT_COMPL) values (:n, 'E', 10, :c, 'TEXTO')"),
+                   {{"n", number}, {"c", code}});
+    };
+    purchase("E2", "2024-02-27", "2024-03-02", "FEV");
+    purchase("E3", "2024-03-28", "2024-04-01", "ABR");
+    const sped::MemoryLineSink sink = piscofinsfixture::block0(*m_db, march2024());
+    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("0450")),
+             (QStringList{"|0450|FEV|TEXTO|", "|0450|INF1|TEXTO DA NOTA|"}));
 }
 
 void TestPisCofins::wholeFileWithoutDocuments()

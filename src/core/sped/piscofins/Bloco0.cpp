@@ -1,8 +1,10 @@
 #include "Bloco0.h"
 
+#include "BlocoC.h"
 #include "DocumentosDoPeriodo.h"
 #include "fields/Texto.h"
 #include "sped/common/Contabilista.h"
+#include "sped/common/DocumentosDoDia.h"
 
 namespace orvel::sped::piscofins {
 
@@ -138,18 +140,16 @@ void TRegistro0140::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
 
 void TRegistro0450::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
 {
+    // The texts C110 names: those of the invoices block C writes, taken by the
+    // same date as their C100 (NFC-e and void documents have no C110).
     SqlParams params = ctx.p.periodo.params();
-    QString itens = QStringLiteral("select 1 from itelcto I{nolock} where I.dsLancamento = L.dsLancamento and "
-                                   "I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa");
-    if (restritoAosGeradores(ctx.tpempresa))
-        itens += QStringLiteral(" and ") + condicaoGeradores(ctx, QStringLiteral("I.dsCFOP"), params);
+    const QString documentos = documentosC100(OpcoesBlocoC::de(ctx), params);
+    if (documentos.isEmpty())
+        return;
     Cursor c = ctx.CONEXAO.cursor(
-        QStringLiteral("select distinct rtrim(ltrim(T.COD_INF)) as COD_INF, rtrim(ltrim(T.TXT_COMPL)) as TXT "
-                       "from TB_DADOS_COMP_SPED T{nolock} inner join Lancto L{nolock} on L.dsLancamento = "
-                       "T.dsLancamento and L.dsStatus = T.dsStatus and L.cdPessoa = T.cdPessoa "
-                       "where L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm and "
-                       "coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and exists (%1) order by 1, 2")
-            .arg(itens),
+        QStringLiteral("select distinct rtrim(ltrim(F.COD_INF)) as COD_INF, rtrim(ltrim(F.TXT_COMPL)) as TXT ")
+            + dosDocumentos(QStringLiteral("TB_DADOS_COMP_SPED"), documentos)
+            + QStringLiteral(" and L.dsModelo <> '65' and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) order by 1, 2"),
         params);
     while (c.next())
         escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
