@@ -286,6 +286,18 @@ void TestJuntaPisCofins::refusesABadInputByName_data()
     QStringList icms = inteiro;
     icms.first() = QStringLiteral("|0000|017|0|01032024|31032024|LOJA|12345678000276||SP|110042490114|3550308|||A|1|");
     QTest::newRow("an EFD ICMS/IPI file") << icms << "não é um arquivo da EFD PIS/COFINS";
+    QStringList abril = inteiro;
+    abril.first().replace(QStringLiteral("|01032024|31032024|"), QStringLiteral("|01042024|30042024|"));
+    QTest::newRow("another period") << abril
+                                    << "é do período de 01/04/2024 a 30/04/2024, e o da matriz é de 01/03/2024 a "
+                                       "31/03/2024.";
+    QStringList outraEmpresa = inteiro;
+    outraEmpresa.first().replace(kFilial, QStringLiteral("99888777000100"));
+    QTest::newRow("another company") << outraEmpresa
+                                     << "é do CNPJ 99888777000100, de outra empresa que a matriz (12345678000195).";
+    QTest::newRow("an establishment twice")
+        << linhasDe(Estabelecimento(kFilial2))
+        << "o estabelecimento de CNPJ 12345678000357 já está em outro arquivo da lista.";
     QTest::newRow("empty") << QStringList{QString()} << "fora do formato";
     QTest::newRow("missing") << QStringList() << "arquivo não encontrado.";
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -63,6 +64,13 @@ bool cabecalhoDaEfdContribuicoes(QByteArrayView linha)
     return codigoDe(linha) == "0000" && ehData(peca(linha, 7)) && ehData(peca(linha, 8)) && !ehData(peca(linha, 5));
 }
 
+// A ddmmyyyy date of the 0000 as dd/mm/yyyy.
+QString dataDoCabecalho(QByteArrayView data)
+{
+    const QString texto = QString::fromLatin1(data);
+    return texto.left(2) + u'/' + texto.mid(2, 2) + u'/' + texto.mid(4);
+}
+
 } // namespace
 
 // One input file: checked once from end to end, then read again only where
@@ -80,13 +88,23 @@ public:
     void percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe);
     // The first line with the code; empty when there is none.
     QByteArray primeiraLinha(const QByteArray &codigo);
+    // Refuses a file of another period or of another company than the head
+    // office's, or of an establishment already among `vistos` (by CNPJ).
+    void confereComMatriz(const ArquivoDeEntrada &matriz, QSet<QByteArray> &vistos) const;
 
 private:
     [[noreturn]] void recusa(const QString &motivo) const;
     bool leLinha(QByteArray &linha);
     void confereBloco9(const QMap<QByteArray, qint64> &linhas, const QMap<QByteArray, qint64> &declaradas) const;
 
+    QByteArray cnpj() const { return peca(m_cabecalho, 10).trimmed().toByteArray(); }
+    QString periodo() const
+    {
+        return dataDoCabecalho(peca(m_cabecalho, 7)) + QStringLiteral(" a ") + dataDoCabecalho(peca(m_cabecalho, 8));
+    }
+
     QFile m_arquivo;
+    QByteArray m_cabecalho; // the 0000 line
     qint64 m_numero = 0; // lines read in the check, for its messages
     QHash<QByteArray, qint64> m_inicio; // where each code first appears
 };
@@ -133,6 +151,8 @@ void ArquivoDeEntrada::examina()
         if (m_numero == 1 && !cabecalhoDaEfdContribuicoes(texto))
             recusa(QStringLiteral("não é um arquivo da EFD PIS/COFINS (a primeira linha deve ser o registro 0000 da "
                                   "EFD Contribuições)."));
+        if (m_numero == 1)
+            m_cabecalho = texto.toByteArray();
         ultimoCodigo = codigoDe(texto);
         if (!m_inicio.contains(ultimoCodigo))
             m_inicio.insert(ultimoCodigo, posicao);
@@ -171,6 +191,20 @@ void ArquivoDeEntrada::confereBloco9(const QMap<QByteArray, qint64> &linhas,
                        .arg(*it)
                        .arg(QString::fromLatin1(it.key()))
                        .arg(linhas.value(it.key())));
+}
+
+void ArquivoDeEntrada::confereComMatriz(const ArquivoDeEntrada &matriz, QSet<QByteArray> &vistos) const
+{
+    if (periodo() != matriz.periodo())
+        recusa(QStringLiteral("é do período de %1, e o da matriz é de %2.").arg(periodo(), matriz.periodo()));
+    // The establishments of one company share the first eight digits of the CNPJ.
+    if (cnpj().left(8) != matriz.cnpj().left(8))
+        recusa(QStringLiteral("é do CNPJ %1, de outra empresa que a matriz (%2).")
+                   .arg(QString::fromLatin1(cnpj()), QString::fromLatin1(matriz.cnpj())));
+    if (vistos.contains(cnpj()))
+        recusa(QStringLiteral("o estabelecimento de CNPJ %1 já está em outro arquivo da lista.")
+                   .arg(QString::fromLatin1(cnpj())));
+    vistos.insert(cnpj());
 }
 
 void ArquivoDeEntrada::percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe)
@@ -321,6 +355,9 @@ void TClassCompiladorSpedPisCofins::examina()
         throw ParametroInvalido(QStringLiteral("Informe o caminho do arquivo da EFD PIS/COFINS da MATRIZ"));
     for (const auto &arquivo : m_arquivos)
         arquivo->examina();
+    QSet<QByteArray> estabelecimentos;
+    for (const auto &arquivo : m_arquivos)
+        arquivo->confereComMatriz(*m_arquivos.front(), estabelecimentos);
     m_examinados = true;
 }
 
