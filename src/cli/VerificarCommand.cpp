@@ -10,7 +10,7 @@ int runVerificar(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Confere a estrutura de um arquivo SPED (EFD ICMS/IPI) pelo leiaute da sua versão.\n"
+        QStringLiteral("Confere a estrutura de um arquivo SPED (EFD ICMS/IPI ou EFD Contribuições) pelo leiaute da sua versão.\n"
                        "Checks the structure of a SPED file against the layout of its version."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("arquivo"),
