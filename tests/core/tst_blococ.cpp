@@ -228,18 +228,26 @@ void TestBlocoC::declarantRecomputesTheEntry()
 void TestBlocoC::boxesAreDeclaredAsBought_data()
 {
     QTest::addColumn<QString>("boxes");
+    QTest::addColumn<QString>("boxUnit");
+    QTest::addColumn<QString>("productUnit");
     QTest::addColumn<QString>("fields"); // QTD, UNID, VL_ITEM of the C170 line
-    QTest::newRow("two boxes of 12") << "2" << "2,00000|CX|60,00";
+    QTest::newRow("two boxes of 12") << "2" << "CX" << "UN" << "2,00000|CX|60,00";
     // Without a conversion quantity the item was bought in its own unit.
-    QTest::newRow("no conversion") << "0" << "24,00000|UN|60,00";
+    QTest::newRow("no conversion") << "0" << "CX" << "UN" << "24,00000|UN|60,00";
+    // Units are written as 0190 declares them, whatever their case.
+    QTest::newRow("box unit in lower case") << "2" << "cx " << "UN" << "2,00000|CX|60,00";
+    QTest::newRow("product unit in lower case") << "0" << "CX" << "un" << "24,00000|UN|60,00";
 }
 
 void TestBlocoC::boxesAreDeclaredAsBought()
 {
     QFETCH(QString, boxes);
+    QFETCH(QString, boxUnit);
+    QFETCH(QString, productUnit);
     QFETCH(QString, fields);
+    m_db->exec(QStringLiteral("update produto set dsUnidade = :u where cdProduto = 1"), {{"u", productUnit}});
     documento(*m_db, {{"vlValor", 60}, {"vlValorProd", 60}});
-    item(*m_db, {{"nrQtd", 24}, {"vlUnitario", 2.5}, {"conv_qtd", boxes}, {"conv_und", "CX"},
+    item(*m_db, {{"nrQtd", 24}, {"vlUnitario", 2.5}, {"conv_qtd", boxes}, {"conv_und", boxUnit},
                  {"conv_preco_emb", 30}, {"conv_cada_embalagem", 12}});
     SpedFiscalParams p = march2024();
     p.enfoque_declarante = false;

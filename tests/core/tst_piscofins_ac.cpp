@@ -105,6 +105,7 @@ private slots:
 
     void periodWithoutDocuments();
     void blockAIsAlwaysEmpty();
+    void oneSpellingPerUnitInTheWholeFile();
     void saleWithTextsAndItems();
     void purchaseUnderNonCumulativeRegime();
     void purchaseUnderCumulativeRegime();
@@ -190,6 +191,22 @@ void TestPisCofinsAC::blockAIsAlwaysEmpty()
     QCOMPARE(registro(sink, "A990"), QStringList{"|A990|2|"});
     QVERIFY(sink.lines.contains(QStringLiteral("|9900|C170|1|")));
     QVERIFY(sink.lines.contains(QStringLiteral("|9900|C010|1|")));
+}
+
+// Two products whose units differ only in case and blanks, as SQL Server
+// keeps them: 0190 declares the unit once, and 0200 and C170 name it the
+// same way.
+void TestPisCofinsAC::oneSpellingPerUnitInTheWholeFile()
+{
+    m_db->exec(QStringLiteral("update produto set dsUnidade = 'cx ' where cdProduto = 1"));
+    m_db->exec(QStringLiteral("update produto set dsUnidade = 'Cx' where cdProduto = 2"));
+    documento(*m_db);
+    item(*m_db);
+    item(*m_db, {{"cdIteLcto", 2}, {"cdProduto", 2}});
+    const MemoryLineSink sink = piscofinsfixture::file(*m_db, piscofinsfixture::march2024());
+    QCOMPARE(registro(sink, "0190"), QStringList{"|0190|CX|CX.|"});
+    QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("0200"), 5), (QStringList{"CX", "CX"}));
+    QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("C170"), 5), (QStringList{"CX", "CX"}));
 }
 
 // An own NF-e: the issued XML's key, VL_MERC with freight, insurance and

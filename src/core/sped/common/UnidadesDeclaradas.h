@@ -1,26 +1,28 @@
 #pragma once
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <set>
 
 namespace orvel::sped {
 
-// The units a file declares (0190), each under one spelling: SQL Server
-// compares units without regard to case or trailing blanks, so "cx" and
-// "CX " are one unit and every line that names it must use the same text.
+// How every line of a file writes a unit: SQL Server compares units without
+// regard to case or trailing blanks, so "cx" and "CX " are one unit, and the
+// lines that name it (C170, H010, ...) must use the text 0190 declares.
+inline QString grafiaDaUnidade(const QString &unidade)
+{
+    return unidade.trimmed().toUpper();
+}
+
+// The units a file declares (0190), each once, in its file spelling.
 class UnidadesDeclaradas {
 public:
-    // Keeps the first spelling met for a unit.
     void inclui(const QString &unidade);
-    // The declared spelling of a unit (the unit itself when not declared).
-    QString declarada(const QString &unidade) const;
     // The declared units, ordered.
-    QStringList todas() const { return m_porChave.values(); }
+    QStringList todas() const { return QStringList(m_unidades.cbegin(), m_unidades.cend()); }
 
 private:
-    static QString chave(const QString &unidade) { return unidade.trimmed().toUpper(); }
-    QMap<QString, QString> m_porChave;
+    std::set<QString> m_unidades;
 };
 
 } // namespace orvel::sped

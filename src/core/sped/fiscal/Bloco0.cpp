@@ -121,7 +121,7 @@ void TBloco0::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
     FRegistro0150.Gerar(db, ctx.p, escritor);
     ctx.progresso.at(30);
     FRegistro0190.Gerar(unidades, escritor);
-    FRegistro0200.Gerar(ctx, unidades, escritor);
+    FRegistro0200.Gerar(ctx, escritor);
     ctx.progresso.at(80);
     FRegistro0300.Gerar(db, escritor);
     FRegistro0450.Gerar(db, ctx.p, escritor);

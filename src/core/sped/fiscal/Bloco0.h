@@ -108,8 +108,7 @@ public:
     TRegistro0220() : TRegistro(QStringLiteral("0220")) {}
     void carrega(Database &CONEXAO, const Period &periodo);
     void incluiUnidades(UnidadesDeclaradas &unidades) const;
-    void Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra, const UnidadesDeclaradas &unidades,
-               EscritorSped &escritor);
+    void Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra, EscritorSped &escritor);
 
 private:
     struct Conversao {
@@ -126,7 +125,7 @@ public:
     // the components their compositions name) and their children's data;
     // their units join `unidades`.
     void carrega(ContextoFiscal &ctx, UnidadesDeclaradas &unidades);
-    void Gerar(const ContextoFiscal &ctx, const UnidadesDeclaradas &unidades, EscritorSped &escritor);
+    void Gerar(const ContextoFiscal &ctx, EscritorSped &escritor);
 
     TRegistro0205 FRegistro0205;
     TRegistro0206 FRegistro0206;
@@ -136,8 +135,7 @@ public:
 private:
     bool declaraComposicao(const Registro0200Row &row, const SpedFiscalParams &p) const;
     void incluiComponentes(Database &CONEXAO, const SpedFiscalParams &p);
-    void escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, const UnidadesDeclaradas &unidades,
-                     EscritorSped &escritor);
+    void escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, EscritorSped &escritor);
 
     QList<Registro0200Row> m_itens;
 };

@@ -134,13 +134,13 @@ void TRegistro0220::incluiUnidades(UnidadesDeclaradas &unidades) const
 }
 
 void TRegistro0220::Gerar(qint64 cdProduto, const QString &unidadeProduto, bool comCodBarra,
-                          const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+                          EscritorSped &escritor)
 {
     QList<Conversao> conversoes = m_porProduto.value(cdProduto);
     if (conversoes.isEmpty())
         conversoes.append({unidadeProduto, Valor::inteiro(1)});
     for (const Conversao &conversao : std::as_const(conversoes)) {
-        SpedLine l = linha().add(unidades.declarada(conversao.unidade)).addDecimal(conversao.fator, 6);
+        SpedLine l = linha().add(grafiaDaUnidade(conversao.unidade)).addDecimal(conversao.fator, 6);
         if (comCodBarra)
             l.add(QString());
         escreve(escritor, l);
@@ -194,17 +194,16 @@ void TRegistro0200::incluiComponentes(Database &CONEXAO, const SpedFiscalParams 
     }
 }
 
-void TRegistro0200::Gerar(const ContextoFiscal &ctx, const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+void TRegistro0200::Gerar(const ContextoFiscal &ctx, EscritorSped &escritor)
 {
     for (const Registro0200Row &row : std::as_const(m_itens))
-        escreveItem(row, ctx.p, unidades, escritor);
+        escreveItem(row, ctx.p, escritor);
 }
 
-void TRegistro0200::escreveItem(const Registro0200Row &row, const SpedFiscalParams &p,
-                                const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+void TRegistro0200::escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, EscritorSped &escritor)
 {
     const QString barras = row.COD_BARRA.trimmed();
-    const QString unidade = unidades.declarada(row.UNID_INV);
+    const QString unidade = grafiaDaUnidade(row.UNID_INV);
     escreve(escritor, linha()
                           .add(row.COD_ITEM)
                           .add(row.DESC_ITEM.trimmed())
@@ -222,7 +221,7 @@ void TRegistro0200::escreveItem(const Registro0200Row &row, const SpedFiscalPara
     FRegistro0206.Gerar(row.cdANP, escritor);
     if (declaraComposicao(row, p))
         FRegistro0210.Gerar(row.COD_ITEM, escritor);
-    FRegistro0220.Gerar(row.COD_ITEM, unidade, p.periodo.inicial > QDate(2021, 12, 31), unidades, escritor);
+    FRegistro0220.Gerar(row.COD_ITEM, unidade, p.periodo.inicial > QDate(2021, 12, 31), escritor);
 }
 
 } // namespace orvel::sped::fiscal

@@ -1,6 +1,7 @@
 #include "BlocoC.h"
 
 #include "fields/Texto.h"
+#include "sped/common/UnidadesDeclaradas.h"
 
 #include <QMap>
 #include <tuple>
@@ -194,7 +195,7 @@ void TRegistroC321::Gerar(const QList<Item> &itens, EscritorSped &escritor)
         escreve(escritor, linha()
                               .add(i.cdProduto)
                               .addDecimal(i.QTD, 3)
-                              .add(i.unidade)
+                              .add(grafiaDaUnidade(i.unidade))
                               .addValor(i.VL_ITEM)
                               .addValor(semNegativo(i.VL_DESC))
                               .addValor(i.VL_BC_ICMS)
@@ -246,7 +247,7 @@ void TRegistroC370::Gerar(const QList<ItemDocumento> &itens, EscritorSped &escri
                               .add(i.nrNumeroItem)
                               .add(i.cdProduto)
                               .addDecimal(i.nrQtd, 3)
-                              .add(i.unidadeProduto)
+                              .add(grafiaDaUnidade(i.unidadeProduto))
                               .addValor(i.nrQtd * i.vlUnitario)
                               .addValor(semNegativo(i.nrQtd * (i.vlUnitario_Bruto - i.vlUnitario))));
 }

@@ -3,6 +3,7 @@
 #include "fields/Formats.h"
 #include "fields/Texto.h"
 #include "sped/common/ReducoesZ.h"
+#include "sped/common/UnidadesDeclaradas.h"
 
 #include <QMap>
 #include <tuple>
@@ -99,7 +100,7 @@ void TRegistroC400::Gerar(Database &CONEXAO, const Period &periodo, const QStrin
     if (!impressoras.isEmpty()) {
         Cursor c = CONEXAO.cursor(QStringLiteral("select cdProduto, dsUnidade from produto{nolock}"));
         while (c.next())
-            m_unidades.insert(c.inteiro(0), c.texto(1));
+            m_unidades.insert(c.inteiro(0), grafiaDaUnidade(c.texto(1)));
     }
     for (qsizetype i = 0; i < impressoras.size(); ++i) {
         const Impressora &ecf = impressoras[i];

@@ -1,6 +1,7 @@
 #include "BlocoC.h"
 
 #include "app/Erros.h"
+#include "sped/common/UnidadesDeclaradas.h"
 
 namespace orvel::sped::fiscal {
 
@@ -102,7 +103,7 @@ void TRegistroC170::escreveItem(const DocumentoC100 &d, const ItemDocumento &ite
         .add(item.cdProduto)
         .add(QString())
         .addDecimal(q.QTD, 5)
-        .add(q.UNID.trimmed())
+        .add(grafiaDaUnidade(q.UNID))
         .addValor(valorItem)
         .addValor(desconto.negativo() ? Valor() : desconto)
         .add(fl == u"0" || fl == u"1" ? QStringLiteral("1") : QStringLiteral("0"))

@@ -1,6 +1,7 @@
 #include "BlocosFinais.h"
 
 #include "Questionario1010.h"
+#include "sped/common/UnidadesDeclaradas.h"
 
 namespace orvel::sped::fiscal {
 
@@ -188,7 +189,7 @@ void TBlocoH::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
                     break;
                 escritor.escreve(SpedLine(QStringLiteral("H010"))
                                      .add(i.cdProduto)
-                                     .add(i.unidade)
+                                     .add(grafiaDaUnidade(i.unidade))
                                      .addDecimal(i.QTD, 3)
                                      .addDecimal(i.VL_UNIT, 3)
                                      .addValor(i.VL_ITEM)

@@ -133,7 +133,7 @@ void TRegistro0140::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
     FRegistro0150.Gerar(ctx, escritor);
     ctx.progresso.at(40);
     FRegistro0190.Gerar(unidades, escritor);
-    FRegistro0200.Gerar(unidades, escritor);
+    FRegistro0200.Gerar(escritor);
     ctx.progresso.at(80);
     FRegistro0450.Gerar(ctx, escritor);
 }

@@ -76,7 +76,7 @@ public:
     TRegistro0200() : TRegistro(QStringLiteral("0200")) {}
     // Reads the items to declare; their units join `unidades`.
     void carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades);
-    void Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escritor);
+    void Gerar(EscritorSped &escritor);
 
     TRegistro0205 FRegistro0205;
     TRegistro0206 FRegistro0206;

@@ -113,7 +113,7 @@ void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &un
     FRegistro0205.carrega(ctx.CONEXAO, ctx.p.periodo);
 }
 
-void TRegistro0200::Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escritor)
+void TRegistro0200::Gerar(EscritorSped &escritor)
 {
     for (const Item &item : std::as_const(m_itens)) {
         escreve(escritor, linha()
@@ -121,7 +121,7 @@ void TRegistro0200::Gerar(const UnidadesDeclaradas &unidades, EscritorSped &escr
                               .add(item.descricao)
                               .add(item.codBarra)
                               .add(QString())
-                              .add(unidades.declarada(item.unidade))
+                              .add(grafiaDaUnidade(item.unidade))
                               .add(item.tipo)
                               .add(item.ncm)
                               .add(item.exIpi)

@@ -1,5 +1,7 @@
 #include "BlocoC.h"
 
+#include "sped/common/UnidadesDeclaradas.h"
+
 #include <QMap>
 #include <tuple>
 
@@ -115,7 +117,7 @@ SpedLine TRegistroC170::linhaDo(const DocumentoC100 &d, const ItemC170 &i, const
         .add(i.cdProduto)
         .add("")
         .addDecimal(v.QTD, 5)
-        .add(i.dsUnidade)
+        .add(grafiaDaUnidade(i.dsUnidade))
         .addValor(v.VL_ITEM)
         .addValor(desconto(v.VL_DESC))
         .add("0")
