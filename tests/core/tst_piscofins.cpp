@@ -1,4 +1,5 @@
 #include "PisCofinsFixture.h"
+#include "SpedFileChecks.h"
 #include "TestDb.h"
 
 #include "app/Erros.h"
@@ -37,6 +38,7 @@ private slots:
     void participantAndItemLines();
     void textsOfTheInvoicesBlockCWrites();
     void wholeFileWithoutDocuments();
+    void wholeFileWithoutGeneratingCfops();
     void offlineNfce_data();
     void offlineNfce();
     void addingCfops_data();
@@ -420,6 +422,23 @@ void TestPisCofins::wholeFileWithoutDocuments()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
     QCOMPARE(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(arquivo.caminho).fileName()});
+}
+
+// With no CFOP marked as generating, a cumulative-regime file keeps only
+// what does not depend on the list: the utility bill and its supplier; no
+// invoice, no revenue in block M.
+void TestPisCofins::wholeFileWithoutGeneratingCfops()
+{
+    piscofinsfixture::company(*m_db, QStringLiteral("N"));
+    documentsOfMarch();
+    m_db->exec(QStringLiteral("update cfop set gerar_piscofins = 0"));
+    const sped::MemoryLineSink sink = piscofinsfixture::file(*m_db, march2024());
+    QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("0150"), 1), QStringList{"40"});
+    for (const char *reg : {"C100", "C170", "C175", "M400", "M800"})
+        QVERIFY2(spedfixture::linesOf(sink, QString::fromLatin1(reg)).isEmpty(), reg);
+    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("C500")).size(), 1);
+    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("M001")), QStringList{"|M001|1|"});
+    spedchecks::confereFechamentos(sink.lines);
 }
 
 void TestPisCofins::offlineNfce_data()
