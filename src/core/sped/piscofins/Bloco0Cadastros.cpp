@@ -10,11 +10,12 @@ namespace {
 
 // Products sold through fiscal printers: those of a taxed or service
 // partial totaliser ("01T1800", "T1800", "S0500") or of the substitution,
-// exempt and non-incidence ones ("F1", "I1", "N1").
+// exempt and non-incidence ones ("F1", "I1", "N1"), and every product of a
+// sale C481/C485 list (not cancelled), whatever its totaliser's code.
 const char *const kProdutosDasImpressoras =
     "select X.cdProduto from produto X{nolock} inner join ReducaoZ_R5 R5{nolock} on "
     "cast(X.cdProduto as varchar(20)) = rtrim(ltrim(R5.dsCodigoProduto)) where R5.dtMovimento >= :dtInicial and "
-    "R5.dtMovimento < :dtFinalMaisUm and ("
+    "R5.dtMovimento < :dtFinalMaisUm and (R5.dsIndicadorCancelamento = 'N' or "
     "(len(R5.dsCodTotalizadorParcial) = 7 and substring(R5.dsCodTotalizadorParcial, 3, 1) in ('T', 'S')) or "
     "(len(R5.dsCodTotalizadorParcial) = 5 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('T', 'S')) or "
     "(len(R5.dsCodTotalizadorParcial) = 2 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('F', 'I', 'N')))";
