@@ -267,6 +267,11 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
                                                << "B990" << 0 << "Bloco B sem o registro de abertura B001.";
     QTest::newRow("block without its closing") << mais(semUmRegistro(48), {{18, {}}}) << qint64(17) << "D001" << 0
                                                << "Bloco D sem o registro de encerramento D990.";
+    QTest::newRow("missing block")
+        << Troca{{19, {}}, {20, {}}, {49, {}}, {50, {}}, {61, "|9900|9900|31|"}, {64, "|9990|34|"}, {65, "|9999|61|"}}
+        << qint64(19) << "G001" << 0 << "Falta o bloco E (registros E001 a E990).";
+    QTest::newRow("line after 9999") << Troca{{65, "|9999|65|\r\n|0190|UN|UNIDADE|"}} << qint64(66) << "0190" << 0
+                                     << "Linha depois do registro 9999, que encerra o arquivo.";
     QTest::newRow("file without 9999") << Troca{{63, {}}, {61, "|9900|9900|32|"}, {64, "|9990|34|"}, {65, {}}}
                                        << qint64(63) << "" << 0 << "Falta o registro 9999 no fim do arquivo.";
 
@@ -282,6 +287,11 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
         << Troca{{64, "|9990|37|"}} << qint64(64) << "9990" << 2 << "O bloco 9 tem 36 linhas; o registro declara 37.";
     QTest::newRow("9999 against the file")
         << Troca{{65, "|9999|66|"}} << qint64(65) << "9999" << 2 << "O arquivo tem 65 linhas; o registro declara 66.";
+    QTest::newRow("register twice in 9900")
+        << Troca{{33, "|9900|0150|1|\r\n|9900|0150|1|"}, {61, "|9900|9900|34|"}, {64, "|9990|37|"}, {65, "|9999|66|"}}
+        << qint64(34) << "9900" << 2 << "O registro 0150 já foi declarado na linha 33.";
+    QTest::newRow("IND_MOV neither 0 nor 1") << Troca{{17, "|D001|2|"}} << qint64(17) << "D001" << 2
+                                             << "O indicador de movimento do bloco D deve ser 0 ou 1.";
     QTest::newRow("IND_MOV 0 in an empty block") << Troca{{17, "|D001|0|"}} << qint64(17) << "D001" << 2
                                                  << "Indicador 0 (bloco com dados), mas o bloco D só tem a abertura";
     QTest::newRow("IND_MOV 1 in a block with data")
@@ -296,6 +306,10 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
         << qint64(4) << "" << 0 << "Byte 0x81 na posição 13 não é texto Windows-1252.";
     QTest::newRow("text in UTF-8") << Troca{{4, "|0190|UN|UNIDADE M\xC3\x89TRICA|"}} << qint64(4) << "" << 0
                                    << "Texto em UTF-8 na posição 19";
+    QTest::newRow("UTF-8 byte order mark") << Troca{{1, "\xEF\xBB\xBF" + kArquivoCorreto[0]}} << qint64(1) << "" << 0
+                                           << "Marca de UTF-8 (BOM) no início";
+    QTest::newRow("CR inside a line") << Troca{{4, "|0190|UN|UNI\rDADE|"}} << qint64(4) << "" << 0
+                                      << "CR no meio da linha";
     QTest::newRow("line ending in LF only") << Troca{{4, "|0190|UN|UNIDADE|\n"}} << qint64(4) << "" << 0
                                             << "A linha termina só com LF; o fim de linha deve ser CR LF.";
 

@@ -120,10 +120,6 @@ void ConferenciaDeCampos::linha(const LinhaLida &linha)
 
 void ConferenciaDeHierarquia::linha(const LinhaLida &linha)
 {
-    if (m_encerrado) {
-        m_relator.relata(linha, 0, QStringLiteral("Linha depois do registro 9999, que encerra o arquivo."));
-        return;
-    }
     const RegistroLeiaute &r = *linha.registro;
     while (m_ultimoNoNivel.size() <= r.nivel)
         m_ultimoNoNivel.append(-1);

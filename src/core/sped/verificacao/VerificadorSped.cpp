@@ -89,6 +89,7 @@ private:
     std::vector<std::unique_ptr<Conferencia>> m_conferencias;
     ConferenciaDeContagens *m_contagens = nullptr;
     bool m_semLeiaute = false;
+    bool m_encerrado = false; // 9999 was read: what follows is no part of the file
 };
 
 bool Leitura::proximaLinha()
@@ -196,6 +197,12 @@ qint64 Leitura::verifica()
             m_semLeiaute = true;
         if (m_semLeiaute)
             continue;
+        if (m_encerrado) {
+            if (separada)
+                m_relator.relata(m_linha.numero, m_linha.reg(),
+                                 QStringLiteral("Linha depois do registro 9999, que encerra o arquivo."));
+            continue;
+        }
         if (!separada) {
             m_contagens->linha(m_linha);
             continue;
@@ -210,6 +217,7 @@ qint64 Leitura::verifica()
         }
         for (const auto &conferencia : m_conferencias)
             conferencia->linha(m_linha);
+        m_encerrado = m_linha.registro->nivel == 0 && m_linha.registro->ordem > 0;
     }
     if (m_linha.numero == 0)
         m_relator.relata(0, QByteArrayView(), QStringLiteral("O arquivo está vazio."));
