@@ -295,6 +295,10 @@ void TestJuntaPisCofins::refusesABadInputByName_data()
     outraEmpresa.first().replace(kFilial, QStringLiteral("99888777000100"));
     QTest::newRow("another company") << outraEmpresa
                                      << "é do CNPJ 99888777000100, de outra empresa que a matriz (12345678000195).";
+    QStringList outroMetodo = inteiro;
+    outroMetodo[outroMetodo.indexOf(QStringLiteral("|0110|1|1||"))] = QStringLiteral("|0110|1|2||");
+    QTest::newRow("another 0110") << outroMetodo
+                                  << "o registro 0110 (|0110|1|2||) difere do da matriz (|0110|1|1||);";
     QTest::newRow("an establishment twice")
         << linhasDe(Estabelecimento(kFilial2))
         << "o estabelecimento de CNPJ 12345678000357 já está em outro arquivo da lista.";
@@ -355,9 +359,20 @@ void TestJuntaPisCofins::mergesThirtyFiveBranches()
     QVERIFY(merged.contains(QStringLiteral("|9900|9900|%1|").arg(distintos.size() + 3)));
     QVERIFY(merged.contains(QStringLiteral("|9900|C250|1|")));
     QVERIFY(merged.contains(QStringLiteral("|9900|C010|36|")));
-    // The merged file is itself a whole file: it passes the same input check.
-    QCOMPARE(juntaArquivosPisCofins({saida, arquivos.at(1)}, m_dir.filePath(QStringLiteral("de novo.txt"))),
-             total + 3 + 6); // one more 0140 group (0140, 0150, 0200), one more C010 group (C010, C100, C170 and three own codes)
+    // The merged file is itself a whole file: it passes the same input check
+    // and takes one more establishment, but not one it already holds.
+    const QString outra = grava(QStringLiteral("outra.txt"), Estabelecimento{QStringLiteral("12345678099999")});
+    QCOMPARE(juntaArquivosPisCofins({saida, outra}, m_dir.filePath(QStringLiteral("de novo.txt"))),
+             total + 3 + 3); // one more 0140 group (0140, 0150, 0200), one more C010 group (C010, C100, C170)
+    try {
+        juntaArquivosPisCofins({saida, arquivos.at(1)}, m_dir.filePath(QStringLiteral("repetida.txt")));
+        QFAIL("an establishment was merged twice");
+    } catch (const ErroMostrado &e) {
+        QVERIFY2(e.message().endsWith(QStringLiteral("o estabelecimento de CNPJ 12345678000199 já está em outro "
+                                                     "arquivo da lista.")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("repetida.txt"))));
 }
 
 void TestJuntaPisCofins::commandLine_data()

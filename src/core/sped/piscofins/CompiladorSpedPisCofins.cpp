@@ -88,8 +88,9 @@ public:
     void percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe);
     // The first line with the code; empty when there is none.
     QByteArray primeiraLinha(const QByteArray &codigo);
-    // Refuses a file of another period or of another company than the head
-    // office's, or of an establishment already among `vistos` (by CNPJ).
+    // Refuses a file of another period, company or 0110 (regime and credit
+    // method, one for the whole company) than the head office's, or holding
+    // an establishment already among `vistos` (by its 0140's CNPJ).
     void confereComMatriz(const ArquivoDeEntrada &matriz, QSet<QByteArray> &vistos) const;
 
 private:
@@ -105,6 +106,8 @@ private:
 
     QFile m_arquivo;
     QByteArray m_cabecalho; // the 0000 line
+    QByteArray m_regime;    // the 0110 line
+    QList<QByteArray> m_estabelecimentos; // the CNPJ of each 0140
     qint64 m_numero = 0; // lines read in the check, for its messages
     QHash<QByteArray, qint64> m_inicio; // where each code first appears
 };
@@ -157,6 +160,10 @@ void ArquivoDeEntrada::examina()
         if (!m_inicio.contains(ultimoCodigo))
             m_inicio.insert(ultimoCodigo, posicao);
         ++linhas[ultimoCodigo];
+        if (ultimoCodigo == "0110" && m_regime.isEmpty())
+            m_regime = texto.trimmed().toByteArray();
+        else if (ultimoCodigo == "0140")
+            m_estabelecimentos << peca(texto, 5).trimmed().toByteArray();
         bool ok = false;
         if (ultimoCodigo == "9900") {
             const qint64 quantidade = peca(texto, 4).trimmed().toByteArray().toLongLong(&ok);
@@ -201,10 +208,16 @@ void ArquivoDeEntrada::confereComMatriz(const ArquivoDeEntrada &matriz, QSet<QBy
     if (cnpj().left(8) != matriz.cnpj().left(8))
         recusa(QStringLiteral("é do CNPJ %1, de outra empresa que a matriz (%2).")
                    .arg(QString::fromLatin1(cnpj()), QString::fromLatin1(matriz.cnpj())));
-    if (vistos.contains(cnpj()))
-        recusa(QStringLiteral("o estabelecimento de CNPJ %1 já está em outro arquivo da lista.")
-                   .arg(QString::fromLatin1(cnpj())));
-    vistos.insert(cnpj());
+    if (m_regime != matriz.m_regime)
+        recusa(QStringLiteral("o registro 0110 (%1) difere do da matriz (%2); o regime e o método de apropriação "
+                              "dos créditos são os mesmos para toda a empresa.")
+                   .arg(QString::fromLatin1(m_regime), QString::fromLatin1(matriz.m_regime)));
+    for (const QByteArray &estabelecimento : m_estabelecimentos.isEmpty() ? QList{cnpj()} : m_estabelecimentos) {
+        if (vistos.contains(estabelecimento))
+            recusa(QStringLiteral("o estabelecimento de CNPJ %1 já está em outro arquivo da lista.")
+                       .arg(QString::fromLatin1(estabelecimento)));
+        vistos.insert(estabelecimento);
+    }
 }
 
 void ArquivoDeEntrada::percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe)

@@ -29,8 +29,8 @@ public:
 
     // Checks every input before anything is written: it must be readable and
     // a whole EFD Contribuições file (0000 first, 9999 last, its block 9
-    // agreeing with its lines), of the head office's period and company, and
-    // of an establishment no other input holds. Throws ErroMostrado naming the
+    // agreeing with its lines), of the head office's period, company and
+    // 0110, holding no establishment another input holds. Throws ErroMostrado naming the
     // first file that is not. Runs once; compilar calls it when it was not called.
     void examina();
 
