@@ -48,8 +48,12 @@ OpcoesSped::OpcoesSped(const QString &descricaoPasta)
                              "ORVEL_SENHA or typed)."),
               QStringLiteral("nome")),
       inicio(QStringLiteral("inicio"),
-             QStringLiteral("Primeiro dia, dd/mm/aaaa (padrão: mês anterior). / First day."), QStringLiteral("data")),
-      fim(QStringLiteral("fim"), QStringLiteral("Último dia, dd/mm/aaaa. / Last day."), QStringLiteral("data")),
+             QStringLiteral("Primeiro dia, dd/mm/aaaa (padrão: mês anterior; sem --fim, até o fim do mês). / First "
+                            "day."),
+             QStringLiteral("data")),
+      fim(QStringLiteral("fim"),
+          QStringLiteral("Último dia, dd/mm/aaaa, do mesmo mês (sem --inicio, desde o dia 1). / Last day, same month."),
+          QStringLiteral("data")),
       dataNfce(QStringLiteral("data-nfce"),
                QStringLiteral("Data das NFC-e em contingência: emissao ou envio (obrigatório). / Contingency NFC-e "
                               "date: emissao or envio."),
@@ -72,6 +76,11 @@ QString OpcoesSped::lePeriodo(const QCommandLineParser &parser, Period &periodo)
         periodo.final = data(parser.value(fim));
     if (!periodo.inicial.isValid() || !periodo.final.isValid())
         return QStringLiteral("Datas inválidas: use dd/mm/aaaa.");
+    // One date given: the rest of its month, never the default month's.
+    if (parser.isSet(inicio) && !parser.isSet(fim))
+        periodo.final = periodo.inicial.addDays(periodo.inicial.daysInMonth() - periodo.inicial.day());
+    if (parser.isSet(fim) && !parser.isSet(inicio))
+        periodo.inicial = QDate(periodo.final.year(), periodo.final.month(), 1);
     return {};
 }
 

@@ -81,6 +81,13 @@ void TestCliPisCofins::runs_data()
     QTest::newRow("inverted period")
         << "DEMO" << "demo" << QStringList{"--data-nfce", "emissao", "--inicio", "31/01/2026", "--fim", "01/01/2026"}
         << 1 << "A data inicial está maior que a data final." << "";
+    // The file is monthly: a first day alone runs to the end of its month,
+    // and a period across two months is refused.
+    QTest::newRow("first day alone") << "DEMO" << "demo" << QStringList{"--data-nfce", "emissao", "--inicio", "01/01/2026"}
+                                     << 0 << "Arquivo salvo com sucesso" << "|0000|006|0|||01012026|31012026|";
+    QTest::newRow("two months")
+        << "DEMO" << "demo" << QStringList{"--data-nfce", "emissao", "--inicio", "01/01/2026", "--fim", "28/02/2026"}
+        << 1 << "O arquivo é mensal: as datas inicial e final devem ser do mesmo mês." << "";
 }
 
 void TestCliPisCofins::runs()

@@ -36,6 +36,7 @@ private slots:
     void declaredByRegime_data();
     void declaredByRegime();
     void participantAndItemLines();
+    void personOfNoKindIsDeclared();
     void textsOfTheInvoicesBlockCWrites();
     void productsTheFiscalPrintersSold();
     void wholeFileWithoutDocuments();
@@ -359,9 +360,21 @@ void TestPisCofins::participantAndItemLines()
     QCOMPARE(sink.lines.mid(start, expected.size()), expected);
 }
 
+// A supplier registered as neither company nor individual is still the
+// COD_PART of its invoice: it is declared, without CNPJ, CPF or IE.
+void TestPisCofins::personOfNoKindIsDeclared()
+{
+    piscofinsfixture::company(*m_db, QStringLiteral("R"));
+    documentsOfMarch();
+    m_db->exec(QStringLiteral("update Pessoa set existir = null where cdPessoa = 10"));
+    const sped::MemoryLineSink sink = piscofinsfixture::block0(*m_db, march2024());
+    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("0150")).value(0),
+             QStringLiteral("|0150|10|FORNECEDOR A|1058||||3550308||RUA A|10||CENTRO|"));
+}
+
 // 0450 declares the texts C110 names: a purchase issued in February and
 // entered in March is in March's block C, one issued in March and entered in
-// April is not.
+// April is not; each code once.
 void TestPisCofins::textsOfTheInvoicesBlockCWrites()
 {
     piscofinsfixture::company(*m_db, QStringLiteral("R"));
@@ -378,9 +391,12 @@ void TestPisCofins::textsOfTheInvoicesBlockCWrites()
     };
     purchase("E2", "2024-02-27", "2024-03-02", "FEV");
     purchase("E3", "2024-03-28", "2024-04-01", "ABR");
+    // The same code worded otherwise on another document is declared once.
+    purchase("E4", "2024-03-05", "2024-03-05", "FEV");
+    m_db->exec(QStringLiteral("update TB_DADOS_COMP_SPED set TXT_COMPL = 'OUTRO TEXTO' where dsLancamento = 'E4'"));
     const sped::MemoryLineSink sink = piscofinsfixture::block0(*m_db, march2024());
     QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("0450")),
-             (QStringList{"|0450|FEV|TEXTO|", "|0450|INF1|TEXTO DA NOTA|"}));
+             (QStringList{"|0450|FEV|OUTRO TEXTO|", "|0450|INF1|TEXTO DA NOTA|"}));
 }
 
 // 0200 declares every product C481/C485 name: a sale under a totaliser

@@ -203,6 +203,10 @@ struct Period {
 
     QDate finalMaisUm() const { return final.addDays(1); }
     bool isValid() const { return inicial.isValid() && final.isValid() && inicial <= final; }
+    bool dentroDeUmMes() const
+    {
+        return inicial.year() == final.year() && inicial.month() == final.month();
+    }
     // Adds :dtInicial and :dtFinalMaisUm to params.
     void bind(SqlParams &params) const;
     // Just those two parameters.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EscritorSped.h"
+#include "db/Database.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,11 @@ public:
 protected:
     SpedLine linha() const { return SpedLine(m_codigo); }
     static void escreve(EscritorSped &escritor, const SpedLine &line) { escritor.escreve(line); }
+    // A table of codes (0450, 0460): one line per code of column 0 with its
+    // text of column 1, from a cursor ordered by code then text. The layout
+    // keys the table by code, so a code met again with another text (two
+    // documents wording it differently) keeps the first.
+    void escreveUmPorCodigo(Cursor &c, EscritorSped &escritor) const;
 
 private:
     QString m_codigo;

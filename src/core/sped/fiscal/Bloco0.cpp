@@ -87,8 +87,7 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
                        "coalesce(L.nrCod_Sit, 0) <> 8) and coalesce(L.dsModelo, '') not in ('S', '65') "
                        "order by T.COD_INF, T.TXT_COMPL"),
         p.periodo.params());
-    while (c.next())
-        escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
+    escreveUmPorCodigo(c, escritor);
 }
 
 void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
@@ -101,8 +100,7 @@ void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
                        "where coalesce(L.dsCFOP, '') <> '' and L.dtEmissao >= :dtInicial "
                        "and L.dtEmissao < :dtFinalMaisUm order by O.COD_OBS, O.TXT"),
         periodo.params());
-    while (c.next())
-        escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
+    escreveUmPorCodigo(c, escritor);
 }
 
 void TBloco0::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)

@@ -21,6 +21,8 @@ void SpedFiscalParams::valida() const
     validaTipos(tiposdeprodutoinventario);
     if (!periodo.isValid())
         throw ParametroInvalido(QStringLiteral("A data inicial está maior que a data final."));
+    if (!periodo.dentroDeUmMes())
+        throw ParametroInvalido(QStringLiteral("O arquivo é mensal: as datas inicial e final devem ser do mesmo mês."));
     if (!QStringList({"A", "B", "C"}).contains(IND_PERFIL))
         throw ParametroInvalido(QStringLiteral("Perfil inválido: %1").arg(IND_PERFIL.left(5)));
     if (!QStringList({"N", "C", "A", "M"}).contains(gerar_inventario))

@@ -151,8 +151,7 @@ void TRegistro0450::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
             + dosDocumentos(QStringLiteral("TB_DADOS_COMP_SPED"), documentos)
             + QStringLiteral(" and L.dsModelo <> '65' and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) order by 1, 2"),
         params);
-    while (c.next())
-        escreve(escritor, linha().add(c.texto(0)).add(c.texto(1)));
+    escreveUmPorCodigo(c, escritor);
 }
 
 void TRegistro0500::Gerar(Database &CONEXAO, EscritorSped &escritor)

@@ -40,7 +40,8 @@ void TRegistro0150::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
     SqlParams params;
     const QString notas = notasDoArquivo(ctx, params);
     // Every participant a document of the file names: the invoices' own,
-    // their carriers, and the suppliers of the utility bills (C500).
+    // their carriers, and the suppliers of the utility bills (C500); a person
+    // registered as neither company nor individual without CNPJ, CPF or IE.
     const QString pessoas = QStringLiteral(
         "select L.cdPessoa from Lancto L{nolock} where %1 "
         "union select F.CDCODIGO from ITETRANSPORTADORA F{nolock} inner join Lancto L{nolock} on L.dsLancamento = "
@@ -53,12 +54,13 @@ void TRegistro0150::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
             "select distinct P.cdPessoa as COD_PART, P.nmPessoa as NOME, "
             "case when P.existir = 'J' then J.cgc else '' end as CNPJ, "
             "case when P.existir = 'F' then F.dsCpf else '' end as CPF, "
-            "case when P.existir = 'J' then J.dsInscricaoEstadual else F.dsInscricaoEstadual end as IE, "
+            "case when P.existir = 'J' then J.dsInscricaoEstadual when P.existir = 'F' then F.dsInscricaoEstadual "
+            "else '' end as IE, "
             "E.cdMunicipio, E.nmLogradouro, E.nrNumero, E.dsComplemento, E.dsBairro "
             "from Pessoa P{nolock} inner join Endereco E{nolock} on E.cdPessoa = P.cdPessoa "
             "left join P_Juridica J{nolock} on J.cdPessoa = P.cdPessoa "
             "left join P_Fisica F{nolock} on F.cdPessoa = P.cdPessoa "
-            "where P.existir in ('J', 'F') and P.cdPessoa in (%1) order by 1")
+            "where P.cdPessoa in (%1) order by 1")
             .arg(pessoas),
         params);
     const ColunasParticipante colunas = ColunasParticipante::de(c);

@@ -11,6 +11,8 @@ void SpedPisCofinsParams::valida() const
 {
     if (!periodo.isValid())
         throw ParametroInvalido(QStringLiteral("A data inicial está maior que a data final."));
+    if (!periodo.dentroDeUmMes())
+        throw ParametroInvalido(QStringLiteral("O arquivo é mensal: as datas inicial e final devem ser do mesmo mês."));
     if (dtEmissaoNFCe != 0 && dtEmissaoNFCe != 1)
         throw ParametroInvalido(QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência."));
     if (tipo_escrituracao != 0 && tipo_escrituracao != 1)
