@@ -108,6 +108,7 @@ private slots:
     void oneSpellingPerUnitInTheWholeFile();
     void saleWithTextsAndItems();
     void purchaseUnderNonCumulativeRegime();
+    void headerCodesAsTheServerComparesThem();
     void purchaseUnderCumulativeRegime();
     void voidDocuments_data();
     void voidDocuments();
@@ -248,6 +249,18 @@ void TestPisCofinsAC::purchaseUnderNonCumulativeRegime()
     QCOMPARE(registro(sink, "C170"),
              QStringList{"|C170|1|3||2,00000|CX|105,00|5,00|0|060|1102||100,00|12,00|12,00|50,00|18,00|9,00||49||"
                          "100,00|5,00|5,00|50|105,00|1,65|||1,73|50|105,00|7,60|||7,98||"});
+}
+
+// A purchase whose type is stored in lower case and whose situation is
+// null: SQL Server selects it as an entry of a third party in situation 00,
+// and its C100 says so.
+void TestPisCofinsAC::headerCodesAsTheServerComparesThem()
+{
+    compra(*m_db);
+    m_db->exec(QStringLiteral("update tplancto set dsStatus = lower(dsStatus)"));
+    m_db->exec(QStringLiteral("update Lancto set dsEmitente = 't', nrCod_Sit = null"));
+    const QString c100 = registro(blocoC(), "C100").value(0);
+    QVERIFY2(c100.startsWith(QStringLiteral("|C100|0|1|10|55|00|1|300|")), qPrintable(c100));
 }
 
 // The cumulative regime keeps the substitution of the note; the item goes

@@ -226,6 +226,9 @@ void TestSpedFramework::fieldTextCannotSplitALine()
 {
     QCOMPARE(SpedLine(QStringLiteral("0450")).add(QStringLiteral("A|B\r\nC\tD")).add("E").text(),
              QStringLiteral("|0450|A B  C D|E|"));
+    // An end-of-file mark or a C1 control typed into a text is no text either.
+    QCOMPARE(SpedLine(QStringLiteral("0450")).add(QString::fromUtf16(u"FIM\u001ADO\u0085TEXTO")).text(),
+             QStringLiteral("|0450|FIM DO TEXTO|"));
 
     smallStore();
     m_db->exec(QStringLiteral("update P_Juridica set nmRazao = 'FORNECEDOR|UM\r\nFILIAL' where cdPessoa = 10"));

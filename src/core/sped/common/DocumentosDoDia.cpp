@@ -1,6 +1,23 @@
 #include "DocumentosDoDia.h"
 
+#include "fields/Texto.h"
+
 namespace orvel::sped {
+
+QString indicadorDeOperacao(const QString &tipo)
+{
+    return tipo.trimmed().compare(u"D", Qt::CaseInsensitive) == 0 ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+QString indicadorDeEmitente(const QString &emitente)
+{
+    return emitente.trimmed().compare(u"P", Qt::CaseInsensitive) == 0 ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+QString situacaoDoDocumento(const QString &situacao)
+{
+    return CompletaZerosEsquerda(SomenteLetrasNumeros(situacao), 2);
+}
 
 QString dosDocumentos(const QString &tabela, const QString &documentos, const QString &juncoes)
 {

@@ -12,6 +12,13 @@ namespace orvel::sped {
 // document's stored key.
 QString dosDocumentos(const QString &tabela, const QString &documentos, const QString &juncoes = {});
 
+// IND_OPER, IND_EMIT and COD_SIT of a C100 from the note's type status ("D"
+// an entry), issuer ("P" the company) and situation (two digits; none is
+// 00). The codes compare as SQL Server compares them: case and blanks aside.
+QString indicadorDeOperacao(const QString &tipo);
+QString indicadorDeEmitente(const QString &emitente);
+QString situacaoDoDocumento(const QString &situacao);
+
 // The note header columns the C100 registers of both files read (the key,
 // the type's status as "tipo" and the issued XML's key as "chaveXml"),
 // resolved by name once per statement.

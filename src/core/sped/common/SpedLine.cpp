@@ -7,7 +7,12 @@ namespace orvel::sped {
 
 QString textoDeCampo(const QString &value)
 {
-    const auto proibido = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n' || c == u'\t'; };
+    // The separator and every control character (line breaks, tabs, end of
+    // file marks) would break the line or fail the file's text check.
+    const auto proibido = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'|' || u < 0x20 || (u >= 0x7F && u <= 0x9F);
+    };
     if (std::none_of(value.cbegin(), value.cend(), proibido))
         return value;
     QString limpo = value;

@@ -68,10 +68,10 @@ DocumentoC100 leDocumento(const Cursor &c, const ColunasDocumento &k)
     d.dsLancamento = c.texto(k.chave.dsLancamento);
     d.dsStatus = c.texto(k.chave.dsStatus);
     d.cdPessoa = c.inteiro(k.chave.cdPessoa);
-    d.IND_OPER = c.texto(k.tipo) == u"D" ? QStringLiteral("0") : QStringLiteral("1");
-    d.IND_EMIT = c.texto(k.emitente) == u"P" ? QStringLiteral("0") : QStringLiteral("1");
+    d.IND_OPER = indicadorDeOperacao(c.texto(k.tipo));
+    d.IND_EMIT = indicadorDeEmitente(c.texto(k.emitente));
     d.COD_MOD = SomenteLetrasNumeros(c.textoBruto(k.modelo));
-    d.COD_SIT = CompletaZerosEsquerda(SomenteLetrasNumeros(c.textoBruto(k.situacao)), 2);
+    d.COD_SIT = situacaoDoDocumento(c.textoBruto(k.situacao));
     d.SER = CompletaZerosEsquerda(c.texto(k.serie), 3);
     d.NUM_DOC = d.dsLancamento.right(9);
     const QString chaveXml = c.texto(k.chaveXml);

@@ -54,21 +54,15 @@ const char *const kColunasItem =
     "F.dsPis_CST, F.bcPis, F.nrAliq_Pis, F.vlPIS, F.dsCofins_CST, F.bcCofins, F.nrAliq_cofins, F.vlCOFINS, "
     "F.vlFrete, F.dsCancelado ";
 
-QString situacao(const QString &codigo)
-{
-    const QString sit = SomenteLetrasNumeros(codigo);
-    return sit.size() == 1 ? u'0' + sit : sit;
-}
-
 DocumentoC100 leDocumento(const Cursor &c, const ColunasNota &k)
 {
     DocumentoC100 d;
     d.chave = ChaveDocumento::da(c, k.chave);
-    d.IND_OPER = c.texto(k.tipo) == u"D" ? QStringLiteral("0") : QStringLiteral("1");
-    d.IND_EMIT = c.texto(k.emitente) == u"P" ? QStringLiteral("0") : QStringLiteral("1");
+    d.IND_OPER = indicadorDeOperacao(c.texto(k.tipo));
+    d.IND_EMIT = indicadorDeEmitente(c.texto(k.emitente));
     d.cdPessoa = c.texto(k.chave.cdPessoa);
     d.COD_MOD = SomenteLetrasNumeros(c.textoBruto(k.modelo));
-    d.COD_SIT = situacao(c.textoBruto(k.situacao));
+    d.COD_SIT = situacaoDoDocumento(c.textoBruto(k.situacao));
     d.SER = c.texto(k.serie);
     d.NUM_DOC = c.texto(k.chave.dsLancamento);
     const QString chaveXml = c.texto(k.chaveXml);
