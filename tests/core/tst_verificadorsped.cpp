@@ -206,6 +206,7 @@ private slots:
     void plantedFaultIsReportedOnceAtItsLine();
     void contribuicoesReferenceIsReportedOnceAtItsLine_data();
     void contribuicoesReferenceIsReportedOnceAtItsLine();
+    void sameCodeInTwoEstablishmentsIsDeclaredInEach();
     void layoutTablesFollowTheVersions_data();
     void layoutTablesFollowTheVersions();
     void fileTypeFromTheHeader_data();
@@ -272,6 +273,13 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
         << qint64(19) << "G001" << 0 << "Falta o bloco E (registros E001 a E990).";
     QTest::newRow("line after 9999") << Troca{{65, "|9999|65|\r\n|0190|UN|UNIDADE|"}} << qint64(66) << "0190" << 0
                                      << "Linha depois do registro 9999, que encerra o arquivo.";
+    QTest::newRow("participant declared twice")
+        << Troca{{3, kArquivoCorreto[2] + "\r\n" + kArquivoCorreto[2]}, {8, "|0990|9|"}, {33, "|9900|0150|2|"},
+                 {65, "|9999|66|"}}
+        << qint64(4) << "0150" << 2 << "«P1» já foi declarado na linha 3.";
+    QTest::newRow("period across two months")
+        << Troca{{1, QByteArray(kArquivoCorreto[0]).replace("|28022026|", "|31032026|")}} << qint64(1) << "0000" << 5
+        << "O período de 01/02/2026 a 31/03/2026 não está dentro de um mesmo mês; o arquivo é mensal.";
     QTest::newRow("file without 9999") << Troca{{63, {}}, {61, "|9900|9900|32|"}, {64, "|9990|34|"}, {65, {}}}
                                        << qint64(63) << "" << 0 << "Falta o registro 9999 no fim do arquivo.";
 
@@ -377,6 +385,21 @@ void TestVerificadorSped::contribuicoesReferenceIsReportedOnceAtItsLine()
         QVERIFY2(achados.isEmpty(), qPrintable(lista(achados)));
     else
         confereUmAchado(achados);
+}
+
+// In EFD Contribuições each establishment (0140) declares its own
+// participants: the same code under two establishments is no repetition.
+void TestVerificadorSped::sameCodeInTwoEstablishmentsIsDeclaredInEach()
+{
+    const QList<QByteArray> correto = contribuicoesCorreto();
+    const Troca segundo = {
+        {9, correto[8] + "\r\n|0140||FILIAL|11222333000262|SP|110042490114|3550308|||\r\n" + correto[5]},
+        {11, "|0990|13|"},
+        {33, "|9900|0140|2|"},
+        {34, "|9900|0150|2|"},
+        {61, "|9999|63|"}};
+    const QList<Achado> achados = verifica(arquivoCom(segundo, correto));
+    QVERIFY2(achados.isEmpty(), qPrintable(lista(achados)));
 }
 
 void TestVerificadorSped::layoutTablesFollowTheVersions_data()

@@ -114,6 +114,31 @@ void ConferenciaDeCampos::linha(const LinhaLida &linha)
     for (int i = 1; i < r.campos.size(); ++i)
         if (const QString problema = problemaDoCampo(linha.campos[i], r.campos[i]); !problema.isEmpty())
             m_relator.relata(linha, i + 1, problema);
+    if (r.nivel == 0 && r.ordem == 0)
+        conferePeriodo(linha);
+}
+
+// Both files are monthly: the header's period lies within one month.
+void ConferenciaDeCampos::conferePeriodo(const LinhaLida &linha)
+{
+    const RegistroLeiaute &r = *linha.registro;
+    const int inicio = r.campo(QStringLiteral("DT_INI")), fim = r.campo(QStringLiteral("DT_FIN"));
+    if (!inicio || !fim)
+        return;
+    const auto data = [&](int campo) {
+        const QByteArrayView v = linha.campo(campo);
+        return problemaDoCampo(v, r.campos[campo - 1]).isEmpty() && v.size() == 8
+            ? QDate(v.sliced(4).toInt(), v.sliced(2, 2).toInt(), v.first(2).toInt())
+            : QDate();
+    };
+    const QDate dtIni = data(inicio), dtFin = data(fim);
+    if (!dtIni.isValid() || !dtFin.isValid())
+        return;
+    if (dtIni > dtFin || dtIni.year() != dtFin.year() || dtIni.month() != dtFin.month())
+        m_relator.relata(linha, fim,
+                         QStringLiteral("O período de %1 a %2 não está dentro de um mesmo mês; o arquivo é mensal.")
+                             .arg(dtIni.toString(QStringLiteral("dd/MM/yyyy")),
+                                  dtFin.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 // ---- hierarchy and order ----
@@ -314,7 +339,7 @@ ConferenciaDeReferencias::ConferenciaDeReferencias(const LeiauteSped &leiaute, c
                 indice = i;
         if (indice < 0) {
             indice = int(m_declarados.size());
-            m_declarados.append({declarante->codigo, campo, {}, false});
+            m_declarados.append({declarante->codigo, campo, {}, false, declarante->pai, {}});
         }
         for (const RegistroLeiaute &r : leiaute.registros())
             if (&r != declarante)
@@ -328,8 +353,7 @@ void ConferenciaDeReferencias::linha(const LinhaLida &linha)
     const RegistroLeiaute &r = *linha.registro;
     completaAte(r.codigo.at(0));
     for (Declarados &d : m_declarados)
-        if (d.registro == r.codigo && !linha.campo(d.campo).isEmpty())
-            d.codigos.insert(linha.campo(d.campo).toByteArray());
+        declara(linha, d);
     const auto usos = m_usos.constFind(&r);
     if (usos == m_usos.cend())
         return;
@@ -342,6 +366,25 @@ void ConferenciaDeReferencias::linha(const LinhaLida &linha)
         else
             m_pendentes.append({linha.numero, &r, uso.campo, uso.declarados, codigo.toByteArray()});
     }
+}
+
+// A table register declares each code once within its parent (the file's
+// block 0, or one establishment's 0140 in EFD Contribuições).
+void ConferenciaDeReferencias::declara(const LinhaLida &linha, Declarados &d)
+{
+    const RegistroLeiaute &r = *linha.registro;
+    if (r.codigo == d.pai)
+        d.noGrupo.clear();
+    if (d.registro != r.codigo || linha.campo(d.campo).isEmpty())
+        return;
+    const QByteArray codigo = linha.campo(d.campo).toByteArray();
+    d.codigos.insert(codigo);
+    if (const auto antes = d.noGrupo.constFind(codigo); antes != d.noGrupo.cend())
+        m_relator.relata(linha, d.campo,
+                         QStringLiteral("«%1» já foi declarado na linha %2.")
+                             .arg(textoDoArquivo(codigo), QString::number(*antes)));
+    else
+        d.noGrupo.insert(codigo, linha.numero);
 }
 
 void ConferenciaDeReferencias::fim(qint64)

@@ -30,6 +30,9 @@ class ConferenciaDeCampos : public Conferencia {
 public:
     using Conferencia::Conferencia;
     void linha(const LinhaLida &linha) override;
+
+private:
+    void conferePeriodo(const LinhaLida &linha);
 };
 
 // Where each line stands: inside its parent register, in the layout's order
@@ -110,7 +113,10 @@ private:
         int campo = 0;
         QSet<QByteArray> codigos;
         bool completo = false;
+        QByteArray pai;                // a line of it opens a new group of declarations
+        QHash<QByteArray, qint64> noGrupo; // the group's codes and the lines declaring them
     };
+    void declara(const LinhaLida &linha, Declarados &d);
     struct Uso {
         int declarados;
         int campo;
