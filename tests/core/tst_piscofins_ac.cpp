@@ -108,6 +108,7 @@ private slots:
     void oneSpellingPerUnitInTheWholeFile();
     void saleWithTextsAndItems();
     void purchaseUnderNonCumulativeRegime();
+    void purchaseInTheUnitBought();
     void headerCodesAsTheServerComparesThem();
     void purchaseUnderCumulativeRegime();
     void voidDocuments_data();
@@ -249,6 +250,18 @@ void TestPisCofinsAC::purchaseUnderNonCumulativeRegime()
     QCOMPARE(registro(sink, "C170"),
              QStringList{"|C170|1|3||2,00000|CX|105,00|5,00|0|060|1102||100,00|12,00|12,00|50,00|18,00|9,00||49||"
                          "100,00|5,00|5,00|50|105,00|1,65|||1,73|50|105,00|7,60|||7,98||"});
+}
+
+// Two boxes bought of a product kept in units: C170 counts 2 in the box
+// unit, which 0190 declares beside the product's own.
+void TestPisCofinsAC::purchaseInTheUnitBought()
+{
+    m_db->exec(QStringLiteral("update produto set dsUnidade = 'UN' where cdProduto = 3"));
+    compra(*m_db);
+    m_db->exec(QStringLiteral("update itelcto set conv_und = 'cx' where dsLancamento = '300'"));
+    const MemoryLineSink sink = piscofinsfixture::file(*m_db, piscofinsfixture::march2024());
+    QCOMPARE(registro(sink, "0190"), (QStringList{"|0190|CX|CX.|", "|0190|UN|UN.|"}));
+    QCOMPARE(registro(sink, "C170").value(0).section(u'|', 5, 6), QStringLiteral("2,00000|CX"));
 }
 
 // A purchase whose type is stored in lower case and whose situation is

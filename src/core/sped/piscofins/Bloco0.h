@@ -74,7 +74,8 @@ public:
 class TRegistro0200 : public TRegistro {
 public:
     TRegistro0200() : TRegistro(QStringLiteral("0200")) {}
-    // Reads the items to declare; their units join `unidades`.
+    // Reads the items to declare; their units, and the units their
+    // purchases were bought in, join `unidades`.
     void carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades);
     void Gerar(EscritorSped &escritor);
 
@@ -87,6 +88,7 @@ private:
         QString descricao, codBarra, unidade, tipo, ncm, exIpi, genero, servico, anp;
         Valor aliquotaIcms;
     };
+    static void incluiUnidadesDeCompra(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades);
     QList<Item> m_itens;
 };
 

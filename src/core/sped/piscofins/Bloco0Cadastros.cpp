@@ -113,7 +113,25 @@ void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &un
         unidades.inclui(item.unidade);
         m_itens << item;
     }
+    incluiUnidadesDeCompra(ctx, unidades);
     FRegistro0205.carrega(ctx.CONEXAO, ctx.p.periodo);
+}
+
+// C170 declares a purchase in the unit it was bought in.
+void TRegistro0200::incluiUnidadesDeCompra(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades)
+{
+    SqlParams params;
+    const QString itens = itensDoArquivo(ctx, params);
+    Cursor c = ctx.CONEXAO.cursor(
+        QStringLiteral("select distinct I.conv_und from itelcto I{nolock} inner join Lancto L{nolock} on "
+                       "L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
+                       "inner join tplancto T{nolock} on T.cdTipo = L.cdTipo where %1 and T.dsStatus = 'D' and "
+                       "upper(coalesce(L.dsEmitente, '')) <> 'P' and coalesce(I.conv_qtd, 0) <> 0 and "
+                       "coalesce(I.conv_und, '') <> ''")
+            .arg(itens),
+        params);
+    while (c.next())
+        unidades.inclui(c.texto(0));
 }
 
 void TRegistro0200::Gerar(EscritorSped &escritor)

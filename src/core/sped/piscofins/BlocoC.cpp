@@ -52,7 +52,7 @@ const char *const kColunasItem =
     "F.vlUnitario_Bruto, F.conv_qtd, F.conv_preco_emb, F.dsCST, F.dsCFOP, F.nrBaseCalculoICMS, F.nrAliquotaICMS, "
     "F.nrBaseIcmsSub, F.nrAliquota_ICMS_SUB, F.DSIPI_CST, F.NRBASE_IPI, F.nrAliquotaIPI, F.nrValorIPI, "
     "F.dsPis_CST, F.bcPis, F.nrAliq_Pis, F.vlPIS, F.dsCofins_CST, F.bcCofins, F.nrAliq_cofins, F.vlCOFINS, "
-    "F.vlFrete, F.dsCancelado ";
+    "F.vlFrete, F.dsCancelado, F.conv_und ";
 
 DocumentoC100 leDocumento(const Cursor &c, const ColunasNota &k)
 {
@@ -124,7 +124,8 @@ ItemC170 leItem(const Cursor &c, const QList<int> &k)
     item.nrAliq_cofins = valor();
     item.vlCofins = valor();
     item.vlFrete = valor();
-    item.cancelado = !c.nulo(k[i]);
+    item.cancelado = !c.nulo(k[i++]);
+    item.CONV_UND = texto();
     return item;
 }
 
@@ -135,7 +136,7 @@ QList<int> colunasItem(const Cursor &c)
                              "vlUnitario_Bruto", "conv_qtd", "conv_preco_emb", "dsCST", "dsCFOP", "nrBaseCalculoICMS",
                              "nrAliquotaICMS", "nrBaseIcmsSub", "nrAliquota_ICMS_SUB", "DSIPI_CST", "NRBASE_IPI",
                              "nrAliquotaIPI", "nrValorIPI", "dsPis_CST", "bcPis", "nrAliq_Pis", "vlPIS",
-                             "dsCofins_CST", "bcCofins", "nrAliq_cofins", "vlCOFINS", "vlFrete", "dsCancelado"})
+                             "dsCofins_CST", "bcCofins", "nrAliq_cofins", "vlCOFINS", "vlFrete", "dsCancelado", "conv_und"})
         k << c.coluna(QLatin1String(nome));
     return k;
 }

@@ -22,6 +22,14 @@ Valor baseOu(bool temBase, Valor base, Valor alternativa)
     return temBase ? base : alternativa;
 }
 
+// The unit of QTD: a purchase counted in the unit it was bought in names
+// that unit (0190 declares it), as the SPED Fiscal file does.
+QString unidadeDoItem(const ItemC170 &i, bool compra)
+{
+    const bool convertida = compra && !i.CONV_QTD.isZero() && !i.CONV_UND.trimmed().isEmpty();
+    return grafiaDaUnidade(convertida ? i.CONV_UND : i.dsUnidade);
+}
+
 // A purchase (an entry of a document issued by another) is declared in the
 // unit and at the price it was bought in; anything else in the stock unit.
 ValoresItem valoresDo(const ItemC170 &i, bool compra, bool naoCumulativo)
@@ -117,7 +125,7 @@ SpedLine TRegistroC170::linhaDo(const DocumentoC100 &d, const ItemC170 &i, const
         .add(i.cdProduto)
         .add("")
         .addDecimal(v.QTD, 5)
-        .add(grafiaDaUnidade(i.dsUnidade))
+        .add(unidadeDoItem(i, compra))
         .addValor(v.VL_ITEM)
         .addValor(desconto(v.VL_DESC))
         .add("0")
