@@ -20,6 +20,11 @@ const char *const kProdutosDasImpressoras =
     "(len(R5.dsCodTotalizadorParcial) = 5 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('T', 'S')) or "
     "(len(R5.dsCodTotalizadorParcial) = 2 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('F', 'I', 'N')))";
 
+// The items (alias I) of the documents (alias L) 0200 declares.
+const char *const kItensDosDocumentos =
+    "itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and L.dsStatus = "
+    "I.dsStatus and L.cdPessoa = I.cdPessoa";
+
 // The NCM as the layout takes it: letters and digits; a code holding a
 // letter keeps the digits of its first eight characters; zeros in front up
 // to eight.
@@ -84,10 +89,9 @@ void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &un
                        "C.cdClassificacao, C.EX_IPI, A.dsFlag, A.vlValor from produto P{nolock} "
                        "left join clfiscal C{nolock} on C.cdCodigo = P.cdClassificacaoFiscal "
                        "left join aliquotas A{nolock} on A.dsCodTributacao = P.dsCodTributacao "
-                       "where P.cdProduto in (select I.cdProduto from itelcto I{nolock} inner join Lancto L{nolock} "
-                       "on L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
-                       "where %1 union %2) order by P.dsProdutoNota, P.cdProduto")
-            .arg(itens, QLatin1String(kProdutosDasImpressoras)),
+                       "where P.cdProduto in (select I.cdProduto from %1 where %2 union %3) "
+                       "order by P.dsProdutoNota, P.cdProduto")
+            .arg(QLatin1String(kItensDosDocumentos), itens, QLatin1String(kProdutosDasImpressoras)),
         params);
     const int codigo = c.coluna("cdProduto"), descricao = c.coluna("dsProdutoNota"), anp = c.coluna("cdANP"),
               barra = c.coluna("cdFabricante"), unidade = c.coluna("dsUnidade"), tipo = c.coluna("dsTipo_Item"),
@@ -122,14 +126,12 @@ void TRegistro0200::incluiUnidadesDeCompra(const ContextoPisCofins &ctx, Unidade
 {
     SqlParams params;
     const QString itens = itensDoArquivo(ctx, params);
-    Cursor c = ctx.CONEXAO.cursor(
-        QStringLiteral("select distinct I.conv_und from itelcto I{nolock} inner join Lancto L{nolock} on "
-                       "L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa "
-                       "inner join tplancto T{nolock} on T.cdTipo = L.cdTipo where %1 and T.dsStatus = 'D' and "
-                       "upper(coalesce(L.dsEmitente, '')) <> 'P' and coalesce(I.conv_qtd, 0) <> 0 and "
-                       "coalesce(I.conv_und, '') <> ''")
-            .arg(itens),
-        params);
+    Cursor c = ctx.CONEXAO.cursor(QStringLiteral("select distinct I.conv_und from %1 inner join tplancto T{nolock} on "
+                                                 "T.cdTipo = L.cdTipo where %2 and T.dsStatus = 'D' and "
+                                                 "upper(coalesce(L.dsEmitente, '')) <> 'P' and coalesce(I.conv_qtd, 0) "
+                                                 "<> 0 and coalesce(I.conv_und, '') <> ''")
+                                      .arg(QLatin1String(kItensDosDocumentos), itens),
+                                  params);
     while (c.next())
         unidades.inclui(c.texto(0));
 }
