@@ -187,8 +187,9 @@ void TestBlocoCVarejo::impressora()
         "insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCoo, dsCodigoProduto, nrQtd, dsUND, vlValor, "
         "vlDesconto, vlValorTotalLiquido, nrBaseCalculoICMS, nrAliquotaICMS, dsCST, dsCfop, dsCodTotalizadorParcial, "
         "dsIndicadorCancelamento, vlPis, vlCofins) values "
-        // The coupon keeps the product code as text, here with leading zeros.
-        "('BE0101', '2018-06-04', '000149', '0001', 1, 'UN', 10, 0, 10, 10, 18, '000', '5102', '01T1800', 'N', 0.17, "
+        // The coupon keeps the product code as text, here with leading zeros,
+        // and its unit as the printer typed it (C495 writes it as 0190 does).
+        "('BE0101', '2018-06-04', '000149', '0001', 1, 'un ', 10, 0, 10, 10, 18, '000', '5102', '01T1800', 'N', 0.17, "
         "0.76), "
         "('BE0101', '2018-06-04', '000150', '1', 2, 'UN', 10, 0, 20, 20, 18, '000', '5102', '01T1800', 'N', 0.33, 1.52), "
         "('BE0101', '2018-06-04', '000150', '2', 1, 'KG', 10, 0, 10, 0, 0, '060', '5405', 'F1', 'N', null, null), "

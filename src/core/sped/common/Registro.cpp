@@ -1,15 +1,17 @@
 #include "Registro.h"
 
+#include <QSet>
+
 namespace orvel::sped {
 
 void TRegistro::escreveUmPorCodigo(Cursor &c, EscritorSped &escritor) const
 {
-    QString anterior;
-    for (bool primeiro = true; c.next(); primeiro = false) {
+    QSet<QString> escritos;
+    while (c.next()) {
         const QString codigo = c.texto(0);
-        if (!primeiro && codigo == anterior)
+        if (escritos.contains(codigo))
             continue;
-        anterior = codigo;
+        escritos.insert(codigo);
         escreve(escritor, linha().add(codigo).add(c.texto(1)));
     }
 }

@@ -22,9 +22,9 @@ protected:
     SpedLine linha() const { return SpedLine(m_codigo); }
     static void escreve(EscritorSped &escritor, const SpedLine &line) { escritor.escreve(line); }
     // A table of codes (0450, 0460): one line per code of column 0 with its
-    // text of column 1, from a cursor ordered by code then text. The layout
-    // keys the table by code, so a code met again with another text (two
-    // documents wording it differently) keeps the first.
+    // text of column 1. The layout keys the table by code, so a code met
+    // again with another text (two documents wording it differently) keeps
+    // the first.
     void escreveUmPorCodigo(Cursor &c, EscritorSped &escritor) const;
 
 private:

@@ -227,7 +227,7 @@ void TRegistroC495::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
                               .add(c.texto(1))
                               .addDecimal(c.nulo(2) ? Valor::inteiro(1) : c.valor(2), 3)
                               .addDecimal(Valor(), 3)
-                              .add(c.texto(3))
+                              .add(grafiaDaUnidade(c.texto(3)))
                               .addValor(c.valor(4))
                               .addValor(c.valor(5))
                               .addValor(c.valor(6))
