@@ -27,6 +27,7 @@ private slots:
     void inventoryIcmsByReason_data();
     void inventoryIcmsByReason();
     void consignmentStock();
+    void stockOfTheMonthIsDeclared();
     void questionnaireByPeriod_data();
     void questionnaireByPeriod();
     void intermediariesOnlyWhenAskedAndFrom2022();
@@ -187,6 +188,25 @@ void TestBlocosGHK1::consignmentStock()
                               "(20, 1, 32024, 5), (20, 1, 22024, 9)"));
     QCOMPARE(linesOf(gera<TBlocoK>(march2024()), "K200"),
              QStringList({"|K200|31032024|1|7,000|0||", "|K200|31032024|1|5,000|1|20|"}));
+}
+
+// K200 declares the month's own stock: an item that was not in stock the
+// month before and did not move in the month is declared in 0200 all the same.
+void TestBlocosGHK1::stockOfTheMonthIsDeclared()
+{
+    product(*m_db, 2, "UN", "000");
+    estoque(2, "32024", {{"nrQtdContab", 4}});
+    m_db->exec(QStringLiteral("insert into HistoricoConsignacao (cdCliente, cdProduto, Ano, nrQtdSaldo) values "
+                              "(20, 1, 32024, 5)"));
+    MemoryLineSink sink;
+    auto procedimentos = Procedures::forDatabase(*m_db); // the embedded list of the period's items
+    TSpedFiscal().Gerar(*m_db, *procedimentos, march2024(), sink);
+    QCOMPARE(linesOf(sink, "K200"),
+             QStringList({"|K200|31032024|1|5,000|1|20|", "|K200|31032024|2|4,000|0||"}));
+    QStringList itens;
+    for (const QString &l : linesOf(sink, "0200"))
+        itens << l.section(u'|', 2, 2);
+    QCOMPARE(itens, (QStringList{"1", "2"}));
 }
 
 void TestBlocosGHK1::questionnaireByPeriod_data()

@@ -1,5 +1,6 @@
 #include "BlocosFinais.h"
 
+#include "ItensDoPeriodo.h"
 #include "Questionario1010.h"
 #include "sped/common/UnidadesDeclaradas.h"
 
@@ -213,7 +214,7 @@ void TBlocoK::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
 {
     escritor.abreQuandoHouverLinhas(letra());
     const Period &periodo = ctx.p.periodo;
-    if (ctx.p.IND_PERFIL != u"C" && periodo.inicial >= QDate(2018, 12, 31)) {
+    if (ctx.p.IND_PERFIL != u"C" && periodo.inicial >= kInicioDoBlocoK) {
         if (periodo.inicial >= QDate(2023, 1, 1))
             escritor.escreve(SpedLine(QStringLiteral("K010")).add("2"));
         escritor.escreve(SpedLine(QStringLiteral("K100")).addData(periodo.inicial).addData(periodo.final));

@@ -39,6 +39,22 @@ QString produtosDoInventario(const Registro0200Args &args, SqlParams &params)
         .arg(bindTiposProduto(args.tiposProduto, params));
 }
 
+// The products of a month's own stock or consigned stock (month given by
+// the named parameter, MMYYYY), of the item types kept in the balances.
+QString estoqueDoMes(const char *parametro)
+{
+    return QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join produto Q{nolock} on "
+                          "Q.cdProduto = V.cdProduto where V.ano = :%1 and V.nrQtdContab > 0 and Q.dsTipo_Item in %2")
+        .arg(QLatin1String(parametro), QLatin1String(kTiposEstoque));
+}
+
+QString consignacaoDoMes(const char *parametro)
+{
+    return QStringLiteral("select H.cdProduto from HistoricoConsignacao H{nolock} inner join produto Q{nolock} on "
+                          "Q.cdProduto = H.cdProduto where H.Ano = :%1 and H.nrQtdSaldo > 0 and Q.dsTipo_Item in %2")
+        .arg(QLatin1String(parametro), QLatin1String(kTiposEstoque));
+}
+
 QStringList produtosPerfilB(const Registro0200Args &args, SqlParams &params)
 {
     QStringList parts = {
@@ -50,15 +66,14 @@ QStringList produtosPerfilB(const Registro0200Args &args, SqlParams &params)
     const QDate anterior = args.periodo.inicial.addMonths(-1);
     params.insert(QStringLiteral("mesAnterior"), mesAnoNumero(anterior));
     if (anterior.year() > 2017)
-        parts << QStringLiteral("select V.cdProduto from ite_inventario V{nolock} inner join produto Q{nolock} on "
-                                "Q.cdProduto = V.cdProduto where V.ano = :mesAnterior and V.nrQtdContab > 0 and "
-                                "Q.dsTipo_Item in ")
-                + QString::fromLatin1(kTiposEstoque);
+        parts << estoqueDoMes("mesAnterior");
     if (anterior.year() > 2018)
-        parts << QStringLiteral("select H.cdProduto from HistoricoConsignacao H{nolock} inner join produto Q{nolock} "
-                                "on Q.cdProduto = H.cdProduto where H.Ano = :mesAnterior and H.nrQtdSaldo > 0 and "
-                                "Q.dsTipo_Item in ")
-                + QString::fromLatin1(kTiposEstoque);
+        parts << consignacaoDoMes("mesAnterior");
+    // K200 declares the stock of the period's own month, own and consigned.
+    if (args.periodo.inicial >= kInicioDoBlocoK) {
+        params.insert(QStringLiteral("mesDoPeriodo"), mesAnoNumero(args.periodo.inicial));
+        parts << estoqueDoMes("mesDoPeriodo") << consignacaoDoMes("mesDoPeriodo");
+    }
     return parts;
 }
 

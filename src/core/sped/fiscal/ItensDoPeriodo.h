@@ -12,8 +12,12 @@ namespace orvel::sped::fiscal {
 // Profiles A and B: the items of the period's entry invoices (models 01, 1B,
 // 02, 2D, 04 and NF-e of others, by entry date, with a CFOP), of its exit
 // invoices (the same models and own NF-e, by issue date, with a CFOP, not
-// cancelled), of the chosen inventory, and the stock and consignment
-// balances of the month before. Profile C: only the chosen inventory's items.
+// cancelled), of the chosen inventory, the stock and consignment balances
+// of the month before, and from block K on those of the period's own month
+// (K200). Profile C: only the chosen inventory's items.
+
+// Block K (K100, K200) is written from this date on.
+inline const QDate kInicioDoBlocoK{2018, 12, 31};
 
 // The arguments the item procedure takes, from the generation's parameters.
 Registro0200Args argumentosDosItens(const SpedFiscalParams &p);
