@@ -308,6 +308,9 @@ void TestBlocoC::summary_data()
     QTest::newRow("exit with the poverty fund") << "fcp" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|"
                                                                          "0,00|0,00|0,00|0,00||",
                                                                          "|C191|2,00|0,00|0,00|"});
+    // C191 arrived with layout 013 (2019): a 2018 file has none.
+    QTest::newRow("poverty fund under layout 012")
+        << "fcp012" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
     QTest::newRow("exit without the poverty fund")
         << "nofcp" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
     // 0,29 exactly: a binary double would truncate it to 0,28.
@@ -338,10 +341,10 @@ void TestBlocoC::summary()
         documento(*m_db);
         item(*m_db, {{"dsCST", "060"}, {"nrBaseIcmsSub", 100}, {"vlICMS_ST", 5}, {"nrBaseCalculoICMS", 100},
                      {"nrAliquotaICMS", 18}});
-    } else if (situation == u"fcp" || situation == u"nofcp") {
+    } else if (situation == u"fcp" || situation == u"fcp012" || situation == u"nofcp") {
         documento(*m_db, saida);
         item(*m_db, com(itemSaida, {{"nrBaseCalculoICMS", 100}, {"nrAliquotaICMS", 18},
-                                    {"vlFCP_OP", situation == u"fcp" ? 2 : 0}}));
+                                    {"vlFCP_OP", situation == u"nofcp" ? 0 : 2}}));
     } else if (situation == u"truncation") {
         documento(*m_db, saida);
         item(*m_db, com(itemSaida, {{"vlUnitario", 0.29}}));
@@ -355,7 +358,7 @@ void TestBlocoC::summary()
         documento(*m_db, com(saida, {{"vlSeguro", 10}}));
         item(*m_db, com(itemSaida, {{"nrQtd", 0}}));
     }
-    const MemoryLineSink sink = blocoC(p);
+    const MemoryLineSink sink = blocoC(p, situation == u"fcp012" ? QStringLiteral("012") : QStringLiteral("018"));
     QStringList actual;
     for (const QString &l : sink.lines)
         if (l.startsWith(QStringLiteral("|C19")))

@@ -213,7 +213,8 @@ void TRegistroC190::Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &it
         acertaIcms(linhas, *icmsDoDocumento, itens.size(), d, o);
     for (const Resumo &r : std::as_const(linhas)) {
         escreve(d, r, o, escritor);
-        if (!d.entrada())
+        // C191 (the poverty fund of exits) exists from layout 013 (2019) on.
+        if (!d.entrada() && o.codigoVersao >= u"013")
             FRegistroC191.gerar(itens, r.CFOP, r.CST_ICMS, r.ALIQ_ICMS, escritor);
     }
 }
