@@ -400,15 +400,16 @@ void TestPisCofins::textsOfTheInvoicesBlockCWrites()
 }
 
 // 0200 declares every product C481/C485 name: a sale under a totaliser
-// written in another form counts too; a sale only cancelled, of a totaliser
-// of no product, does not.
+// written in another form counts too, its code read as the product's number
+// ("006" is product 6); a sale only cancelled, of a totaliser of no
+// product, does not.
 void TestPisCofins::productsTheFiscalPrintersSold()
 {
     piscofinsfixture::company(*m_db, QStringLiteral("N"));
     documentsOfMarch();
     m_db->exec(QStringLiteral("update cfop set gerar_piscofins = 0"));
     m_db->exec(QStringLiteral("insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCodigoProduto, "
-                              "dsCodTotalizadorParcial, dsIndicadorCancelamento) values ('ECF1', '2024-03-06', ' 6 ', "
+                              "dsCodTotalizadorParcial, dsIndicadorCancelamento) values ('ECF1', '2024-03-06', ' 006 ', "
                               "'T18,00', 'N'), ('ECF1', '2024-03-06', '2', 'Can-T', 'S')"));
     const sped::MemoryLineSink sink = piscofinsfixture::block0(*m_db, march2024());
     QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("0200"), 1), (QStringList{"5", "4", "6"}));

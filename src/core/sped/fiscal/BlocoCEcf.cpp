@@ -2,6 +2,7 @@
 
 #include "fields/Formats.h"
 #include "fields/Texto.h"
+#include "sped/common/CodigosEmLotes.h"
 #include "sped/common/ReducoesZ.h"
 #include "sped/common/UnidadesDeclaradas.h"
 
@@ -148,12 +149,11 @@ void TRegistroC400::geraReducao(Database &CONEXAO, const QString &ecf, const QDa
                 .arg(QString::fromLatin1(kItensValidos)),
             params);
         while (c.next()) {
-            bool numero = false;
-            const qint64 produto = c.texto(1).toLongLong(&numero);
-            const auto unidade = m_unidades.constFind(produto);
-            if (!numero || unidade == m_unidades.cend())
+            const std::optional<qint64> produto = produtoDoCupom(c.texto(1));
+            const auto unidade = produto ? m_unidades.constFind(*produto) : m_unidades.cend();
+            if (unidade == m_unidades.cend())
                 continue; // a coupon item of no registered product is not listed
-            Soma &s = somas[{c.texto(0), produto, *unidade}];
+            Soma &s = somas[{c.texto(0), *produto, *unidade}];
             s.quantidade += c.valor(2);
             s.valor += c.valor(3);
             s.pis += c.valor(4);

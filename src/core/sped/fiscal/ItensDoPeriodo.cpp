@@ -1,5 +1,7 @@
 #include "ItensDoPeriodo.h"
 
+#include "sped/common/CodigosEmLotes.h"
+
 namespace orvel::sped::fiscal {
 
 const char *const kItensDeEntradaDoPeriodo =
@@ -104,23 +106,13 @@ QString sqlUnidadesDeCompra(const Registro0200Args &args, SqlParams &params)
 
 QList<Registro0200Row> dadosDosProdutos(Database &db, const QList<qint64> &codigos)
 {
-    // Bound one placeholder per code, a few hundred per statement.
-    constexpr qsizetype kPorInstrucao = 500;
     QList<Registro0200Row> rows;
-    for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kPorInstrucao) {
-        SqlParams params;
-        QStringList nomes;
-        for (qsizetype i = inicio; i < std::min(codigos.size(), inicio + kPorInstrucao); ++i) {
-            const QString nome = QStringLiteral("p%1").arg(i - inicio);
-            params.insert(nome, codigos[i]);
-            nomes << u':' + nome;
-        }
+    porLotesDeCodigos(codigos, [&](const QString &lista, const SqlParams &params) {
         Cursor c = db.cursor(QString::fromLatin1(kDadosDoItem)
-                                 + QStringLiteral("where P.cdProduto in (%1) order by P.cdProduto")
-                                       .arg(nomes.join(QStringLiteral(", "))),
+                                 + QStringLiteral("where P.cdProduto in (%1) order by P.cdProduto").arg(lista),
                              params);
         rows << lerItens0200(c);
-    }
+    });
     return rows;
 }
 

@@ -88,6 +88,8 @@ private:
         QString descricao, codBarra, unidade, tipo, ncm, exIpi, genero, servico, anp;
         Valor aliquotaIcms;
     };
+    void leItens(Database &CONEXAO, const QString &sql, const SqlParams &params);
+    void incluiProdutosDasImpressoras(const ContextoPisCofins &ctx);
     static void incluiUnidadesDeCompra(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades);
     QList<Item> m_itens;
 };

@@ -2,23 +2,33 @@
 
 #include "DocumentosDoPeriodo.h"
 #include "fields/Texto.h"
+#include "sped/common/CodigosEmLotes.h"
 #include "sped/common/Participante0150.h"
+
+#include <QSet>
+#include <algorithm>
+#include <tuple>
 
 namespace orvel::sped::piscofins {
 
 namespace {
 
-// Products sold through fiscal printers: those of a taxed or service
-// partial totaliser ("01T1800", "T1800", "S0500") or of the substitution,
-// exempt and non-incidence ones ("F1", "I1", "N1"), and every product of a
-// sale C481/C485 list (not cancelled), whatever its totaliser's code.
-const char *const kProdutosDasImpressoras =
-    "select X.cdProduto from produto X{nolock} inner join ReducaoZ_R5 R5{nolock} on "
-    "cast(X.cdProduto as varchar(20)) = rtrim(ltrim(R5.dsCodigoProduto)) where R5.dtMovimento >= :dtInicial and "
-    "R5.dtMovimento < :dtFinalMaisUm and (R5.dsIndicadorCancelamento = 'N' or "
+// The product codes sold through fiscal printers, as the coupons keep them:
+// those of a taxed or service partial totaliser ("01T1800", "T1800",
+// "S0500") or of the substitution, exempt and non-incidence ones ("F1",
+// "I1", "N1"), and every sale C481/C485 list (not cancelled), whatever its
+// totaliser's code.
+const char *const kCodigosDasImpressoras =
+    "select distinct rtrim(ltrim(R5.dsCodigoProduto)) from ReducaoZ_R5 R5{nolock} where R5.dtMovimento >= "
+    ":dtInicial and R5.dtMovimento < :dtFinalMaisUm and (R5.dsIndicadorCancelamento = 'N' or "
     "(len(R5.dsCodTotalizadorParcial) = 7 and substring(R5.dsCodTotalizadorParcial, 3, 1) in ('T', 'S')) or "
     "(len(R5.dsCodTotalizadorParcial) = 5 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('T', 'S')) or "
     "(len(R5.dsCodTotalizadorParcial) = 2 and substring(R5.dsCodTotalizadorParcial, 1, 1) in ('F', 'I', 'N')))";
+
+const char *const kColunasDoItem =
+    "select P.cdProduto, P.dsProdutoNota, P.cdANP, P.cdFabricante, P.dsUnidade, P.dsTipo_Item, C.cdClassificacao, "
+    "C.EX_IPI, A.dsFlag, A.vlValor from produto P{nolock} left join clfiscal C{nolock} on C.cdCodigo = "
+    "P.cdClassificacaoFiscal left join aliquotas A{nolock} on A.dsCodTributacao = P.dsCodTributacao ";
 
 // The items (alias I) of the documents (alias L) 0200 declares.
 const char *const kItensDosDocumentos =
@@ -84,15 +94,24 @@ void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &un
     m_itens.clear();
     SqlParams params;
     const QString itens = itensDoArquivo(ctx, params);
-    Cursor c = ctx.CONEXAO.cursor(
-        QStringLiteral("select P.cdProduto, P.dsProdutoNota, P.cdANP, P.cdFabricante, P.dsUnidade, P.dsTipo_Item, "
-                       "C.cdClassificacao, C.EX_IPI, A.dsFlag, A.vlValor from produto P{nolock} "
-                       "left join clfiscal C{nolock} on C.cdCodigo = P.cdClassificacaoFiscal "
-                       "left join aliquotas A{nolock} on A.dsCodTributacao = P.dsCodTributacao "
-                       "where P.cdProduto in (select I.cdProduto from %1 where %2 union %3) "
-                       "order by P.dsProdutoNota, P.cdProduto")
-            .arg(QLatin1String(kItensDosDocumentos), itens, QLatin1String(kProdutosDasImpressoras)),
-        params);
+    leItens(ctx.CONEXAO,
+            QLatin1String(kColunasDoItem)
+                + QStringLiteral("where P.cdProduto in (select I.cdProduto from %1 where %2)")
+                      .arg(QLatin1String(kItensDosDocumentos), itens),
+            params);
+    incluiProdutosDasImpressoras(ctx);
+    std::sort(m_itens.begin(), m_itens.end(), [](const Item &a, const Item &b) {
+        return std::tie(a.descricao, a.codigo) < std::tie(b.descricao, b.codigo);
+    });
+    for (const Item &item : std::as_const(m_itens))
+        unidades.inclui(item.unidade);
+    incluiUnidadesDeCompra(ctx, unidades);
+    FRegistro0205.carrega(ctx.CONEXAO, ctx.p.periodo);
+}
+
+void TRegistro0200::leItens(Database &CONEXAO, const QString &sql, const SqlParams &params)
+{
+    Cursor c = CONEXAO.cursor(sql, params);
     const int codigo = c.coluna("cdProduto"), descricao = c.coluna("dsProdutoNota"), anp = c.coluna("cdANP"),
               barra = c.coluna("cdFabricante"), unidade = c.coluna("dsUnidade"), tipo = c.coluna("dsTipo_Item"),
               classe = c.coluna("cdClassificacao"), exIpi = c.coluna("EX_IPI"), flag = c.coluna("dsFlag"),
@@ -114,11 +133,30 @@ void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &un
         item.servico = indicador == u"S" ? c.texto(classe) : QString();
         item.anp = c.textoBruto(anp);
         item.aliquotaIcms = c.valor(aliquota);
-        unidades.inclui(item.unidade);
         m_itens << item;
     }
-    incluiUnidadesDeCompra(ctx, unidades);
-    FRegistro0205.carrega(ctx.CONEXAO, ctx.p.periodo);
+}
+
+// The products C481/C485 name that the documents did not bring: the coupon's
+// code read as the product's number ("000123" is product 123).
+void TRegistro0200::incluiProdutosDasImpressoras(const ContextoPisCofins &ctx)
+{
+    QSet<qint64> declarados;
+    for (const Item &item : std::as_const(m_itens))
+        declarados.insert(item.codigo);
+    QList<qint64> faltam;
+    Cursor c = ctx.CONEXAO.cursor(QLatin1String(kCodigosDasImpressoras), ctx.p.periodo.params());
+    while (c.next()) {
+        const std::optional<qint64> produto = produtoDoCupom(c.texto(0));
+        if (produto && !declarados.contains(*produto)) {
+            declarados.insert(*produto);
+            faltam << *produto;
+        }
+    }
+    porLotesDeCodigos(faltam, [&](const QString &lista, const SqlParams &params) {
+        leItens(ctx.CONEXAO, QLatin1String(kColunasDoItem) + QStringLiteral("where P.cdProduto in (%1)").arg(lista),
+                params);
+    });
 }
 
 // C170 declares a purchase in the unit it was bought in.

@@ -1,5 +1,6 @@
 #include "BlocoC.h"
 
+#include "sped/common/CodigosEmLotes.h"
 #include "sped/common/ReducoesZ.h"
 
 #include <QMap>
@@ -16,8 +17,8 @@ using ConsolidadoPorDia = QMap<QDate, QMap<std::tuple<QString, Valor, QString>, 
 
 // The printer's sold items (cancelled ones left out) summed by day,
 // situation, rate and product, for PIS (`tributo` "PIS") or COFINS. The
-// product code is compared and written trimmed, so "0123 " and "0123" are
-// one product.
+// product is the coupon's code read as a number, so "0123 ", "0123" and
+// "123" are product 123 (a code that is no number is kept, trimmed).
 ConsolidadoPorDia consolidaItens(Database &CONEXAO, const SqlParams &params, const QString &tributo)
 {
     Cursor c = CONEXAO.cursor(
@@ -31,7 +32,9 @@ ConsolidadoPorDia consolidaItens(Database &CONEXAO, const SqlParams &params, con
         params);
     ConsolidadoPorDia porDia;
     while (c.next()) {
-        const QString cst = c.texto(1), item = c.texto(3), cfop = c.texto(6);
+        // The coupon's code read as the product's number, as 0200 declares it.
+        const std::optional<qint64> produto = produtoDoCupom(c.texto(3));
+        const QString cst = c.texto(1), item = produto ? QString::number(*produto) : c.texto(3), cfop = c.texto(6);
         const Valor aliquota = c.valor(2);
         Consolidado &s = porDia[c.data(0)][{cst, aliquota, item}];
         s.CST = cst;
