@@ -188,20 +188,24 @@ void TestBlocoC::tenDigitNumberKeepsItsChildren()
 void TestBlocoC::destinationStateIcms_data()
 {
     QTest::addColumn<QString>("icmsDestino");
+    QTest::addColumn<QString>("versao");
     QTest::addColumn<QStringList>("lines");
     // Rounded to a whole number with halves to the even neighbour: 0,50 is 0.
-    QTest::newRow("half rounds to zero") << "0.50" << QStringList();
-    QTest::newRow("above half") << "0.51" << QStringList({"|C101|0,10|0,51|0,00|"});
-    QTest::newRow("none") << "0" << QStringList();
+    QTest::newRow("half rounds to zero") << "0.50" << "018" << QStringList();
+    QTest::newRow("above half") << "0.51" << "018" << QStringList({"|C101|0,10|0,51|0,00|"});
+    QTest::newRow("none") << "0" << "018" << QStringList();
+    // C101 arrived with layout 010 (2016).
+    QTest::newRow("before layout 010") << "0.51" << "009" << QStringList();
 }
 
 void TestBlocoC::destinationStateIcms()
 {
     QFETCH(QString, icmsDestino);
+    QFETCH(QString, versao);
     QFETCH(QStringList, lines);
     documento(*m_db, {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"}, {"dsCFOP", "6108"},
                       {"vl_FCP_UF_DEST", 0.1}, {"vl_ICMS_UF_DEST", icmsDestino}, {"vl_ICMS_UF_REM", 0}});
-    QCOMPARE(registro(blocoC(march2024()), "C101"), lines);
+    QCOMPARE(registro(blocoC(march2024(), versao), "C101"), lines);
 }
 
 void TestBlocoC::declarantRecomputesTheEntry()
@@ -313,6 +317,9 @@ void TestBlocoC::summary_data()
         << "fcp012" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
     QTest::newRow("exit without the poverty fund")
         << "nofcp" << QStringList({"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
+    // An origin and CSOSN in four characters is written in its last three, as C170 does.
+    QTest::newRow("situation in four characters")
+        << "csosn" << QStringList({"|C190|102|5102|0,00|100,00|0,00|0,00|0,00|0,00|0,00|0,00||"});
     // 0,29 exactly: a binary double would truncate it to 0,28.
     QTest::newRow("operation value truncated exactly")
         << "truncation" << QStringList({"|C190|000|5102|0,00|0,29|0,00|0,00|0,00|0,00|0,00|0,00||"});
@@ -345,6 +352,9 @@ void TestBlocoC::summary()
         documento(*m_db, saida);
         item(*m_db, com(itemSaida, {{"nrBaseCalculoICMS", 100}, {"nrAliquotaICMS", 18},
                                     {"vlFCP_OP", situation == u"nofcp" ? 0 : 2}}));
+    } else if (situation == u"csosn") {
+        documento(*m_db, saida);
+        item(*m_db, com(itemSaida, {{"dsCST", "0102"}}));
     } else if (situation == u"truncation") {
         documento(*m_db, saida);
         item(*m_db, com(itemSaida, {{"vlUnitario", 0.29}}));

@@ -165,6 +165,10 @@ void TestBlocosDE::difalWithoutDestinationState()
     saida(QStringLiteral("1"), "", 10, 2, 1);
     QCOMPARE(linesOf(gera<TBlocoE>(), "E300"),
              QStringList({"|E300|AL|01032024|31032024|", "|E300|SE|01032024|31032024|"}));
+    // Layouts before 010 (2016) have no E300.
+    QVERIFY(linesOf(geraBloco<TBlocoE>(*m_db, *m_procs, march2024(), QStringLiteral("SE"), QStringLiteral("009")),
+                    "E300")
+                .isEmpty());
 
     // Without either, the file cannot say which state is owed.
     m_db->exec(QStringLiteral("update Endereco set dsUf = '' where cdPessoa = 20"));

@@ -253,6 +253,15 @@ void TestSpedFiscal::ciapAssetsBringTheirAccountAndCostCentre()
     QCOMPARE(linesOf(with, "0305"), QStringList({"|0305|1|CAIXA||"}));
     QCOMPARE(linesOf(with, "0500"), QStringList({"|0500|01072013|01|A|100|1|maquinas|"}));
     QCOMPARE(linesOf(with, "0600"), QStringList({"|0600|01072013|1|imobilizados|"}));
+
+    // The inventory's lines name their account: declared too, unless it is
+    // the assets' own "1".
+    SpedFiscalParams inventario = march2024();
+    inventario.gerar_inventario = QStringLiteral("A");
+    QCOMPARE(linesOf(block0(inventario), "0500"), QStringList({"|0500|01072013|01|A|100|1|maquinas|"}));
+    inventario.COD_CONTA = QStringLiteral("1.1.4.01");
+    QCOMPARE(linesOf(block0(inventario), "0500"), QStringList({"|0500|01072013|01|A|100|1|maquinas|",
+                                                               "|0500|01032024|01|A|1|1.1.4.01|estoques|"}));
 }
 
 void TestSpedFiscal::profileADeclaresItsUnits()
@@ -380,10 +389,10 @@ void TestSpedFiscal::complementaryTexts_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("A") << "A" << QStringList({"|0450|INF1|TEXTO COMPLEMENTAR|"});
     QTest::newRow("B") << "B" << QStringList({"|0450|INF1|TEXTO COMPLEMENTAR|"});
-    QTest::newRow("C") << "C" << QStringList();
+    QTest::newRow("C") << "C" << QStringList({"|0450|INF1|TEXTO COMPLEMENTAR|"});
 }
 
-// Profile A's C110 points to 0450 as profile B's does.
+// Every profile's C110 (written for regular documents) points to 0450.
 void TestSpedFiscal::complementaryTexts()
 {
     QFETCH(QString, profile);

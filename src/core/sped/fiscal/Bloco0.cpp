@@ -74,9 +74,7 @@ void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
 
 void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, EscritorSped &escritor)
 {
-    // Profile A's C110 points to these codes as profile B's does.
-    if (p.IND_PERFIL != u"B" && p.IND_PERFIL != u"A")
-        return;
+    // Every profile's C110 points to these codes.
     Cursor c = CONEXAO.cursor(
         QStringLiteral("select distinct T.COD_INF, T.TXT_COMPL from TB_DADOS_COMP_SPED T{nolock} "
                        "inner join Lancto L{nolock} on L.dsLancamento = T.dsLancamento and L.dsStatus = T.dsStatus "
@@ -126,6 +124,7 @@ void TBloco0::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
     FRegistro0460.Gerar(db, ctx.p.periodo, escritor);
     const bool haBens = escritor.linhasDoRegistro(FRegistro0300.codigo()) > 0;
     FRegistro0500.Gerar(haBens, escritor);
+    FRegistro0500.GerarContaDoInventario(ctx.p, haBens, escritor);
     FRegistro0600.Gerar(haBens, escritor);
     fecha(escritor);
 }

@@ -171,6 +171,9 @@ class TRegistro0500 : public TRegistro {
 public:
     TRegistro0500() : TRegistro(QStringLiteral("0500")) {}
     void Gerar(bool haBens, EscritorSped &escritor);
+    // The account H010 names (the window's "Conta"; "1" when none), when it
+    // is not the fixed assets' one already declared.
+    void GerarContaDoInventario(const SpedFiscalParams &p, bool haBens, EscritorSped &escritor);
 };
 
 class TRegistro0600 : public TRegistro {

@@ -33,6 +33,14 @@ void TRegistro0500::Gerar(bool haBens, EscritorSped &escritor)
         escreve(escritor, linha().add("01072013").add("01").add("A").add("100").add("1").add("maquinas"));
 }
 
+void TRegistro0500::GerarContaDoInventario(const SpedFiscalParams &p, bool haBens, EscritorSped &escritor)
+{
+    const QString conta = contaDoInventario(p);
+    if (!p.geraInventario() || (haBens && conta == u"1"))
+        return;
+    escreve(escritor, linha().addData(p.periodo.inicial).add("01").add("A").add("1").add(conta).add("estoques"));
+}
+
 void TRegistro0600::Gerar(bool haBens, EscritorSped &escritor)
 {
     if (haBens)

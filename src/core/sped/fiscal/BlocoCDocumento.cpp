@@ -134,7 +134,9 @@ void TRegistroC100::escreveDocumento(DocumentoC100 d, const QList<ItemDocumento>
                           .add(montante(semSt, Valor()))
                           .add(montante(semSt, Valor())));
 
-    if (!d.entrada() && !d.nfce() && d.vl_ICMS_UF_DEST > Valor() && d.dsCancelado != u"S")
+    // C101 (DIFAL of sales to consumers of other states) exists from layout 010 (2016).
+    if (!d.entrada() && !d.nfce() && d.vl_ICMS_UF_DEST > Valor() && d.dsCancelado != u"S"
+        && o.codigoVersao >= u"010")
         FRegistroC101.Gerar(d, escritor);
     const bool perfilC = o.IND_PERFIL == u"C";
     if (d.regular() || (!perfilC && d.nfePropria() && d.regimeEspecialProprio()))

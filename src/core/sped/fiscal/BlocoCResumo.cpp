@@ -227,8 +227,10 @@ void TRegistroC190::escreve(const DocumentoC100 &d, const Resumo &r, const Opcoe
         icms = QList<Valor>(3);
     if ((o.IND_PERFIL == u"C" && d.entrada()) || entradaSemIcms(d, r))
         st = QList<Valor>(3);
+    // A four-character situation (origin and CSOSN) is written in its last
+    // three, as C170 writes it.
     TRegistro::escreve(escritor, linha()
-                                     .add(r.CST_ICMS)
+                                     .add(r.CST_ICMS.size() > 3 ? r.CST_ICMS.right(3) : r.CST_ICMS)
                                      .add(r.CFOP.trimmed())
                                      .addValor(icms[0])
                                      .addValor(r.VL_OPR.trunca(2))

@@ -174,7 +174,9 @@ void TBlocoE::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
         escritor.setObservador(nullptr);
         FRegistroE100.Gerar(ctx.p.periodo, FApuracao, ctx.p.codigoReceitaIcms, escritor);
     }
-    FRegistroE300.gerar(ctx.CONEXAO, ctx.p.periodo, escritor);
+    // E300 to E316 (DIFAL and poverty fund per state) exist from layout 010 (2016).
+    if (ctx.COD_VER >= u"010")
+        FRegistroE300.gerar(ctx.CONEXAO, ctx.p.periodo, escritor);
     fecha(escritor);
 }
 

@@ -184,7 +184,7 @@ void TBlocoH::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
                                  .add(p.motivo_inventario));
             const int motivo = p.motivo_inventario.toInt();
             const bool comIcms = motivo >= 2 && motivo <= 5;
-            const QString conta = p.COD_CONTA.trimmed().isEmpty() ? QStringLiteral("1") : p.COD_CONTA.trimmed();
+            const QString conta = contaDoInventario(p);
             for (const ItemInventario &i : itens) {
                 if (!(total > Valor()))
                     break;

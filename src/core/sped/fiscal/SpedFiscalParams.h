@@ -50,6 +50,14 @@ struct SpedFiscalParams {
 // anything but two-digit codes.
 QString listaTiposProduto(const QStringList &tipos);
 
+// The account of the inventory's lines (H010's COD_CTA): the one asked for,
+// else "1".
+inline QString contaDoInventario(const SpedFiscalParams &p)
+{
+    const QString conta = p.COD_CONTA.trimmed();
+    return conta.isEmpty() ? QStringLiteral("1") : conta;
+}
+
 // Month and year as the retail tables keep them: March 2024 is 32024.
 int mesAnoNumero(const QDate &date);
 
