@@ -213,24 +213,33 @@ void TestBlocosDE::ownStateComputation()
 {
     QFETCH(QStringList, analiticos);
     QFETCH(QStringList, lines);
-    MemoryLineSink sink;
-    EscritorSped escritor(sink);
-    TBlocoE bloco;
-    escritor.setObservador(&bloco.FApuracao);
-    for (const QString &l : analiticos) {
-        // Rebuild each line through the line builder, as the registers do.
-        const QStringList campos = l.split(u'|').mid(1, l.count(u'|') - 1);
-        SpedLine linha(campos.first());
-        for (const QString &campo : campos.mid(1))
-            linha.add(campo);
-        escritor.escreve(linha);
-    }
-    SpedFiscalParams p = march2024();
-    p.gerarApuracaoIcms = true;
-    p.codigoReceitaIcms = QStringLiteral("0601");
-    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SE"), QStringLiteral("018"), {}};
-    bloco.Gerar(ctx, escritor);
+    // The analytic lines go through the line builder, as the registers write
+    // them, with block E's computation watching.
+    const auto gera = [&](const QString &codigoReceita) {
+        MemoryLineSink sink;
+        EscritorSped escritor(sink);
+        TBlocoE bloco;
+        escritor.setObservador(&bloco.FApuracao);
+        for (const QString &l : analiticos) {
+            const QStringList campos = l.split(u'|').mid(1, l.count(u'|') - 1);
+            SpedLine linha(campos.first());
+            for (const QString &campo : campos.mid(1))
+                linha.add(campo);
+            escritor.escreve(linha);
+        }
+        SpedFiscalParams p = march2024();
+        p.gerarApuracaoIcms = true;
+        p.codigoReceitaIcms = codigoReceita;
+        ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SE"), QStringLiteral("018"), {}};
+        bloco.Gerar(ctx, escritor);
+        return sink;
+    };
+    const MemoryLineSink sink = gera(QStringLiteral("0601"));
     QCOMPARE(sink.lines.mid(analiticos.size() + 1, lines.size()), lines);
+    // ICMS to pay without the state's revenue code: E116 cannot be written,
+    // and the generation says why instead of leaving the code empty.
+    if (!linesOf(sink, "E116").isEmpty())
+        QVERIFY_THROWS_EXCEPTION(ParametroInvalido, gera(QString()));
 }
 
 QTEST_GUILESS_MAIN(TestBlocosDE)

@@ -155,6 +155,10 @@ void TRegistroE100::Gerar(const Period &periodo, const ApuracaoIcms &apuracao, c
                          .add(zero));
     if (recolher.isZero())
         return;
+    // The revenue code depends on the state: without it E116 would be refused.
+    if (codigoReceita.trimmed().isEmpty())
+        throw ParametroInvalido(QStringLiteral("Há ICMS a recolher, mas o código de receita do ICMS (E116) não está "
+                                               "configurado: informe-o na configuração Apuracao/CodigoReceitaIcms."));
     escritor.escreve(SpedLine(QStringLiteral("E116"))
                          .add("000")
                          .addValor(recolher)
