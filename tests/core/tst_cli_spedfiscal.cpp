@@ -91,6 +91,10 @@ void TestCliSpedFiscal::runs_data()
     QTest::newRow("inventory without types") << "" << "DEMO" << "demo"
                                              << QStringList({"--data-nfce", "envio", "--inventario", "M", "--tipos", ""})
                                              << 1 << "Marque o tipo de produto a ser listado no inventário!";
+    QTest::newRow("inventory reason outside 01 to 06")
+        << "" << "DEMO" << "demo"
+        << QStringList({"--data-nfce", "envio", "--inventario", "A", "--mes-referencia", "12/2025", "--motivo", "99"})
+        << 1 << "Motivo do inventário inválido: 99 (de 01 a 06).";
     QTest::newRow("bad item type") << "" << "DEMO" << "demo" << QStringList({"--data-nfce", "envio", "--tipos", "0;drop"})
                                    << 1 << "Tipo de produto inválido";
     QTest::newRow("a file that is not a database") << "texto.db" << "DEMO" << "demo" << ok << 1

@@ -27,6 +27,10 @@ void SpedFiscalParams::valida() const
         throw ParametroInvalido(QStringLiteral("Perfil inválido: %1").arg(IND_PERFIL.left(5)));
     if (!QStringList({"N", "C", "A", "M"}).contains(gerar_inventario))
         throw ParametroInvalido(QStringLiteral("Modo de inventário inválido: %1").arg(gerar_inventario.left(5)));
+    // H005's MOT_INV: 01 end of period to 06 other situations.
+    if (geraInventario() && !QStringList({"01", "02", "03", "04", "05", "06"}).contains(motivo_inventario))
+        throw ParametroInvalido(QStringLiteral("Motivo do inventário inválido: %1 (de 01 a 06).")
+                                    .arg(motivo_inventario.left(5)));
 }
 
 QString listaTiposProduto(const QStringList &tipos)
