@@ -1,6 +1,7 @@
 #include "BlocoC.h"
 
 #include "sped/common/CodigosEmLotes.h"
+#include "sped/common/DocumentosDoDia.h"
 #include "sped/common/ReducoesZ.h"
 
 #include <QMap>
@@ -120,11 +121,10 @@ void TRegistroC500::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
               entrada = col("dtEntradaSaida"), icms = col("vlIcms"), total = col("vlTotalDocumento"),
               pis = col("vlPis"), cofins = col("vlCofins"), informacao = col("cdInfCompl"), chave = col("dsCHV_DOCe");
     while (c.next()) {
-        const QString sit = c.textoBruto(situacao);
         escreve(escritor, linha()
                               .add(c.textoBruto(participante))
                               .add(c.textoBruto(modelo))
-                              .add(sit.size() == 1 ? u'0' + sit : sit)
+                              .add(situacaoDoDocumento(c.textoBruto(situacao)))
                               .add(c.textoBruto(serie))
                               .add(c.textoBruto(sub))
                               .add(c.textoBruto(numero))
