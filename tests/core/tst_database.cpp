@@ -2,7 +2,7 @@
 
 #include "db/ConnectionString.h"
 #include "db/Dialect.h"
-#include "fields/Lookups.h"
+#include "db/Lookups.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,7 @@
 // Text helpers that clean and shape the fields of the fiscal files, and the
 // money and quantity formats those files use.
 
+#include "config/GravacaoSegura.h"
 #include "fields/Decimal.h"
 #include "fields/Formats.h"
 #include "fields/Texto.h"

@@ -49,4 +49,9 @@ void AppSettings::setValue(const QString &key, const QString &value)
     m_settings->sync();
 }
 
+QString CifraTexto(const QString &direction, const QString &text)
+{
+    return CifraTexto(direction, text, AppSettings().chaveCifra());
+}
+
 } // namespace orvel

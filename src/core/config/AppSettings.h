@@ -32,4 +32,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
 };
 
+// The text cipher of the local configuration file with the configured key
+// text (see CifraTexto in fields).
+QString CifraTexto(const QString &direction, const QString &text);
+
 } // namespace orvel

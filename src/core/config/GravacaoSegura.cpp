@@ -55,4 +55,17 @@ void gravaArquivo(const QString &caminho, const QByteArray &conteudo, const QStr
         QFile::setPermissions(caminho, *permissoes);
 }
 
+bool SalvaTextoUTF8(const QString &fileName, const QStringList &lines)
+{
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    if (text.trimmed().isEmpty())
+        return true;
+    try {
+        gravaArquivo(fileName, "\xEF\xBB\xBF" + text.toUtf8() + "\r\n", QString());
+    } catch (const FileError &) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace orvel

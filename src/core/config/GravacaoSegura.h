@@ -3,6 +3,7 @@
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orvel {
@@ -23,5 +24,9 @@ void gravaArquivo(const QString &caminho, const QByteArray &conteudo, const QStr
 
 // What went wrong with a file, in Portuguese.
 QString descricaoFalha(const QFileDevice &file);
+
+// Writes the lines as UTF-8 with a byte-order mark; nothing is written when
+// the text is blank. Returns false when the file could not be written.
+bool SalvaTextoUTF8(const QString &fileName, const QStringList &lines);
 
 } // namespace orvel

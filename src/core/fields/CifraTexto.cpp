@@ -1,7 +1,5 @@
 #include "CifraTexto.h"
 
-#include "config/AppSettings.h"
-
 #include <QRandomGenerator>
 #include <cctype>
 
@@ -71,11 +69,6 @@ QString CifraTexto(const QString &direction, const QString &text, const QString 
     if (direction == u"D")
         return decifraTexto(text, key).value_or(QString());
     return {};
-}
-
-QString CifraTexto(const QString &direction, const QString &text)
-{
-    return CifraTexto(direction, text, AppSettings().chaveCifra());
 }
 
 } // namespace orvel

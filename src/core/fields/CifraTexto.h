@@ -11,8 +11,6 @@ extern const char *const kChaveCifraPadrao;
 
 // Text cipher of the local configuration file. Direction "C" enciphers,
 // "D" deciphers; any other direction, or an empty text, gives "".
-// `key` defaults to the configured key text (AppSettings).
-QString CifraTexto(const QString &direction, const QString &text);
 QString CifraTexto(const QString &direction, const QString &text, const QString &key);
 
 // Deciphering that tells a corrupt value (odd length, non-hexadecimal text)

@@ -1,12 +1,9 @@
 #include "Texto.h"
 
-#include "app/Erros.h"
-#include "config/GravacaoSegura.h"
 
 #include "Decimal.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 namespace orvel {
 
@@ -139,19 +136,6 @@ double TextoParaNumero(const QString &text)
     bool ok = false;
     const double value = reduced.toDouble(&ok);
     return ok ? value : 0.0;
-}
-
-bool SalvaTextoUTF8(const QString &fileName, const QStringList &lines)
-{
-    const QString text = lines.join(QStringLiteral("\r\n"));
-    if (text.trimmed().isEmpty())
-        return true;
-    try {
-        gravaArquivo(fileName, "\xEF\xBB\xBF" + text.toUtf8() + "\r\n", QString());
-    } catch (const FileError &) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace orvel

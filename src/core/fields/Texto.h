@@ -32,8 +32,4 @@ double TextoParaNumero(const QString &text);
 // The reduction TextoParaNumero applies, as text (used by paste handling).
 QString ReduzTextoNumerico(const QString &text);
 
-// Writes the lines as UTF-8 with a byte-order mark; nothing is written when
-// the text is blank. Returns false when the file could not be written.
-bool SalvaTextoUTF8(const QString &fileName, const QStringList &lines);
-
 } // namespace orvel

@@ -1,6 +1,6 @@
 #include "Lookups.h"
 
-#include "db/Database.h"
+#include "Database.h"
 
 namespace orvel {
 
