@@ -1,6 +1,6 @@
 #include "TestDb.h"
 
-#include "app/SenhaForma.h"
+#include "fields/SenhaForma.h"
 #include "db/demo/DemoDatabase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestDb.h"
 
-#include "app/SenhaForma.h"
+#include "fields/SenhaForma.h"
 #include "cadastros/ValidacaoCadastros.h"
 #include "db/demo/DemoCatalog.h"
 #include "db/demo/DemoDatabase.h"

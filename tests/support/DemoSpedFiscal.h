@@ -2,7 +2,7 @@
 
 #include "TestDb.h"
 
-#include "db/Procedures.h"
+#include "sped/fiscal/Procedimento0200.h"
 #include "db/demo/DemoDatabase.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/Participantes1601.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestDb.h"
-#include "app/SenhaForma.h"
+#include "fields/SenhaForma.h"
 
 // A small retail database with three users:
 //  ANA   (password "segredo1"): view on 722, a lower-case "x" on 22, a blank row on 640;

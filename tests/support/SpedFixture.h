@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestDb.h"
-#include "db/Procedures.h"
+#include "sped/fiscal/Procedimento0200.h"
 #include "sped/common/LineSink.h"
 #include "sped/common/EscritorSped.h"
 #include "sped/fiscal/Bloco0.h"

@@ -1,6 +1,6 @@
 #include "Login.h"
 
-#include "SenhaForma.h"
+#include "fields/SenhaForma.h"
 #include "db/Database.h"
 
 #include <QSqlRecord>

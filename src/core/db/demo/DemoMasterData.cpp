@@ -1,7 +1,7 @@
 #include "DemoBuilder.h"
 #include "DocumentWriter.h"
 
-#include "app/SenhaForma.h"
+#include "fields/SenhaForma.h"
 #include "db/Schema.h"
 #include "fields/Documentos.h"
 #include "fields/ValidaIE.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BlocoFiscal.h"
-#include "db/Procedures.h"
+#include "Procedimento0200.h"
 #include "sped/common/UnidadesDeclaradas.h"
 
 #include <QHash>

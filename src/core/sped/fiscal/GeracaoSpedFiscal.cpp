@@ -2,7 +2,7 @@
 
 #include "SpedFiscal.h"
 #include "config/AppSettings.h"
-#include "db/Procedures.h"
+#include "Procedimento0200.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SpedFiscalParams.h"
-#include "db/Procedures.h"
+#include "Procedimento0200.h"
 
 namespace orvel::sped::fiscal {
 
