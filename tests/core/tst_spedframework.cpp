@@ -120,6 +120,15 @@ void TestSpedFramework::money_data()
     QTest::newRow("typed with a comma") << Valor::doTexto(u"-1,5")->texto(3) << "-1,500";
     QTest::newRow("exponent of a small double") << Valor::lido(QVariant(QStringLiteral("1e-05"))).texto(6) << "0,000010";
     QTest::newRow("null is zero") << Valor::lido(QVariant()).texto(2) << "0,00";
+    // Past the sixth place the first dropped digit decides, half away from zero.
+    QTest::newRow("seventh place 5 rounds up") << v("0,0000005").texto(6) << "0,000001";
+    QTest::newRow("seventh place 4 rounds down") << v("-0.00000049").texto(6) << "0,000000";
+    QTest::newRow("eighth place alone is dropped") << v("0.00000009").texto(6) << "0,000000";
+    QTest::newRow("leading zeros and a plus") << v("+000123.4500").texto(3) << "123,450";
+    QTest::newRow("positive exponent") << v("1.5E3").texto(2) << "1500,00";
+    QTest::newRow("largest whole amount") << v("9223372036854.775807").texto(6) << "9223372036854,775807";
+    QTest::newRow("no decimals asked") << v("-1234.5").texto(0) << "-1235";
+    QTest::newRow("a point as separator") << v("0.5").textoComPonto(3) << "0.500";
 }
 
 void TestSpedFramework::money()
@@ -134,6 +143,11 @@ void TestSpedFramework::moneyRefusesWhatItCannotHold()
     QVERIFY(!Valor::doTexto(u"abc"));
     QVERIFY(!Valor::doTexto(u"1.2.3"));
     QVERIFY(!Valor::doTexto(u"99999999999999999999"));
+    QVERIFY(!Valor::doTexto(u"9223372036854.775808")); // one millionth past the range
+    QVERIFY(!Valor::doTexto(u"1e"));
+    QVERIFY(!Valor::doTexto(u"1e401"));
+    QVERIFY(!Valor::doTexto(u"-"));
+    QVERIFY(!Valor::doTexto(u"1,5 kg"));
     QVERIFY_THROWS_EXCEPTION(ValorInvalido, Valor::lido(QVariant(QStringLiteral("12,5x"))));
     QVERIFY_THROWS_EXCEPTION(ValorInvalido, Valor::inteiro(9'000'000'000'000) * 10);
     QVERIFY_THROWS_EXCEPTION(ValorInvalido, v("1") / Valor());

@@ -44,13 +44,42 @@ qint64 fator(int casas)
     return kPotencias[Valor::kCasas - casas];
 }
 
-// The parts of a decimal text: significant digits, the power of ten they are
-// scaled by, and the sign.
+// The parts of a decimal text: its significant digits (leading zeros
+// dropped), the power of ten they are scaled by, and the sign. Values come
+// by the million from the database as text on the ODBC path, so this is a
+// plain loop over the characters with the digits kept on the stack.
 struct Decomposto {
+    static constexpr int kMaxDigitos = 40;
     bool negativo = false;
-    QString digitos;
+    char digitos[kMaxDigitos];
+    int quantos = 0;
     int expoente = 0; // value = digitos * 10^expoente
 };
+
+bool ehDigito(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "e-05", "E+3": the exponent, within +-400; empty for anything else.
+std::optional<int> expoenteDoTexto(QStringView texto)
+{
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+'))
+        negativo = texto[i++] == u'-';
+    if (i == texto.size())
+        return std::nullopt;
+    int e = 0;
+    for (; i < texto.size(); ++i) {
+        if (!ehDigito(texto[i].unicode()) || e > 400)
+            return std::nullopt;
+        e = e * 10 + (texto[i].unicode() - u'0');
+    }
+    if (e > 400)
+        return std::nullopt;
+    return negativo ? -e : e;
+}
 
 std::optional<Decomposto> decompoe(QStringView texto)
 {
@@ -62,12 +91,16 @@ std::optional<Decomposto> decompoe(QStringView texto)
     bool separador = false;
     bool algumDigito = false;
     for (; i < n; ++i) {
-        const QChar c = texto[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        const char16_t c = texto[i].unicode();
+        if (ehDigito(c)) {
             algumDigito = true;
-            d.digitos += c;
             if (separador)
                 --d.expoente;
+            if (d.quantos == 0 && c == u'0')
+                continue;
+            if (d.quantos == Decomposto::kMaxDigitos)
+                return std::nullopt; // more significant digits than any value here holds
+            d.digitos[d.quantos++] = char(c);
         } else if ((c == u'.' || c == u',') && !separador) {
             separador = true;
         } else {
@@ -77,15 +110,10 @@ std::optional<Decomposto> decompoe(QStringView texto)
     if (!algumDigito)
         return std::nullopt;
     if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
-        const QStringView expoente = texto.mid(i + 1);
-        const bool soDigitos = std::all_of(expoente.begin(), expoente.end(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+';
-        });
-        bool ok = false;
-        const int e = soDigitos ? expoente.toInt(&ok) : 0;
-        if (!ok || e > 400 || e < -400)
+        const std::optional<int> e = expoenteDoTexto(texto.mid(i + 1));
+        if (!e)
             return std::nullopt;
-        d.expoente += e;
+        d.expoente += *e;
         i = n;
     }
     if (i != n)
@@ -105,23 +133,23 @@ std::optional<Valor> Valor::doTexto(QStringView texto)
     const std::optional<Decomposto> d = decompoe(texto.trimmed());
     if (!d)
         return std::nullopt;
-    QString digitos = d->digitos;
+    // Millionths: the digits shifted by the exponent plus six places; the
+    // first digit dropped decides the rounding, half away from zero.
     const int escala = d->expoente + kCasas;
-    int proximo = 0; // first digit dropped, for rounding
-    if (escala >= 0) {
-        digitos += QString(escala, u'0');
-    } else {
-        const qsizetype manter = digitos.size() + escala;
-        proximo = manter >= 0 && manter < digitos.size() ? digitos.at(manter).digitValue() : 0;
-        digitos = manter > 0 ? digitos.left(manter) : QString();
+    int manter = d->quantos;
+    int proximo = 0;
+    if (escala < 0) {
+        manter = std::max(d->quantos + escala, 0);
+        proximo = manter < d->quantos && d->quantos + escala >= 0 ? d->digitos[manter] - '0' : 0;
     }
-    while (digitos.size() > 1 && digitos.startsWith(u'0'))
-        digitos.remove(0, 1);
-    if (digitos.size() > 19)
+    const int zerosAMais = escala > 0 ? escala : 0;
+    if (manter > 0 && manter + zerosAMais > 19)
         return std::nullopt;
     Largo unidades = 0;
-    for (const QChar c : std::as_const(digitos))
-        unidades = unidades * 10 + c.digitValue();
+    for (int k = 0; k < manter; ++k)
+        unidades = unidades * 10 + (d->digitos[k] - '0');
+    for (int k = 0; manter > 0 && k < zerosAMais; ++k)
+        unidades *= 10;
     if (proximo >= 5)
         ++unidades;
     if (d->negativo)
@@ -226,23 +254,41 @@ Valor Valor::trunca(int casas) const
     return Valor(m_unidades / f * f);
 }
 
-QString Valor::textoComPonto(int casas) const
+int Valor::escreve(char *saida, int casas, char separador) const
 {
     const Valor r = arredonda(casas);
     const quint64 absoluto = r.m_unidades < 0 ? quint64(0) - quint64(r.m_unidades) : quint64(r.m_unidades);
-    QString out = QString::number(absoluto / quint64(kEscala));
-    if (casas > 0) {
-        const quint64 fracao = (absoluto % quint64(kEscala)) / quint64(fator(casas));
-        out += u'.' + QStringLiteral("%1").arg(fracao, casas, 10, QLatin1Char('0'));
-    }
+    // Written backwards from the last decimal into a buffer that holds any
+    // value: 19 digits, the separator and the sign.
+    char inverso[kTamanhoTexto];
+    int n = 0;
+    quint64 fracao = (absoluto % quint64(kEscala)) / quint64(fator(casas));
+    for (int k = 0; k < casas; ++k, fracao /= 10)
+        inverso[n++] = char('0' + fracao % 10);
+    if (casas > 0)
+        inverso[n++] = separador;
+    quint64 inteiros = absoluto / quint64(kEscala);
+    do {
+        inverso[n++] = char('0' + inteiros % 10);
+        inteiros /= 10;
+    } while (inteiros > 0);
     if (r.m_unidades < 0)
-        out.prepend(u'-');
-    return out;
+        inverso[n++] = '-';
+    for (int k = 0; k < n; ++k)
+        saida[k] = inverso[n - 1 - k];
+    return n;
+}
+
+QString Valor::textoComPonto(int casas) const
+{
+    char texto[kTamanhoTexto];
+    return QString::fromLatin1(texto, escreve(texto, casas, '.'));
 }
 
 QString Valor::texto(int casas) const
 {
-    return textoComPonto(casas).replace(u'.', u',');
+    char texto[kTamanhoTexto];
+    return QString::fromLatin1(texto, escreve(texto, casas, ','));
 }
 
 } // namespace orvel

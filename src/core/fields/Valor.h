@@ -68,6 +68,10 @@ public:
     QString texto(int casas = 2) const;
     // The same with a point, as SQL takes a decimal literal or bound text.
     QString textoComPonto(int casas = kCasas) const;
+    // The same text written into `saida` (at least kTamanhoTexto chars) with
+    // the given separator; returns its length. For writers of many values.
+    static constexpr int kTamanhoTexto = 32;
+    int escreve(char *saida, int casas, char separador) const;
     double toDouble() const { return double(m_unidades) / double(kEscala); }
 
     auto operator<=>(const Valor &) const = default;

@@ -29,7 +29,11 @@ SpedLine &SpedLine::add(const QString &value)
 
 SpedLine &SpedLine::addDecimal(Valor value, int places)
 {
-    return add(value.texto(places));
+    char texto[Valor::kTamanhoTexto];
+    const int n = value.escreve(texto, places, ',');
+    m_text += u'|';
+    m_text += QLatin1StringView(texto, n);
+    return *this;
 }
 
 SpedLine &SpedLine::addData(const QDate &date)
