@@ -473,15 +473,20 @@ void TestSpedFiscal::cstPreStepOrder()
     for (const auto &[produto, cst, cfop, expected] : cases)
         item(*m_db, "1", "C", 10, ++seq, produto, cst, cfop);
     item(*m_db, "2", "E", 20, 1, 1, "000", "5102"); // an exit: untouched
+    // The same document number of another supplier, entered in April: untouched.
+    document(*m_db, "1", "C", 20, 1, "55", "T", "2024-04-01");
+    item(*m_db, "1", "C", 20, 1, 1, "000", "1403");
 
     AjustaCstIcmsSped(*m_db, march2024().periodo);
-    orvel::Cursor q = m_db->cursor(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'C' order by cdIteLcto"));
+    orvel::Cursor q = m_db->cursor(
+        QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'C' and cdPessoa = 10 order by cdIteLcto"));
     for (const auto &[produto, cst, cfop, expected] : cases) {
         QVERIFY(q.next());
         QCOMPARE(q.campo(0).isNull() ? QVariant() : QVariant(q.campo(0).toString()), expected);
     }
     q.fecha();
     QVERIFY(m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto where dsStatus = 'E'")).isNull());
+    QVERIFY(m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto where cdPessoa = 20 and dsStatus = 'C'")).isNull());
 }
 
 void TestSpedFiscal::fileNameOfAPunctuatedCnpj()

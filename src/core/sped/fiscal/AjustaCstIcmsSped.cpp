@@ -6,11 +6,7 @@ namespace orvel::sped::fiscal {
 
 namespace {
 
-// The items of the period's entry documents.
-const char *const kItensDoPeriodo =
-    "exists (select 1 from Lancto L where L.dsLancamento = itelcto.dsLancamento and L.dsStatus = itelcto.dsStatus "
-    "and L.cdPessoa = itelcto.cdPessoa and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
-    "and L.dsStatus in ('C', 'G', 'P', 'O', '1', '2', 'M', 'Q'))";
+const char *const kDocumentoDeEntrada = "L.dsStatus in ('C', 'G', 'P', 'O', '1', '2', 'M', 'Q')";
 
 // Origin digit of the item's CST as SPED wants it (1 and 6 are the imported
 // goods of the old table); any other first character gives null.
@@ -76,12 +72,25 @@ QList<Passo> passos()
 
 } // namespace
 
+QString itensDosDocumentosDoPeriodo(const QString &condicaoDoDocumento)
+{
+    // The first test follows from the second; it lets the engine start from
+    // the period's documents, through the index of their date, instead of
+    // testing every item row of the table against its document.
+    const QString doPeriodo = QStringLiteral("L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm")
+        + (condicaoDoDocumento.isEmpty() ? QString() : QStringLiteral(" and ") + condicaoDoDocumento);
+    return QStringLiteral("itelcto.dsLancamento in (select L.dsLancamento from Lancto L where %1) and "
+                          "exists (select 1 from Lancto L where L.dsLancamento = itelcto.dsLancamento and "
+                          "L.dsStatus = itelcto.dsStatus and L.cdPessoa = itelcto.cdPessoa and %1)")
+        .arg(doPeriodo);
+}
+
 void AjustaCstIcmsSped(Database &CONEXAO, const Period &periodo)
 {
     const SqlParams params = periodo.params();
+    const QString itens = itensDosDocumentosDoPeriodo(QString::fromLatin1(kDocumentoDeEntrada));
     for (const Passo &passo : passos())
-        CONEXAO.exec(QStringLiteral("update itelcto set cst_icms_sped = %1 where %2 and %3")
-                         .arg(passo.valor, QString::fromLatin1(kItensDoPeriodo), passo.condicao),
+        CONEXAO.exec(QStringLiteral("update itelcto set cst_icms_sped = %1 where %2 and %3").arg(passo.valor, itens, passo.condicao),
                      params);
 }
 

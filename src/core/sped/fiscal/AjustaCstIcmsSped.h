@@ -9,4 +9,9 @@ namespace orvel::sped::fiscal {
 // ones overwrite the earlier.
 void AjustaCstIcmsSped(Database &CONEXAO, const Period &periodo);
 
+// The condition, on itelcto, of the items of the documents whose effective
+// date falls in the period (:dtInicial, :dtFinalMaisUm) and that meet
+// `condicaoDoDocumento` (on alias L for Lancto; empty for none).
+QString itensDosDocumentosDoPeriodo(const QString &condicaoDoDocumento);
+
 } // namespace orvel::sped::fiscal

@@ -1,5 +1,6 @@
 #include "VerificacoesSpedFiscal.h"
 
+#include "AjustaCstIcmsSped.h"
 
 namespace orvel::sped::fiscal {
 
@@ -73,22 +74,21 @@ bool verificaAntesDeGerar(Database &db, const SpedFiscalParams &p, const QString
 void limpaItensDoPeriodo(Database &db, const Period &periodo)
 {
     const SqlParams params = periodo.params();
-    const QString doPeriodo = QStringLiteral(
-        "exists (select 1 from Lancto L where L.dsLancamento = itelcto.dsLancamento and L.dsStatus = "
-        "itelcto.dsStatus and L.cdPessoa = itelcto.cdPessoa and L.Dt_Efefiva_E_S >= :dtInicial and "
-        "L.Dt_Efefiva_E_S < :dtFinalMaisUm and L.dsModelo = '55' %1)");
+    const auto doPeriodo = [](const char *condicao) {
+        return itensDosDocumentosDoPeriodo(QStringLiteral("L.dsModelo = '55' and ") + QString::fromLatin1(condicao));
+    };
     const TempoLimite tempo(db, 1800);
     db.transaction([&] {
         db.exec(QStringLiteral("update itelcto set nrBaseCalculoICMS = 0, nrAliquotaICMS = 0 where %1 and "
                                "substring(itelcto.dsCST, 2, 2) = '60' and coalesce(nrBaseCalculoICMS, 0) + "
                                "coalesce(nrAliquotaICMS, 0) > 0")
-                    .arg(doPeriodo.arg(QStringLiteral("and L.dsStatus = 'O'"))),
+                    .arg(doPeriodo("L.dsStatus = 'O'")),
                 params);
         db.exec(QStringLiteral("update itelcto set MvaSt = 0, nrBaseIcmsSub = 0, nrAliquota_ICMS_SUB = 0 where %1 "
                                "and itelcto.dsCST in ('000', '100', '200', '300', '040', '060', '160', '260', '360', "
                                "'560') and coalesce(MvaSt, 0) + coalesce(nrBaseIcmsSub, 0) + "
                                "coalesce(nrAliquota_ICMS_SUB, 0) > 0")
-                    .arg(doPeriodo.arg(QStringLiteral("and L.dsEmitente = 'T'"))),
+                    .arg(doPeriodo("L.dsEmitente = 'T'")),
                 params);
     });
 }
