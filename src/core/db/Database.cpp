@@ -115,7 +115,7 @@ std::unique_ptr<Database> Database::openConnection(const QString &connectionStri
             throw DatabaseError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(target.databaseName, detail));
         }
     }
-    database->setRecorder(StatementFileRecorder::fromEnvironment());
+    database->setRecorder(recorderFromEnvironment());
     return database;
 }
 
@@ -216,11 +216,16 @@ void PreparedStatement::exec()
     m_query.finish();
 }
 
-QSqlQuery Database::prepareAndRun(const QString &sql, const SqlParams &params)
+QSqlQuery Database::prepareAndRun(const QString &sql, const SqlParams &params, bool returnsRows)
 {
     QSqlQuery q = prepared(sql);
+    SqlParams bound;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(u':' + it.key(), bindable(it.value()));
+        bound.insert(it.key(), bindable(it.value()));
+    for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (m_recorder)
+        m_recorder->executed(m_expander.expand(sql), bound, returnsRows);
     ++m_instrucoes;
     if (!q.exec())
         throw DatabaseError(errorText(q.lastError()));
@@ -229,14 +234,14 @@ QSqlQuery Database::prepareAndRun(const QString &sql, const SqlParams &params)
 
 Cursor Database::cursor(const QString &sql, const SqlParams &params)
 {
-    QSqlQuery q = prepareAndRun(sql, params);
+    QSqlQuery q = prepareAndRun(sql, params, true);
     m_cursorAberto = ++m_ultimoCursor;
     return Cursor(*this, std::move(q), m_cursorAberto);
 }
 
 int Database::exec(const QString &sql, const SqlParams &params)
 {
-    QSqlQuery q = prepareAndRun(sql, params);
+    QSqlQuery q = prepareAndRun(sql, params, false);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
@@ -252,8 +257,10 @@ void Database::execDirect(const QString &sql)
 {
     exigeLivre();
     const QString text = m_expander.expand(sql);
-    if (m_recorder)
+    if (m_recorder) {
         m_recorder->record(m_sqlServerForm.expand(sql));
+        m_recorder->executed(text, {}, false);
+    }
     ++m_instrucoes;
     QSqlQuery q(handle());
     if (!q.exec(text))

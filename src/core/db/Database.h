@@ -19,11 +19,18 @@ namespace orvel {
 using SqlParams = QVariantMap;
 
 // Collects, for every statement run, the text the SQL Server dialect would
-// send; used to check that what we send parses as T-SQL.
+// send (used to check that what we send parses as T-SQL) and, when it wants
+// them, each execution as this engine ran it (the benchmark replays a
+// generation's reads from them).
 class StatementRecorder {
 public:
     virtual ~StatementRecorder() = default;
     virtual void record(const QString &sqlServerText) = 0;
+    // `engineText` as expanded for this engine, with the values as bound.
+    virtual void executed(const QString &engineText, const SqlParams &boundParams, bool returnsRows)
+    {
+        Q_UNUSED(engineText) Q_UNUSED(boundParams) Q_UNUSED(returnsRows)
+    }
 };
 
 class Database;
@@ -159,7 +166,7 @@ private:
     Database(const QString &name, Dialect dialect);
     static std::unique_ptr<Database> openConnection(const QString &connectionString, const QString &name,
                                                     bool criarSqlite);
-    QSqlQuery prepareAndRun(const QString &sql, const SqlParams &params);
+    QSqlQuery prepareAndRun(const QString &sql, const SqlParams &params, bool returnsRows);
     QSqlQuery prepared(const QString &sql);
     void exigeLivre() const;
     void aplicaTempoLimite(QSqlQuery &q) const;
