@@ -259,7 +259,8 @@ void ConferenciaDeCalculos::linha(const LinhaLida &linha)
     if (linha.campos.size() != r->campos.size())
         return;
     static const Valor umCentavo = Valor::deMilionesimos(Valor::kEscala / 100);
-    for (const Calculo &c : m_calculos.value(r)) {
+    const auto calculos = m_calculos.constFind(r);
+    for (const Calculo &c : calculos == m_calculos.cend() ? QList<Calculo>() : *calculos) {
         const std::optional<Valor> base = valorDoCampo(linha.campo(c.base)),
                                    aliquota = valorDoCampo(linha.campo(c.aliquota)),
                                    valor = valorDoCampo(linha.campo(c.valor));
@@ -275,7 +276,8 @@ void ConferenciaDeCalculos::linha(const LinhaLida &linha)
                                       esperado.texto(2)),
                              c.regra->gravidade);
     }
-    for (const Identidade &i : m_identidades.value(r)) {
+    const auto identidades = m_identidades.constFind(r);
+    for (const Identidade &i : identidades == m_identidades.cend() ? QList<Identidade>() : *identidades) {
         const std::optional<Valor> declarado = valorDoCampo(linha.campo(i.campo));
         if (!declarado)
             continue;
@@ -301,6 +303,17 @@ void ConferenciaDeCalculos::linha(const LinhaLida &linha)
 }
 
 // ---- analytic lines against items ----
+
+ConferenciaDeAnaliticos::ConferenciaDeAnaliticos(const LeiauteSped &leiaute, const Relator &relator)
+    : Conferencia(leiaute, relator)
+{
+    for (const AnaliticoLeiaute &regra : leiaute.analiticos()) {
+        const RegistroLeiaute *analitico = leiaute.registro(regra.registro);
+        if (analitico && leiaute.registro(regra.item))
+            if (const RegistroLeiaute *documento = leiaute.registro(analitico->pai))
+                m_regras.append({&regra, documento});
+    }
+}
 
 QByteArray ConferenciaDeAnaliticos::chave(const LinhaLida &linha, const RegistroLeiaute &r,
                                           const AnaliticoLeiaute &regra) const
@@ -341,14 +354,20 @@ void ConferenciaDeAnaliticos::linha(const LinhaLida &linha)
             }
         }
     }
-    for (const AnaliticoLeiaute &regra : m_leiaute.analiticos()) {
-        const RegistroLeiaute *analitico = m_leiaute.registro(regra.registro);
-        if (analitico && analitico->pai == r.codigo && m_leiaute.registro(regra.item))
-            m_abertos.append({&regra, &r, false, {}});
-    }
+    for (const auto &[regra, documento] : m_regras)
+        if (documento == &r)
+            m_abertos.append({regra, &r, false, {}});
 }
 
 // ---- required children ----
+
+ConferenciaDeFilhos::ConferenciaDeFilhos(const LeiauteSped &leiaute, const Relator &relator)
+    : Conferencia(leiaute, relator)
+{
+    for (const FilhoObrigatorio &regra : leiaute.filhosObrigatorios())
+        if (const RegistroLeiaute *pai = leiaute.registro(regra.pai); pai && leiaute.registro(regra.filho))
+            m_regras.append({&regra, pai});
+}
 
 void ConferenciaDeFilhos::linha(const LinhaLida &linha)
 {
@@ -357,9 +376,9 @@ void ConferenciaDeFilhos::linha(const LinhaLida &linha)
     for (Pai &p : m_abertos)
         if (p.regra->filho == r.codigo)
             p.achado = true;
-    for (const FilhoObrigatorio &regra : m_leiaute.filhosObrigatorios())
-        if (regra.pai == r.codigo && m_leiaute.registro(regra.filho))
-            m_abertos.append({&regra, &r, linha.numero, false});
+    for (const auto &[regra, pai] : m_regras)
+        if (pai == &r)
+            m_abertos.append({regra, &r, linha.numero, false});
 }
 
 void ConferenciaDeFilhos::fim(qint64)

@@ -67,7 +67,7 @@ private:
 // key, where the document has items.
 class ConferenciaDeAnaliticos : public Conferencia {
 public:
-    using Conferencia::Conferencia;
+    ConferenciaDeAnaliticos(const LeiauteSped &leiaute, const Relator &relator);
     void linha(const LinhaLida &linha) override;
 
 private:
@@ -79,6 +79,7 @@ private:
     };
     QByteArray chave(const LinhaLida &linha, const RegistroLeiaute &r, const AnaliticoLeiaute &regra) const;
 
+    QList<QPair<const AnaliticoLeiaute *, const RegistroLeiaute *>> m_regras; // with the document register
     QList<Aberto> m_abertos;
 };
 
@@ -86,7 +87,7 @@ private:
 // C505 under C500, M410 under M400).
 class ConferenciaDeFilhos : public Conferencia {
 public:
-    using Conferencia::Conferencia;
+    ConferenciaDeFilhos(const LeiauteSped &leiaute, const Relator &relator);
     void linha(const LinhaLida &linha) override;
     void fim(qint64 ultimaLinha) override;
 
@@ -99,6 +100,7 @@ private:
     };
     void fecha(int nivel);
 
+    QList<QPair<const FilhoObrigatorio *, const RegistroLeiaute *>> m_regras; // with the parent register
     QList<Pai> m_abertos;
 };
 
