@@ -137,6 +137,20 @@ void ConferenciaDeConteudo::confereCancelado(const LinhaLida &linha, const Cance
 
 // ---- electronic documents ----
 
+ConferenciaDeDocumentosEletronicos::ConferenciaDeDocumentosEletronicos(const LeiauteSped &leiaute,
+                                                                       const Relator &relator)
+    : Conferencia(leiaute, relator)
+{
+    for (const RegistroLeiaute &r : leiaute.registros()) {
+        Documento d{r.campo(QStringLiteral("COD_MOD")), r.campo(QStringLiteral("SER")), 0};
+        for (const char *nome : {"CHV_NFE", "CHV_CTE", "CHV_DOCe"})
+            if (!d.chave)
+                d.chave = r.campo(QLatin1String(nome));
+        if (d.modelo && d.serie)
+            m_documentos.insert(&r, d);
+    }
+}
+
 void ConferenciaDeDocumentosEletronicos::linha(const LinhaLida &linha)
 {
     const RegistroLeiaute &r = *linha.registro;
@@ -154,13 +168,10 @@ void ConferenciaDeDocumentosEletronicos::linha(const LinhaLida &linha)
                                cnpj.isEmpty() && !cpf.isEmpty() ? "000" + cpf : cnpj);
         return;
     }
-    const int modelo = r.campo(QStringLiteral("COD_MOD")), serie = r.campo(QStringLiteral("SER"));
-    if (!modelo || !serie || !modeloEletronico(linha.campo(modelo)))
+    const auto documento = m_documentos.constFind(&r);
+    if (documento == m_documentos.cend() || !modeloEletronico(linha.campo(documento->modelo)))
         return;
-    int chave = 0;
-    for (const char *nome : {"CHV_NFE", "CHV_CTE", "CHV_DOCe"})
-        if (!chave)
-            chave = r.campo(QLatin1String(nome));
+    const int serie = documento->serie, chave = documento->chave;
     const QByteArrayView ser = linha.campo(serie);
     const QByteArrayView chv = chave ? linha.campo(chave) : QByteArrayView();
     const bool chaveLegivel = chv.size() == 44 && digitos(chv);

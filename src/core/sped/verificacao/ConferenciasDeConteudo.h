@@ -28,13 +28,17 @@ private:
 // model, series, number and issuer agree with the line.
 class ConferenciaDeDocumentosEletronicos : public Conferencia {
 public:
-    using Conferencia::Conferencia;
+    ConferenciaDeDocumentosEletronicos(const LeiauteSped &leiaute, const Relator &relator);
     void linha(const LinhaLida &linha) override;
 
 private:
     void confereChave(const LinhaLida &linha, int campoChave, QByteArrayView serie);
     QByteArray cnpjDoEmitente(const LinhaLida &linha) const;
 
+    struct Documento {
+        int modelo, serie, chave; // field numbers; chave 0: the register has no key
+    };
+    QHash<const RegistroLeiaute *, Documento> m_documentos;
     Estabelecimentos m_estabelecimentos;
     QByteArray m_cnpjDoArquivo;
     // Participant code (with its establishment) -> CNPJ, or CPF after "000".
