@@ -249,6 +249,18 @@ Troca semUmRegistro(int linha9900)
     return {{linha9900, {}}, {61, "|9900|9900|32|"}, {64, "|9990|35|"}, {65, "|9999|63|"}};
 }
 
+// Block D with one freight document (line 18) and its analytic line, with
+// their counts.
+Troca comCte(const QByteArray &d100)
+{
+    return {{17, "|D001|0|\r\n" + d100 + "\r\n|D190|000|1352|12,00|50,00|50,00|6,00|0,00||"},
+            {18, "|D990|4|"},
+            {47, "|9900|D001|1|\r\n|9900|D100|1|\r\n|9900|D190|1|"},
+            {61, "|9900|9900|35|"},
+            {64, "|9990|38|"},
+            {65, "|9999|69|"}};
+}
+
 // An observation (0460) that no register uses, with its counts.
 Troca comObservacaoSemUso()
 {
@@ -449,17 +461,17 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine_data()
         << "C100" << 9
         << "Na chave de acesso, o CNPJ 11444777000161 difere do emitente do documento (11444777000242)."
         << Gravidade::Erro;
+    const QByteArray cte = "|D100|0|1|P1|57|00|001||456|35260211444777000161570010000004561000004565|05022026|05022026|"
+                           "0||50,00|0,00|1|50,00|50,00|6,00|0,00|||3550308|3550308|";
     QTest::newRow("CT-e series of one character")
-        << Troca{{17, "|D001|0|\r\n|D100|0|1|P1|57|00|1||456|35260211444777000161570010000004561000004565|05022026|"
-                      "05022026|0||50,00|0,00|1|50,00|50,00|6,00|0,00|||3550308|3550308|\r\n"
-                      "|D190|000|1352|12,00|50,00|50,00|6,00|0,00||"},
-                 {18, "|D990|4|"},
-                 {47, "|9900|D001|1|\r\n|9900|D100|1|\r\n|9900|D190|1|"},
-                 {61, "|9900|9900|35|"},
-                 {64, "|9990|38|"},
-                 {65, "|9999|69|"}}
-        << qint64(18) << "D100" << 7
+        << comCte(QByteArray(cte).replace("|57|00|001|", "|57|00|1|")) << qint64(18) << "D100" << 7
         << "A série de um documento eletrônico tem 3 caracteres: «1» deve ser «001», como na chave de acesso."
+        << Gravidade::Erro;
+    QTest::newRow("cancelled CT-e with values")
+        << comCte(QByteArray(cte).replace("|57|00|", "|57|02|")) << qint64(18) << "D100" << 12
+        << "Documento com COD_SIT 02 (cancelado, denegado ou inutilizado): só REG, IND_OPER, IND_EMIT, COD_PART, "
+           "COD_MOD, COD_SIT, SER, SUB, NUM_DOC, CHV_CTE, DT_DOC podem ser preenchidos; estão preenchidos DT_A_P, "
+           "TP_CT-e, VL_DOC"
         << Gravidade::Erro;
 
     // The layout's arithmetic.
