@@ -10,8 +10,12 @@ int runVerificar(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Confere a estrutura de um arquivo SPED (EFD ICMS/IPI ou EFD Contribuições) pelo leiaute da sua versão.\n"
-                       "Checks the structure of a SPED file against the layout of its version."));
+        QStringLiteral("Confere um arquivo SPED (EFD ICMS/IPI ou EFD Contribuições) pelo leiaute da sua versão: estrutura, "
+                       "campos obrigatórios, valores aceitos e as contas do leiaute. Cada problema é um erro (o "
+                       "validador recusa o arquivo) ou um aviso; sai com 1 só quando há erros.\n"
+                       "Checks a SPED file against the layout of its version: structure, required fields, value "
+                       "domains and the layout's arithmetic. Each finding is an error or a warning; exits 1 only on "
+                       "errors."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("arquivo"),
                                  QStringLiteral("O arquivo a conferir. / The file to check."));
@@ -23,12 +27,12 @@ int runVerificar(const QStringList &arguments)
     const QString caminho = parser.positionalArguments().constFirst();
     const sped::ResultadoVerificacao resultado = sped::verificaArquivoSped(caminho);
     for (const sped::Achado &achado : resultado.achados)
-        printLine(achado.texto());
+        printLine(achado.textoDaGravidade() + QStringLiteral(" - ") + achado.texto());
     if (resultado.achados.size() < resultado.totalDeAchados)
         printLine(QStringLiteral("... e mais %1 problemas não listados.")
                       .arg(resultado.totalDeAchados - resultado.achados.size()));
     printLine(QStringLiteral("%1: %2 linhas. %3").arg(caminho).arg(resultado.linhas).arg(resultado.resumo()));
-    return resultado.semProblemas() ? 0 : 1;
+    return resultado.semErros() ? 0 : 1;
 }
 
 } // namespace orvel::cli

@@ -25,6 +25,8 @@ QVariant AchadosModel::data(const QModelIndex &index, int role) const
         return {};
     const sped::Achado &a = m_achados.at(index.row());
     switch (index.column()) {
+    case Gravidade:
+        return a.textoDaGravidade();
     case Linha:
         return a.linha;
     case Registro:
@@ -45,7 +47,7 @@ QVariant AchadosModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const titulos[] = {"Linha", "Registro", "Campo", "Problema"};
+    static const char *const titulos[] = {"Gravidade", "Linha", "Registro", "Campo", "Problema"};
     return section >= 0 && section < Colunas ? QString::fromUtf8(titulos[section]) : QVariant();
 }
 

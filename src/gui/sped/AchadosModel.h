@@ -7,12 +7,12 @@
 
 namespace orvel::gui {
 
-// The findings of a SPED file check as a grid: line, register, field and
-// what is wrong.
+// The findings of a SPED file check as a grid: severity (error or warning),
+// line, register, field and what is wrong.
 class AchadosModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Coluna { Linha, Registro, Campo, Problema, Colunas };
+    enum Coluna { Gravidade, Linha, Registro, Campo, Problema, Colunas };
 
     using QAbstractTableModel::QAbstractTableModel;
 

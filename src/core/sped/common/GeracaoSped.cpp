@@ -72,6 +72,7 @@ ResultadoVerificacao verificaArquivoGerado(const QString &caminho)
         ResultadoVerificacao resultado;
         resultado.achados.append({0, {}, 0, {}, e.message()});
         resultado.totalDeAchados = 1;
+        resultado.erros = 1;
         return resultado;
     }
 }

@@ -47,25 +47,15 @@ QString problemaDoCampo(QByteArrayView v, const CampoLeiaute &campo)
     switch (campo.tipo) {
     case CampoLeiaute::Tipo::Numero:
         return problemaDeNumero(v, campo);
-    case CampoLeiaute::Tipo::Data: {
-        const QDate data = soDigitos(v) && v.size() == 8
-            ? QDate(v.sliced(4).toInt(), v.sliced(2, 2).toInt(), v.first(2).toInt())
-            : QDate();
-        return data.isValid() ? QString()
-                              : QStringLiteral("«%1» não é uma data ddmmaaaa válida.").arg(textoDoArquivo(v));
-    }
+    case CampoLeiaute::Tipo::Data:
+        return dataDoCampo(v).isValid() ? QString()
+                                        : QStringLiteral("«%1» não é uma data ddmmaaaa válida.").arg(textoDoArquivo(v));
     case CampoLeiaute::Tipo::Texto:
         break;
     }
     if (campo.tamanho > 0 && v.size() > campo.tamanho)
         return QStringLiteral("Texto com %1 caracteres; o máximo é %2.").arg(v.size()).arg(campo.tamanho);
     return {};
-}
-
-// Amounts are plain ASCII: no code page conversion on this path.
-std::optional<Valor> valorDoCampo(QByteArrayView v)
-{
-    return v.isEmpty() ? std::nullopt : Valor::doTexto(QString::fromLatin1(v));
 }
 
 QString letraDe(char bloco)
@@ -125,13 +115,7 @@ void ConferenciaDeCampos::conferePeriodo(const LinhaLida &linha)
     const int inicio = r.campo(QStringLiteral("DT_INI")), fim = r.campo(QStringLiteral("DT_FIN"));
     if (!inicio || !fim)
         return;
-    const auto data = [&](int campo) {
-        const QByteArrayView v = linha.campo(campo);
-        return problemaDoCampo(v, r.campos[campo - 1]).isEmpty() && v.size() == 8
-            ? QDate(v.sliced(4).toInt(), v.sliced(2, 2).toInt(), v.first(2).toInt())
-            : QDate();
-    };
-    const QDate dtIni = data(inicio), dtFin = data(fim);
+    const QDate dtIni = dataDoCampo(linha.campo(inicio)), dtFin = dataDoCampo(linha.campo(fim));
     if (!dtIni.isValid() || !dtFin.isValid())
         return;
     if (dtIni > dtFin || dtIni.year() != dtFin.year() || dtIni.month() != dtFin.month())
@@ -143,15 +127,27 @@ void ConferenciaDeCampos::conferePeriodo(const LinhaLida &linha)
 
 // ---- hierarchy and order ----
 
+ConferenciaDeHierarquia::ConferenciaDeHierarquia(const LeiauteSped &leiaute, const Relator &relator)
+    : Conferencia(leiaute, relator)
+{
+    for (const BlocoCondicional &b : leiaute.blocosCondicionais())
+        if (!b.seExiste.isEmpty())
+            m_condicionantes.insert(b.seExiste);
+}
+
 void ConferenciaDeHierarquia::linha(const LinhaLida &linha)
 {
     const RegistroLeiaute &r = *linha.registro;
+    if (!m_condicionantes.isEmpty() && m_condicionantes.contains(r.codigo))
+        m_vistos.insert(r.codigo);
     while (m_ultimoNoNivel.size() <= r.nivel)
         m_ultimoNoNivel.append(-1);
     if (r.nivel == 0) {
         if (r.ordem == 0 && linha.numero != 1)
             m_relator.relata(
                 linha, 0, QStringLiteral("O registro %1 só pode ser a primeira linha do arquivo.").arg(cod(r.codigo)));
+        if (r.ordem == 0)
+            m_inicioDoPeriodo = dataDoCampo(linha.campo(r.campo(QStringLiteral("DT_INI"))));
         if (r.ordem > 0) {
             fechaBloco();
             m_encerrado = true;
@@ -212,7 +208,7 @@ void ConferenciaDeHierarquia::fim(qint64 ultimaLinha)
     // A block that never came is reported where the next one present starts.
     const QByteArray &blocos = m_leiaute.blocos();
     for (qsizetype i = 0; i < blocos.size(); ++i) {
-        if (m_inicioDoBloco.contains(blocos[i]))
+        if (m_inicioDoBloco.contains(blocos[i]) || !blocoExigido(blocos[i]))
             continue;
         Inicio onde{ultimaLinha, {}};
         for (qsizetype j = i + 1; j < blocos.size() && onde.registro.isEmpty(); ++j)
@@ -222,6 +218,21 @@ void ConferenciaDeHierarquia::fim(qint64 ultimaLinha)
             QStringLiteral("Falta o bloco %1 (registros %2 a %3).")
                 .arg(letraDe(blocos[i]), registroDoBloco(blocos[i], "001"), registroDoBloco(blocos[i], "990")));
     }
+}
+
+// Block I of EFD Contribuições from July 2013, block P where the file has
+// 0145; the others always.
+bool ConferenciaDeHierarquia::blocoExigido(char bloco) const
+{
+    for (const BlocoCondicional &b : m_leiaute.blocosCondicionais()) {
+        if (b.bloco != bloco)
+            continue;
+        if (b.desde.isValid() && (!m_inicioDoPeriodo.isValid() || m_inicioDoPeriodo < b.desde))
+            return false;
+        if (!b.seExiste.isEmpty() && !m_vistos.contains(b.seExiste))
+            return false;
+    }
+    return true;
 }
 
 // ---- counts ----
@@ -335,11 +346,12 @@ ConferenciaDeReferencias::ConferenciaDeReferencias(const LeiauteSped &leiaute, c
         const int campo = declarante->campo(ref.campoDeclarante);
         int indice = -1;
         for (int i = 0; i < m_declarados.size(); ++i)
-            if (m_declarados[i].registro == declarante->codigo && m_declarados[i].campo == campo)
+            if (m_declarados[i].registro == declarante && m_declarados[i].campo == campo)
                 indice = i;
         if (indice < 0) {
             indice = int(m_declarados.size());
-            m_declarados.append({declarante->codigo, campo, {}, false, declarante->pai, {}});
+            const RegistroLeiaute *pai = leiaute.registro(declarante->pai);
+            m_declarados.append({declarante, campo, pai && pai->campo(QStringLiteral("CNPJ")) > 0, false, {}, {}, {}});
         }
         for (const RegistroLeiaute &r : leiaute.registros())
             if (&r != declarante)
@@ -351,9 +363,11 @@ ConferenciaDeReferencias::ConferenciaDeReferencias(const LeiauteSped &leiaute, c
 void ConferenciaDeReferencias::linha(const LinhaLida &linha)
 {
     const RegistroLeiaute &r = *linha.registro;
+    m_estabelecimentos.linha(linha);
     completaAte(r.codigo.at(0));
     for (Declarados &d : m_declarados)
-        declara(linha, d);
+        if (d.registro == &r)
+            declara(linha, d);
     const auto usos = m_usos.constFind(&r);
     if (usos == m_usos.cend())
         return;
@@ -361,35 +375,47 @@ void ConferenciaDeReferencias::linha(const LinhaLida &linha)
         const QByteArrayView codigo = linha.campo(uso.campo);
         if (codigo.isEmpty())
             continue;
+        const Pendente p{linha.numero, &r, uso.campo, uso.declarados, m_estabelecimentos.emUso(), codigo.toByteArray()};
         if (m_declarados[uso.declarados].completo)
-            confere(linha.numero, r, uso.campo, uso.declarados, codigo.toByteArray());
+            confere(p);
         else
-            m_pendentes.append({linha.numero, &r, uso.campo, uso.declarados, codigo.toByteArray()});
+            m_pendentes.append(p);
     }
 }
 
-// A table register declares each code once within its parent (the file's
-// block 0, or one establishment's 0140 in EFD Contribuições).
+// A table register declares each code once (within its establishment in
+// EFD Contribuições).
 void ConferenciaDeReferencias::declara(const LinhaLida &linha, Declarados &d)
 {
-    const RegistroLeiaute &r = *linha.registro;
-    if (r.codigo == d.pai)
-        d.noGrupo.clear();
-    if (d.registro != r.codigo || linha.campo(d.campo).isEmpty())
+    if (linha.campo(d.campo).isEmpty())
         return;
     const QByteArray codigo = linha.campo(d.campo).toByteArray();
-    d.codigos.insert(codigo);
-    if (const auto antes = d.noGrupo.constFind(codigo); antes != d.noGrupo.cend())
+    const QByteArray chave = (d.porEstabelecimento ? m_estabelecimentos.doBloco0() : QByteArray()) + '|' + codigo;
+    d.semEstabelecimento.insert(codigo);
+    if (const auto antes = d.codigos.constFind(chave); antes != d.codigos.cend())
         m_relator.relata(linha, d.campo,
                          QStringLiteral("«%1» já foi declarado na linha %2.")
-                             .arg(textoDoArquivo(codigo), QString::number(*antes)));
+                             .arg(textoDoArquivo(codigo), QString::number(antes->linha)));
     else
-        d.noGrupo.insert(codigo, linha.numero);
+        d.codigos.insert(chave, {linha.numero, false});
 }
 
 void ConferenciaDeReferencias::fim(qint64)
 {
     completaAte(0);
+    for (const Declarados &d : std::as_const(m_declarados)) {
+        const auto semUso = m_leiaute.semUso().constFind(d.registro->codigo);
+        if (semUso == m_leiaute.semUso().cend())
+            continue;
+        for (auto it = d.codigos.cbegin(); it != d.codigos.cend(); ++it) {
+            const QByteArray codigo = it.key().mid(it.key().indexOf('|') + 1);
+            if (!it->usada && !d.usadosSemEstabelecimento.contains(codigo))
+                m_relator.relata(it->linha, *d.registro, d.campo,
+                                 QStringLiteral("«%1» não é usado por nenhum registro do arquivo.")
+                                     .arg(textoDoArquivo(codigo)),
+                                 *semUso);
+        }
+    }
 }
 
 void ConferenciaDeReferencias::completaAte(char bloco)
@@ -398,75 +424,97 @@ void ConferenciaDeReferencias::completaAte(char bloco)
         && std::all_of(m_declarados.cbegin(), m_declarados.cend(), [](const Declarados &d) { return d.completo; }))
         return;
     // A block is complete once a line of another block comes after it.
-    for (Declarados &d : m_declarados)
-        if (!d.completo && d.registro.at(0) != bloco)
-            d.completo = m_leiaute.blocos().indexOf(d.registro.at(0)) < m_leiaute.blocos().indexOf(bloco) || bloco == 0;
+    const QByteArray &blocos = m_leiaute.blocos();
+    for (Declarados &d : m_declarados) {
+        const char proprio = d.registro->codigo.at(0);
+        if (!d.completo && proprio != bloco)
+            d.completo = bloco == 0 || blocos.indexOf(proprio) < blocos.indexOf(bloco);
+    }
     QList<Pendente> aindaPendentes;
     for (Pendente &p : m_pendentes) {
         if (m_declarados[p.declarados].completo)
-            confere(p.linha, *p.registro, p.campo, p.declarados, p.codigo);
+            confere(p);
         else
             aindaPendentes.append(std::move(p));
     }
     m_pendentes = std::move(aindaPendentes);
 }
 
-void ConferenciaDeReferencias::confere(qint64 linha, const RegistroLeiaute &registro, int campo, int declarados,
-                                       const QByteArray &codigo)
+// A use inside an establishment's documents looks among its declarations;
+// a use outside any (block M, block 1) among all of them.
+void ConferenciaDeReferencias::confere(const Pendente &uso)
 {
-    const Declarados &d = m_declarados[declarados];
-    if (!d.codigos.contains(codigo))
-        m_relator.relata(linha, registro, campo,
+    Declarados &d = m_declarados[uso.declarados];
+    if (!d.porEstabelecimento || uso.estabelecimento.isEmpty()) {
+        const QByteArray chave = '|' + uso.codigo;
+        if (!d.porEstabelecimento) {
+            if (const auto it = d.codigos.find(chave); it != d.codigos.end()) {
+                it->usada = true;
+                return;
+            }
+        } else if (d.semEstabelecimento.contains(uso.codigo)) {
+            d.usadosSemEstabelecimento.insert(uso.codigo);
+            return;
+        }
+        m_relator.relata(uso.linha, *uso.registro, uso.campo,
                          QStringLiteral("«%1» não está declarado em nenhum registro %2.")
-                             .arg(textoDoArquivo(codigo), cod(d.registro)));
+                             .arg(textoDoArquivo(uso.codigo), cod(d.registro->codigo)));
+        return;
+    }
+    // A declaration outside any establishment (misplaced, and reported so)
+    // serves them all.
+    for (const QByteArray &chave : {uso.estabelecimento + '|' + uso.codigo, '|' + uso.codigo})
+        if (const auto it = d.codigos.find(chave); it != d.codigos.end()) {
+            it->usada = true;
+            return;
+        }
+    m_relator.relata(uso.linha, *uso.registro, uso.campo,
+                     d.semEstabelecimento.contains(uso.codigo)
+                         ? QStringLiteral("«%1» está declarado em um registro %2 de outro estabelecimento; o do "
+                                          "CNPJ %3 não o declara.")
+                               .arg(textoDoArquivo(uso.codigo), cod(d.registro->codigo), cod(uso.estabelecimento))
+                         : QStringLiteral("«%1» não está declarado em nenhum registro %2.")
+                               .arg(textoDoArquivo(uso.codigo), cod(d.registro->codigo)));
 }
 
-// ---- document totals ----
+// ---- register totals ----
 
 void ConferenciaDeTotais::linha(const LinhaLida &linha)
 {
     const RegistroLeiaute &r = *linha.registro;
-    if (m_documento && r.nivel <= m_documento->nivel)
-        fechaDocumento();
-    if (m_documento) {
-        for (Soma &s : m_somas)
-            if (s.regra->filho == r.codigo)
-                s.soma += valorDoCampo(linha.campo(s.campoFilho)).value_or(Valor());
-        return;
-    }
+    fecha(r.nivel);
+    for (Soma &s : m_somas)
+        if (s.regra->filho == r.codigo)
+            s.soma += valorDoCampo(linha.campo(s.campoFilho)).value_or(Valor());
     for (const TotalLeiaute &regra : m_leiaute.totais()) {
         if (regra.registro != r.codigo)
             continue;
         const RegistroLeiaute *filho = m_leiaute.registro(regra.filho);
         const int campo = r.campo(regra.campo), condicao = r.campo(regra.campoCondicao);
         const std::optional<Valor> declarado = valorDoCampo(linha.campo(campo));
-        if (!filho || !campo || !declarado
-            || !regra.valoresCondicao.contains(QString::fromLatin1(linha.campo(condicao))))
+        if (!filho || !campo || !declarado || !filho->campo(regra.campoFilho)
+            || (!regra.campoCondicao.isEmpty()
+                && !regra.valoresCondicao.contains(QString::fromLatin1(linha.campo(condicao)))))
             continue;
-        m_somas.append({&regra, campo, filho->campo(regra.campoFilho), *declarado, Valor()});
-    }
-    if (!m_somas.isEmpty()) {
-        m_documento = &r;
-        m_linhaDoDocumento = linha.numero;
+        m_somas.append({&regra, &r, linha.numero, campo, filho->campo(regra.campoFilho), *declarado, Valor()});
     }
 }
 
 void ConferenciaDeTotais::fim(qint64)
 {
-    if (m_documento)
-        fechaDocumento();
+    fecha(0);
 }
 
-void ConferenciaDeTotais::fechaDocumento()
+void ConferenciaDeTotais::fecha(int nivel)
 {
-    for (const Soma &s : std::as_const(m_somas))
+    fechaDoNivel(m_somas, nivel, [this](const Soma &s) {
         if (s.soma != s.declarado)
-            m_relator.relata(m_linhaDoDocumento, *m_documento, s.campo,
+            m_relator.relata(s.linha, *s.registro, s.campo,
                              QStringLiteral("%1 %2 difere da soma de %3 dos registros %4 (%5).")
                                  .arg(s.regra->campo, s.declarado.texto(2), s.regra->campoFilho, cod(s.regra->filho),
-                                      s.soma.texto(2)));
-    m_somas.clear();
-    m_documento = nullptr;
+                                      s.soma.texto(2)),
+                             s.regra->gravidade);
+    });
 }
 
 } // namespace orvel::sped

@@ -24,6 +24,20 @@ protected:
     const Relator &m_relator;
 };
 
+// Hands `fecha` each entry opened by a register of level `nivel` or deeper,
+// which can get no more children now that a line of that level has come,
+// and drops it.
+template <typename Aberto, typename Fecha>
+void fechaDoNivel(QList<Aberto> &abertos, int nivel, Fecha fecha)
+{
+    abertos.removeIf([&](const Aberto &a) {
+        if (a.registro->nivel < nivel)
+            return false;
+        fecha(a);
+        return true;
+    });
+}
+
 // Field count, size and kind (numbers with comma decimals, dates ddmmyyyy)
 // of every field of a register the layout knows.
 class ConferenciaDeCampos : public Conferencia {
@@ -37,10 +51,10 @@ private:
 
 // Where each line stands: inside its parent register, in the layout's order
 // of registers and blocks, every block opened by x001 and closed by x990,
-// nothing after 9999.
+// nothing after 9999; every block the file's period and content require.
 class ConferenciaDeHierarquia : public Conferencia {
 public:
-    using Conferencia::Conferencia;
+    ConferenciaDeHierarquia(const LeiauteSped &leiaute, const Relator &relator);
     void linha(const LinhaLida &linha) override;
     void fim(qint64 ultimaLinha) override;
 
@@ -48,6 +62,7 @@ private:
     void mudaDeBloco(const LinhaLida &linha);
     void fechaBloco();
     QByteArray codigoNaOrdem(int ordem) const { return m_leiaute.registros().at(ordem).codigo; }
+    bool blocoExigido(char bloco) const;
 
     struct Inicio {
         qint64 linha = 0;
@@ -60,6 +75,9 @@ private:
     qint64 m_ultimaLinhaDoBloco = 0;
     QByteArray m_ultimoRegistroDoBloco;
     bool m_encerrado = false;
+    QDate m_inicioDoPeriodo;
+    QSet<QByteArray> m_condicionantes; // registers that make a block required
+    QSet<QByteArray> m_vistos;         // those of them the file has
 };
 
 // The counts the file declares against its real lines: each x990 against its
@@ -100,7 +118,9 @@ private:
 
 // Codes used by the registers (participants, items, units, texts, accounts)
 // against those declared in block 0. Uses met before the declaring block has
-// ended (0300's account before 0500) wait for it.
+// ended (0300's account before 0500) wait for it. In EFD Contribuições the
+// codes of an establishment (0140) serve only its own documents. Declared
+// codes that no register uses are reported where the layout asks it.
 class ConferenciaDeReferencias : public Conferencia {
 public:
     ConferenciaDeReferencias(const LeiauteSped &leiaute, const Relator &relator);
@@ -108,13 +128,19 @@ public:
     void fim(qint64 ultimaLinha) override;
 
 private:
+    struct Declaracao {
+        qint64 linha = 0;
+        bool usada = false;
+    };
     struct Declarados {
-        QByteArray registro;
+        const RegistroLeiaute *registro;
         int campo = 0;
-        QSet<QByteArray> codigos;
+        bool porEstabelecimento = false; // declared under 0140
         bool completo = false;
-        QByteArray pai;                // a line of it opens a new group of declarations
-        QHash<QByteArray, qint64> noGrupo; // the group's codes and the lines declaring them
+        // "establishment|code" -> where it is declared and whether it is used
+        QHash<QByteArray, Declaracao> codigos;
+        QSet<QByteArray> semEstabelecimento; // every code, for uses outside any establishment
+        QSet<QByteArray> usadosSemEstabelecimento;
     };
     void declara(const LinhaLida &linha, Declarados &d);
     struct Uso {
@@ -126,18 +152,20 @@ private:
         const RegistroLeiaute *registro;
         int campo;
         int declarados;
+        QByteArray estabelecimento;
         QByteArray codigo;
     };
-    void confere(qint64 linha, const RegistroLeiaute &registro, int campo, int declarados, const QByteArray &codigo);
+    void confere(const Pendente &uso);
     void completaAte(char bloco);
 
+    Estabelecimentos m_estabelecimentos;
     QList<Declarados> m_declarados;
     QHash<const RegistroLeiaute *, QList<Uso>> m_usos;
     QList<Pendente> m_pendentes;
 };
 
-// A document's totals against the sum of its analytic lines (C100 against
-// its C190), where the layout ties them.
+// A register's totals against the sum of a field of its children (C100
+// against its C190, M400 against its M410), where the layout ties them.
 class ConferenciaDeTotais : public Conferencia {
 public:
     using Conferencia::Conferencia;
@@ -147,16 +175,16 @@ public:
 private:
     struct Soma {
         const TotalLeiaute *regra;
+        const RegistroLeiaute *registro;
+        qint64 linha;
         int campo;
         int campoFilho;
         Valor declarado;
         Valor soma;
     };
-    void fechaDocumento();
+    void fecha(int nivel);
 
-    const RegistroLeiaute *m_documento = nullptr;
-    qint64 m_linhaDoDocumento = 0;
-    QList<Soma> m_somas;
+    QList<Soma> m_somas; // of the registers still open, outermost first
 };
 
 } // namespace orvel::sped

@@ -51,6 +51,34 @@ CampoLeiaute::Tipo tipoDoCampo(const QString &texto, const QString &caminho, con
     tabelaInvalida(caminho, linha);
 }
 
+Gravidade gravidadeDe(const QString &texto, const QString &caminho, const QStringList &linha)
+{
+    if (texto == u"erro")
+        return Gravidade::Erro;
+    if (texto == u"aviso")
+        return Gravidade::Aviso;
+    tabelaInvalida(caminho, linha);
+}
+
+// The rows of a rule table of the file type, each checked for its column
+// count; none when the type has no such table.
+QList<QStringList> regras(const QString &pasta, const char *nome, qsizetype colunas)
+{
+    const QString caminho = pasta + u'/' + QLatin1String(nome);
+    QList<QStringList> linhas = linhasDaTabela(caminho).value_or(QList<QStringList>());
+    for (QStringList &l : linhas) {
+        if (l.size() != colunas)
+            tabelaInvalida(caminho, l);
+        l.prepend(caminho); // for the row's own messages
+    }
+    return linhas;
+}
+
+QDate dataDaTabela(const QString &texto)
+{
+    return QDate::fromString(texto, QStringLiteral("ddMMyyyy"));
+}
+
 } // namespace
 
 int RegistroLeiaute::campo(const QString &nome) const
@@ -85,8 +113,18 @@ std::optional<LeiauteSped> LeiauteSped::carrega(const QString &tipo, const QStri
     LeiauteSped leiaute;
     leiaute.m_tipo = tipo;
     leiaute.m_versao = versao;
+    auto dominios = std::make_shared<QHash<QString, QSet<QByteArray>>>();
+    for (const QStringList &l : regras(pasta, "dominios.tsv", 2)) {
+        QSet<QByteArray> valores;
+        for (const QString &v : l[2].split(u','))
+            valores.insert(v.toLatin1());
+        dominios->insert(l[1], valores);
+    }
+    leiaute.m_dominios = dominios;
     for (const QStringList &l : *linhas) {
-        if (l.size() != 8)
+        // The obligation and domain columns may be missing or empty on a
+        // row: no rule for that field.
+        if (l.size() < 8 || l.size() > 10)
             tabelaInvalida(caminho, l);
         const QByteArray codigo = l[0].toLatin1();
         if (!leiaute.m_porCodigo.contains(codigo)) {
@@ -103,21 +141,59 @@ std::optional<LeiauteSped> LeiauteSped::carrega(const QString &tipo, const QStri
         RegistroLeiaute &r = leiaute.m_registros[leiaute.m_porCodigo.value(codigo)];
         if (l[3].toInt() != r.campos.size() + 1)
             tabelaInvalida(caminho, l);
-        r.campos << CampoLeiaute{l[4], tipoDoCampo(l[5], caminho, l), l[6].toInt(), l[7].toInt()};
+        CampoLeiaute campo{l[4], tipoDoCampo(l[5], caminho, l), l[6].toInt(), l[7].toInt()};
+        const QString obrigacao = l.value(8), dominio = l.value(9);
+        if (!obrigacao.isEmpty() && obrigacao != u"O" && obrigacao != u"OC" && obrigacao != u"N")
+            tabelaInvalida(caminho, l);
+        campo.obrigatorio = obrigacao == u"O";
+        if (dominio == u"ATE_DT_FIN")
+            campo.ateFimDoPeriodo = true;
+        else if (!dominio.isEmpty()) {
+            const auto valores = dominios->constFind(dominio);
+            if (valores == dominios->cend())
+                tabelaInvalida(caminho, l);
+            campo.dominio = &*valores;
+        }
+        r.campos << campo;
     }
 
-    const QString referencias = pasta + QStringLiteral("/referencias.tsv");
-    for (const QStringList &l : linhasDaTabela(referencias).value_or(QList<QStringList>())) {
-        if (l.size() != 3)
-            tabelaInvalida(referencias, l);
-        leiaute.m_referencias << ReferenciaLeiaute{l[0], l[1].toLatin1(), l[2]};
+    for (const QStringList &l : regras(pasta, "referencias.tsv", 3))
+        leiaute.m_referencias << ReferenciaLeiaute{l[1], l[2].toLatin1(), l[3]};
+    for (const QStringList &l : regras(pasta, "totais.tsv", 7))
+        leiaute.m_totais << TotalLeiaute{l[1].toLatin1(), l[2], l[3].toLatin1(), l[4], l[5],
+                                         l[6].split(u',', Qt::SkipEmptyParts), gravidadeDe(l[7], l[0], l)};
+    for (const QStringList &l : regras(pasta, "analiticos.tsv", 5))
+        leiaute.m_analiticos << AnaliticoLeiaute{l[1].toLatin1(), l[2].toLatin1(), l[3].split(u','),
+                                                 l[4].split(u','), gravidadeDe(l[5], l[0], l)};
+    static const QRegularExpression termo(QStringLiteral("([+-])([A-Za-z0-9_]+)"));
+    for (const QStringList &l : regras(pasta, "identidades.tsv", 5)) {
+        IdentidadeLeiaute identidade{l[1].toLatin1(), l[2], {}, l[4] == u"positivo", gravidadeDe(l[5], l[0], l)};
+        for (auto it = termo.globalMatch(l[3]); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            identidade.termos.append({m.captured(1) == u"-" ? -1 : 1, m.captured(2)});
+        }
+        if (identidade.termos.isEmpty() || (!l[4].isEmpty() && !identidade.positivo))
+            tabelaInvalida(l[0], l);
+        leiaute.m_identidades << identidade;
     }
-    const QString totais = pasta + QStringLiteral("/totais.tsv");
-    for (const QStringList &l : linhasDaTabela(totais).value_or(QList<QStringList>())) {
-        if (l.size() != 6)
-            tabelaInvalida(totais, l);
-        leiaute.m_totais << TotalLeiaute{l[0].toLatin1(), l[1], l[2].toLatin1(), l[3], l[4], l[5].split(u',')};
+    for (const QStringList &l : regras(pasta, "calculos.tsv", 6)) {
+        const int divisor = l[5].toInt();
+        if (divisor <= 0)
+            tabelaInvalida(l[0], l);
+        leiaute.m_calculos << CalculoLeiaute{l[1].toLatin1(), l[2], l[3], l[4], divisor, gravidadeDe(l[6], l[0], l)};
     }
+    for (const QStringList &l : regras(pasta, "filhos.tsv", 3))
+        leiaute.m_filhos << FilhoObrigatorio{l[1].toLatin1(), l[2].toLatin1(), gravidadeDe(l[3], l[0], l)};
+    for (const QStringList &l : regras(pasta, "blocos.tsv", 3)) {
+        const QDate desde = dataDaTabela(l[2]);
+        if (l[1].size() != 1 || (!l[2].isEmpty() && !desde.isValid()))
+            tabelaInvalida(l[0], l);
+        leiaute.m_blocosCondicionais << BlocoCondicional{char(l[1].at(0).toLatin1()), desde, l[3].toLatin1()};
+    }
+    for (const QStringList &l : regras(pasta, "situacoes.tsv", 2))
+        leiaute.m_camposDeCancelado.insert(l[1].toLatin1(), l[2].split(u','));
+    for (const QStringList &l : regras(pasta, "semuso.tsv", 2))
+        leiaute.m_semUso.insert(l[1].toLatin1(), gravidadeDe(l[2], l[0], l));
     return leiaute;
 }
 

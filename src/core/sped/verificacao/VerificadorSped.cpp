@@ -1,6 +1,6 @@
 #include "VerificadorSped.h"
 
-#include "Conferencias.h"
+#include "ConferenciasDeConteudo.h"
 #include "app/Erros.h"
 
 #include <QFile>
@@ -184,6 +184,11 @@ void Leitura::preparaLeiaute()
     m_conferencias.push_back(std::make_unique<ConferenciaDeHierarquia>(*m_leiaute, m_relator));
     m_conferencias.push_back(std::make_unique<ConferenciaDeReferencias>(*m_leiaute, m_relator));
     m_conferencias.push_back(std::make_unique<ConferenciaDeTotais>(*m_leiaute, m_relator));
+    m_conferencias.push_back(std::make_unique<ConferenciaDeConteudo>(*m_leiaute, m_relator));
+    m_conferencias.push_back(std::make_unique<ConferenciaDeDocumentosEletronicos>(*m_leiaute, m_relator));
+    m_conferencias.push_back(std::make_unique<ConferenciaDeCalculos>(*m_leiaute, m_relator));
+    m_conferencias.push_back(std::make_unique<ConferenciaDeAnaliticos>(*m_leiaute, m_relator));
+    m_conferencias.push_back(std::make_unique<ConferenciaDeFilhos>(*m_leiaute, m_relator));
 }
 
 qint64 Leitura::verifica()
@@ -242,8 +247,17 @@ QString ResultadoVerificacao::resumo() const
 {
     if (totalDeAchados == 0)
         return QStringLiteral("Nenhum problema encontrado.");
-    return totalDeAchados == 1 ? QStringLiteral("1 problema encontrado.")
-                               : QStringLiteral("%1 problemas encontrados.").arg(totalDeAchados);
+    const auto quantos = [](qint64 n, const char *um, const char *varios) {
+        return n == 1 ? QStringLiteral("1 ") + QLatin1String(um)
+                      : QString::number(n) + u' ' + QLatin1String(varios);
+    };
+    const qint64 avisos = totalDeAchados - erros;
+    if (avisos == 0)
+        return quantos(erros, "erro encontrado.", "erros encontrados.");
+    if (erros == 0)
+        return quantos(avisos, "aviso encontrado.", "avisos encontrados.");
+    return quantos(erros, "erro", "erros") + QStringLiteral(" e ") + quantos(avisos, "aviso", "avisos")
+        + QStringLiteral(" encontrados.");
 }
 
 ResultadoVerificacao verificaArquivoSped(const QString &caminho, int limite)
@@ -261,6 +275,8 @@ ResultadoVerificacao verificaArquivoSped(const QString &caminho, int limite)
         if (resultado.achados.size() < limite)
             resultado.achados.append(achado);
         ++resultado.totalDeAchados;
+        if (achado.gravidade == Gravidade::Erro)
+            ++resultado.erros;
     });
     resultado.linhas = verificador.verifica(arquivo);
     if (arquivo.error() != QFileDevice::NoError)
