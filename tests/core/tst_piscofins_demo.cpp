@@ -105,7 +105,7 @@ void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
     for (const QString &line : std::as_const(m_lines))
         if (!blocks.endsWith(line.at(1)))
             blocks += line.at(1);
-    QCOMPARE(blocks, QStringLiteral("0ACDFM19"));
+    QCOMPARE(blocks, QStringLiteral("0ACDFIMP19"));
     spedchecks::confereFechamentos(m_lines);
     // Blocks without registers yet: their opening without data and closing.
     for (const char *bloco : {"A", "D", "F", "1"}) {
@@ -173,9 +173,11 @@ void TestPisCofinsDemo::block0DeclaresWhatItNames()
             itens.insert(line.section(u'|', 2, 2));
         }
     }
-    // The shop's utility-bill suppliers are participants of the file.
+    // The suppliers of the electricity bills that give a credit are
+    // participants of the file.
     Cursor c = m_db->cursor(QStringLiteral("select distinct cdParticipante from tbFornecimento where dtEntradaSaida "
-                                           ">= '2026-02-01' and dtEntradaSaida < '2026-03-01'"));
+                                           ">= '2026-02-01' and dtEntradaSaida < '2026-03-01' and dsModelo in "
+                                           "('06', '66') and cdSituacao not in (2, 3, 4, 5)"));
     int fornecedores = 0;
     while (c.next()) {
         ++fornecedores;

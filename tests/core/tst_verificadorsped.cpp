@@ -117,17 +117,22 @@ QList<QByteArray> contribuicoesCorreto()
         "|D990|2|",
         "|F001|1|",
         "|F990|2|",
+        "|I001|1|",
+        "|I990|2|", // 25
         "|M001|1|",
-        "|M990|2|", // 25
-        "|1001|1|",
+        "|M990|2|",
+        "|P001|1|",
+        "|P990|2|",
+        "|1001|1|", // 30
         "|1990|2|",
         "|9001|0|",
     };
     for (const char *reg : {"0000", "0001", "0100", "0110", "0140", "0150", "0190", "0200", "0450", "0500",
                             "0990", "A001", "A990", "C001", "C010", "C100", "C110", "C170", "C990", "D001",
-                            "D990", "F001", "F990", "M001", "M990", "1001", "1990", "9001"})
-        linhas << "|9900|" + QByteArray(reg) + "|1|"; // 29 to 56
-    linhas << "|9900|9900|31|" << "|9900|9990|1|" << "|9900|9999|1|" << "|9990|34|" << "|9999|61|";
+                            "D990", "F001", "F990", "I001", "I990", "M001", "M990", "P001", "P990", "1001",
+                            "1990", "9001"})
+        linhas << "|9900|" + QByteArray(reg) + "|1|"; // 33 to 64
+    linhas << "|9900|9900|35|" << "|9900|9990|1|" << "|9900|9999|1|" << "|9990|38|" << "|9999|69|";
     return linhas;
 }
 
@@ -395,9 +400,9 @@ void TestVerificadorSped::sameCodeInTwoEstablishmentsIsDeclaredInEach()
     const Troca segundo = {
         {9, correto[8] + "\r\n|0140||FILIAL|11222333000262|SP|110042490114|3550308|||\r\n" + correto[5]},
         {11, "|0990|13|"},
-        {33, "|9900|0140|2|"},
-        {34, "|9900|0150|2|"},
-        {61, "|9999|63|"}};
+        {37, "|9900|0140|2|"},
+        {38, "|9900|0150|2|"},
+        {69, "|9999|71|"}};
     const QList<Achado> achados = verifica(arquivoCom(segundo, correto));
     QVERIFY2(achados.isEmpty(), qPrintable(lista(achados)));
 }
@@ -512,7 +517,7 @@ void TestVerificadorSped::contribuicoesTablesFollowTheVersions()
                                                    {"M410", 5},  {"M800", 5},  {"M810", 5}};
     for (const auto &[codigo, quantidade] : fixos)
         QVERIFY2(campos(codigo) == quantidade, codigo);
-    QCOMPARE(leiaute->blocos(), QByteArray("0ACDFM19"));
+    QCOMPARE(leiaute->blocos(), QByteArray("0ACDFIMP19"));
     // Participants, units and items hang under the establishment (0140).
     QCOMPARE(leiaute->registro("0150")->pai, QByteArray("0140"));
     QCOMPARE(leiaute->registro("C100")->pai, QByteArray("C010"));
