@@ -1,6 +1,7 @@
 #include "PisCofinsFixture.h"
 
 #include "sped/piscofins/BlocoM.h"
+#include "sped/piscofins/GeracaoSpedPisCofins.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ private slots:
     void selectionOfDocuments();
     void wholeDaysOfThePeriod();
     void totalsEqualTheItemLinesToTheCent();
+    void revenueWithoutNatureIsAFinding();
 
 private:
     MemoryLineSink blocoM(const QString &regime = QStringLiteral("R"), int dtEmissaoNFCe = 0);
@@ -372,6 +374,40 @@ void TestPisCofinsM::totalsEqualTheItemLinesToTheCent()
     // COFINS 09 only from the printer, under the account of CFOP 5405.
     QVERIFY(sink.lines.contains(QStringLiteral("|M800|09|22,22|3.01.02||")));
     QVERIFY(sink.lines.contains(QStringLiteral("|M810|101|22,22|3.01.02||")));
+}
+
+// Revenue of a class without a nature-of-revenue code (class 3), or of a
+// product without a class (3), is in M400/M800 but in no M410/M810: the
+// generation names each under the line of its total.
+void TestPisCofinsM::revenueWithoutNatureIsAFinding()
+{
+    documento(*m_db, "1");
+    item(*m_db, "1", 1, 4, 1, 6, "04");
+    item(*m_db, "1", 2, 3, 1, 4, "04");
+    item(*m_db, "1", 3, 1, 1, 5, "04");
+    const QString pasta = m_dir.filePath(QStringLiteral("saida"));
+    const ArquivoGerado arquivo = gerarArquivoSpedPisCofins(*m_db, piscofinsfixture::march2024(), pasta);
+    QFile f(arquivo.caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    const qint64 m400 = linhas.indexOf(QStringLiteral("|M400|04|15,00|3.01.01||")) + 1;
+    const qint64 m800 = linhas.indexOf(QStringLiteral("|M800|04|15,00|3.01.01||")) + 1;
+    QVERIFY(m400 > 0 && m800 > 0);
+    QCOMPARE(linhas.at(m400), QStringLiteral("|M410|201|5,00|3.01.01||"));
+    const QString classe = QStringLiteral("A classe fiscal 3 vende com o CST 04 sem código de natureza da receita: "
+                                          "informe-o no cadastro da classe fiscal, senão sua receita fica fora do "
+                                          "detalhamento (M410/M810).");
+    const QString produto = QStringLiteral("O produto 3, vendido com o CST 04, não tem classe fiscal: sem o código de "
+                                           "natureza da receita, sua receita fica fora do detalhamento (M410/M810).");
+    QStringList achados;
+    for (const Achado &a : arquivo.verificacao.achados)
+        if (a.registro.startsWith(u'M'))
+            achados << QStringLiteral("%1 %2 %3").arg(a.linha).arg(a.registro, a.descricao);
+    QCOMPARE(achados, (QStringList{QStringLiteral("%1 M400 ").arg(m400) + produto,
+                                   QStringLiteral("%1 M400 ").arg(m400) + classe,
+                                   QStringLiteral("%1 M800 ").arg(m800) + produto,
+                                   QStringLiteral("%1 M800 ").arg(m800) + classe}));
+    QCOMPARE(arquivo.verificacao.totalDeAchados, qint64(arquivo.verificacao.achados.size()));
 }
 
 QTEST_GUILESS_MAIN(TestPisCofinsM)
