@@ -55,6 +55,8 @@ private slots:
     void documentNumberWithTheDocumentKind_data();
     void documentNumberWithTheDocumentKind();
     void groupsAndTotals();
+    void documentWithoutSituationCounts_data();
+    void documentWithoutSituationCounts();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +184,29 @@ void TestConferenciaPisCofins::groupsAndTotals()
     QCOMPARE(r.total.vlPis.texto(), QStringLiteral("2,76"));
     QCOMPARE(r.total.vlCofins.texto(), QStringLiteral("12,69"));
     QVERIFY(relatorioConferencia(*m_db, marco(true, true, true, true), {"5949"}, {"49"}).vazio());
+}
+
+void TestConferenciaPisCofins::documentWithoutSituationCounts_data()
+{
+    QTest::addColumn<QVariant>("situacao");
+    QTest::addColumn<QStringList>("lancamentos");
+    // A note without a situation is a regular one, as the file declares it
+    // (C100 writes 00); a denied one (4) is not.
+    QTest::newRow("null situation") << QVariant() << QStringList{"100"};
+    QTest::newRow("denied") << QVariant(4) << QStringList{};
+}
+
+void TestConferenciaPisCofins::documentWithoutSituationCounts()
+{
+    QFETCH(QVariant, situacao);
+    QFETCH(QStringList, lancamentos);
+    m_db->exec(QStringLiteral("update Lancto set nrCod_Sit = :s where dsLancamento = '100'"), {{"s", situacao}});
+    FiltroConferencia f = marco(false, true, true, false);
+    f.lancamento = QStringLiteral("100");
+    QStringList encontrados;
+    for (const LinhaConferencia &l : linhasDaConferencia(*m_db, f, {"5102"}, {"01"}))
+        encontrados << l.lancamento;
+    QCOMPARE(encontrados, lancamentos);
 }
 
 QTEST_GUILESS_MAIN(TestConferenciaPisCofins)

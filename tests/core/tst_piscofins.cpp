@@ -32,6 +32,7 @@ private slots:
     void regime0110_data();
     void regime0110();
     void grossRevenueSplit0111();
+    void unknownRegimeStops();
     void establishment0140();
     void declaredByRegime_data();
     void declaredByRegime();
@@ -173,7 +174,8 @@ void TestPisCofins::regime0110_data()
     QTest::newRow("non-cumulative, direct") << "R" << 0 << "|0110|1|1|1||";
     QTest::newRow("cumulative: criterion, no method") << "N" << 1 << "|0110|2||1|9|";
     QTest::newRow("another letter: neither") << "S" << 1 << "|0110|||1||";
-    QTest::newRow("E is no regime of 0110") << "E" << 0 << "|0110|||1||";
+    // E is read as the cumulative regime.
+    QTest::newRow("E read as N") << "E" << 0 << "|0110|2||1|9|";
 }
 
 void TestPisCofins::regime0110()
@@ -194,34 +196,63 @@ void TestPisCofins::regime0110()
 void TestPisCofins::grossRevenueSplit0111()
 {
     piscofinsfixture::company(*m_db, QStringLiteral("R"));
+    piscofinsfixture::cfop(*m_db, "5102", 1);
+    piscofinsfixture::cfop(*m_db, "5929", 1, 1);
     for (int code : {1, 2, 3})
         spedfixture::product(*m_db, code);
     spedfixture::person(*m_db, 10, "J", "FORNECEDOR A", "11.222.333/0001-81");
-    // A sale of 100,00: 31,00 outside the incidence (both CSTs 06), 69,00 taxed.
-    spedfixture::document(*m_db, QStringLiteral("A"), "S", 10, 2, "55", "P", "2024-03-05");
-    m_db->exec(QStringLiteral("update Lancto set vlValor = 100.00 where dsLancamento = 'A'"));
+    // A sale of 100,00: 31,00 outside the incidence (both CSTs 06), 69,00
+    // taxed; its item of a zeroing CFOP (already sold by a printer) is no
+    // revenue of the file.
+    spedfixture::document(*m_db, QStringLiteral("A"), "S", 10, 2, "55", "P", "2024-03-05", "5102");
     piscofinsfixture::item(*m_db, QStringLiteral("A"), "S", 10, 1, 1, "5102", 2, 15.50, "06", "06");
     piscofinsfixture::item(*m_db, QStringLiteral("A"), "S", 10, 2, 2, "5102", 1, 69.00, "01", "01");
-    // A purchase of 50,25 (every document counts): 20,25 with both CSTs 07;
-    // an item with only its PIS outside the incidence counts as taxed.
-    spedfixture::document(*m_db, QStringLiteral("B"), "E", 10, 1, "01", "T", "2024-03-20");
-    m_db->exec(QStringLiteral("update Lancto set vlValor = 50.25 where dsLancamento = 'B'"));
-    piscofinsfixture::item(*m_db, QStringLiteral("B"), "E", 10, 1, 3, "1102", 1, 20.25, "07", "07");
-    piscofinsfixture::item(*m_db, QStringLiteral("B"), "E", 10, 2, 3, "1102", 1, 30.00, "04", "50");
-    // Neither an NFC-e nor April's note.
-    spedfixture::document(*m_db, QStringLiteral("C"), "S", 10, 2, "65", "P", "2024-03-06");
-    spedfixture::document(*m_db, QStringLiteral("D"), "S", 10, 2, "55", "P", "2024-04-01");
-    m_db->exec(QStringLiteral("update Lancto set vlValor = 999 where dsLancamento in ('C', 'D')"));
+    piscofinsfixture::item(*m_db, QStringLiteral("A"), "S", 10, 3, 2, "5929", 1, 10.00, "01", "01");
+    // An NFC-e of 20,25 exempt (07); a purchase, a cancelled note and
+    // April's note are no revenue of March.
+    spedfixture::document(*m_db, QStringLiteral("C"), "S", 10, 2, "65", "P", "2024-03-06", "5102");
+    m_db->exec(QStringLiteral("update Lancto set vlValor = 20.25 where dsLancamento = 'C'"));
+    piscofinsfixture::item(*m_db, QStringLiteral("C"), "S", 10, 1, 3, "5102", 1, 20.25, "07", "07");
+    spedfixture::document(*m_db, QStringLiteral("B"), "E", 10, 1, "55", "T", "2024-03-20");
+    piscofinsfixture::item(*m_db, QStringLiteral("B"), "E", 10, 1, 3, "5102", 1, 50.25, "50", "50");
+    spedfixture::document(*m_db, QStringLiteral("E"), "S", 10, 2, "55", "P", "2024-03-07", "5102");
+    m_db->exec(QStringLiteral("update Lancto set nrCod_Sit = 2 where dsLancamento = 'E'"));
+    piscofinsfixture::item(*m_db, QStringLiteral("E"), "S", 10, 1, 1, "5102", 1, 50, "06", "06");
+    spedfixture::document(*m_db, QStringLiteral("D"), "S", 10, 2, "55", "P", "2024-04-01", "5102");
     piscofinsfixture::item(*m_db, QStringLiteral("D"), "S", 10, 1, 1, "5102", 1, 999, "06", "06");
+    // The fiscal printers' sales: 12,00 monophasic (04), 8,00 taxed; the
+    // cancelled one is none.
+    m_db->exec(QStringLiteral(
+        "insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCodigoProduto, dsIndicadorCancelamento, "
+        "vlValorTotalLiquido, CST_PIS, CST_COFINS) values ('E1', '2024-03-08', '1', 'N', 12, '04', '04'), "
+        "('E1', '2024-03-08', '2', 'N', 8, '01', '01'), ('E1', '2024-03-08', '2', 'S', 5, '04', '04')"));
 
     SpedPisCofinsParams p = march2024();
     p.metodo_apropriacao = QStringLiteral("2");
     const sped::MemoryLineSink sink = piscofinsfixture::block0(*m_db, p);
     QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("0110")), QStringList{"|0110|1|2|1||"});
-    // Total 150,25; outside the incidence 31,00 + 20,25 = 51,25; taxed 99,00.
-    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("0111")), QStringList{"|0111|99,00|51,25|0,00|0,00|150,25|"});
-    QCOMPARE(sink.lines.indexOf(QStringLiteral("|0111|99,00|51,25|0,00|0,00|150,25|")),
+    // Total 100,00 + 20,25 + 12,00 + 8,00 = 140,25; outside the incidence
+    // 31,00 + 20,25 + 12,00 = 63,25; taxed 77,00.
+    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("0111")), QStringList{"|0111|77,00|63,25|0,00|0,00|140,25|"});
+    QCOMPARE(sink.lines.indexOf(QStringLiteral("|0111|77,00|63,25|0,00|0,00|140,25|")),
              sink.lines.indexOf(QStringLiteral("|0110|1|2|1||")) + 1);
+}
+
+// A regime letter the file cannot declare stops the generation before any
+// file exists, naming the setting.
+void TestPisCofins::unknownRegimeStops()
+{
+    piscofinsfixture::company(*m_db, QStringLiteral("S"));
+    const QString pasta = m_dir.filePath(QStringLiteral("regime"));
+    try {
+        gerarArquivoSpedPisCofins(*m_db, march2024(), pasta);
+        QFAIL("generated");
+    } catch (const ParametroInvalido &e) {
+        QCOMPARE(e.message(), QStringLiteral("O regime de tributação da empresa (campo tpEmpresa da configuração) está "
+                                             "\"S\": informe R (não cumulativo) ou N (cumulativo) na configuração "
+                                             "da empresa antes de gerar o SPED PIS/COFINS."));
+    }
+    QVERIFY(QDir(pasta).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestPisCofins::establishment0140()
@@ -297,17 +328,17 @@ void TestPisCofins::declaredByRegime_data()
     QTest::addColumn<QStringList>("items"); // by description
     QTest::addColumn<int>("texts");
 
-    // Whatever the regime, the energy supplier (40) is declared: its bill is
-    // in C500.
+    // The energy supplier (40) is declared where its bill is in C500: in the
+    // non-cumulative regime, which takes a credit on it.
     QTest::newRow("R: every document of the period")
         << "R" << true << QStringList{"10", "20", "30", "40"} << QStringList{"CX", "UN"}
         << QStringList{"5", "2", "4", "1"} << 1;
     QTest::newRow("N: only what the revenue documents bring")
-        << "N" << true << QStringList{"20", "30", "40"} << QStringList{"UN"} << QStringList{"5", "2", "4"} << 1;
-    QTest::newRow("E as N") << "E" << true << QStringList{"20", "30", "40"} << QStringList{"UN"}
+        << "N" << true << QStringList{"20", "30"} << QStringList{"UN"} << QStringList{"5", "2", "4"} << 1;
+    QTest::newRow("E as N") << "E" << true << QStringList{"20", "30"} << QStringList{"UN"}
                             << QStringList{"5", "2", "4"} << 1;
-    QTest::newRow("N without generating CFOPs: bills, printers and coupons only")
-        << "N" << false << QStringList{"40"} << QStringList{"UN"} << QStringList{"5", "4"} << 0;
+    QTest::newRow("N without generating CFOPs: printers and coupons only")
+        << "N" << false << QStringList{} << QStringList{"UN"} << QStringList{"5", "4"} << 0;
 }
 
 void TestPisCofins::declaredByRegime()
@@ -431,16 +462,17 @@ void TestPisCofins::wholeFileWithoutDocuments()
         "|0500|01012024|01|A|4|1.1.01|CAIXA|1.01.01.01.01|12345678000195|",
         "|0990|7|",
         "|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|",
-        "|F001|1|", "|F990|2|", "|M001|1|", "|M990|2|", "|1001|1|", "|1990|2|",
+        "|F001|1|", "|F990|2|", "|I001|1|", "|I990|2|", "|M001|1|", "|M990|2|", "|P001|1|", "|P990|2|",
+        "|1001|1|", "|1990|2|",
         "|9001|0|",
         "|9900|0000|1|", "|9900|0001|1|", "|9900|0100|1|", "|9900|0110|1|", "|9900|0140|1|", "|9900|0500|1|",
         "|9900|0990|1|", "|9900|A001|1|", "|9900|A990|1|", "|9900|C001|1|", "|9900|C990|1|", "|9900|D001|1|",
-        "|9900|D990|1|", "|9900|F001|1|", "|9900|F990|1|", "|9900|M001|1|", "|9900|M990|1|", "|9900|1001|1|",
-        "|9900|1990|1|",
-        // Block 9's own: 19 registers above and these four.
-        "|9900|9001|1|", "|9900|9900|23|", "|9900|9990|1|", "|9900|9999|1|",
-        "|9990|26|",
-        "|9999|45|",
+        "|9900|D990|1|", "|9900|F001|1|", "|9900|F990|1|", "|9900|I001|1|", "|9900|I990|1|", "|9900|M001|1|",
+        "|9900|M990|1|", "|9900|P001|1|", "|9900|P990|1|", "|9900|1001|1|", "|9900|1990|1|",
+        // Block 9's own: 23 registers above and these four.
+        "|9900|9001|1|", "|9900|9900|27|", "|9900|9990|1|", "|9900|9999|1|",
+        "|9990|30|",
+        "|9999|53|",
     };
     QByteArray bytes;
     for (const QString &l : expected)
@@ -450,26 +482,24 @@ void TestPisCofins::wholeFileWithoutDocuments()
     const QString pasta = m_dir.filePath(QStringLiteral("arquivo"));
     const sped::ArquivoGerado arquivo = gerarArquivoSpedPisCofins(*m_db, march2024(), pasta);
     QCOMPARE(arquivo.caminho, QDir(pasta).filePath(QStringLiteral("EFDPISCOFINS_032024_12345678000195.txt")));
-    QCOMPARE(arquivo.linhas, 45);
+    QCOMPARE(arquivo.linhas, 53);
     QFile f(arquivo.caminho);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
     QCOMPARE(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(arquivo.caminho).fileName()});
 }
 
-// With no CFOP marked as generating, a cumulative-regime file keeps only
-// what does not depend on the list: the utility bill and its supplier; no
-// invoice, no revenue in block M.
+// With no CFOP marked as generating, a cumulative-regime file has no
+// invoice and no revenue in block M; its utility bill gives no credit in
+// this regime, so neither it nor its supplier is declared.
 void TestPisCofins::wholeFileWithoutGeneratingCfops()
 {
     piscofinsfixture::company(*m_db, QStringLiteral("N"));
     documentsOfMarch();
     m_db->exec(QStringLiteral("update cfop set gerar_piscofins = 0"));
     const sped::MemoryLineSink sink = piscofinsfixture::file(*m_db, march2024());
-    QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("0150"), 1), QStringList{"40"});
-    for (const char *reg : {"C100", "C170", "C175", "M400", "M800"})
+    for (const char *reg : {"0150", "C100", "C170", "C175", "C500", "M400", "M800"})
         QVERIFY2(spedfixture::linesOf(sink, QString::fromLatin1(reg)).isEmpty(), reg);
-    QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("C500")).size(), 1);
     QCOMPARE(spedfixture::linesOf(sink, QStringLiteral("M001")), QStringList{"|M001|1|"});
     spedchecks::confereFechamentos(sink.lines);
 }

@@ -1,5 +1,6 @@
 #include "PisCofinsFixture.h"
 
+#include "app/Erros.h"
 #include "sped/piscofins/BlocoC.h"
 
 #include <QTemporaryDir>
@@ -119,15 +120,19 @@ private slots:
     void selectionByRegime_data();
     void selectionByRegime();
     void monthOfOnlyNfce();
+    void nfceTaxesFromBaseAndRate();
     void nfceRowsGiveBackTheExcess_data();
     void nfceRowsGiveBackTheExcess();
     void childrenByStoredKey_data();
     void childrenByStoredKey();
     void fiscalPrinters();
+    void utilityBills_data();
     void utilityBills();
     void printersOrBillsAloneHaveMovement_data();
     void printersOrBillsAloneHaveMovement();
     void statementsDependOnDaysNotDocuments();
+    void nothingDroppedInSilence_data();
+    void nothingDroppedInSilence();
 
 private:
     MemoryLineSink blocoC(const QString &regime = QStringLiteral("R"), int dtEmissaoNFCe = 0);
@@ -225,7 +230,7 @@ void TestPisCofinsAC::saleWithTextsAndItems()
     const QStringList esperado = {
         "|C001|0|",
         "|C010|12345678000195|2|",
-        "|C100|1|0|20|55|00|1|200|" + kChaveXml
+        "|C100|1|0|20|55|00|001|200|" + kChaveXml
             + "|05032024|05032024|100,00|0|10,00|0,00|110,00|1|5,00|2,00|3,00|100,00|18,00|0,00|0,00|0,00|1,65|7,60|"
               "0,00|0,00|",
         "|C110|000001|ENTREGA NA LOJA|",
@@ -244,7 +249,7 @@ void TestPisCofinsAC::purchaseUnderNonCumulativeRegime()
     compra(*m_db);
     const MemoryLineSink sink = blocoC();
     QCOMPARE(registro(sink, "C100"),
-             QStringList{"|C100|0|1|10|55|00|1|300|" + kChave
+             QStringList{"|C100|0|1|10|55|00|001|300|" + kChave
                          + "|10032024|10032024|125,00|1|0,00|0,00|114,00|0|0,00|0,00|0,00|100,00|12,00|0,00|0,00|5,00|"
                            "1,73|7,98|0,00|0,00|"});
     QCOMPARE(registro(sink, "C170"),
@@ -273,7 +278,7 @@ void TestPisCofinsAC::headerCodesAsTheServerComparesThem()
     m_db->exec(QStringLiteral("update tplancto set dsStatus = lower(dsStatus)"));
     m_db->exec(QStringLiteral("update Lancto set dsEmitente = 't', nrCod_Sit = null"));
     const QString c100 = registro(blocoC(), "C100").value(0);
-    QVERIFY2(c100.startsWith(QStringLiteral("|C100|0|1|10|55|00|1|300|")), qPrintable(c100));
+    QVERIFY2(c100.startsWith(QStringLiteral("|C100|0|1|10|55|00|001|300|")), qPrintable(c100));
 }
 
 // The cumulative regime keeps the substitution of the note; the item goes
@@ -285,7 +290,7 @@ void TestPisCofinsAC::purchaseUnderCumulativeRegime()
     compra(*m_db, QStringLiteral("301"), "99", "1202");
     const MemoryLineSink sink = blocoC(QStringLiteral("N"));
     QCOMPARE(registro(sink, "C100"),
-             QStringList{"|C100|0|1|10|55|00|1|301|" + kChave
+             QStringList{"|C100|0|1|10|55|00|001|301|" + kChave
                          + "|10032024|10032024|125,00|1|0,00|0,00|114,00|0|0,00|0,00|0,00|100,00|12,00|50,00|9,00|"
                            "5,00|1,73|7,98|0,00|0,00|"});
     // VL_ITEM 2 x 50,00; discount 20 x 0,25; VL_BC_IPI 100,00 and VL_IPI
@@ -302,9 +307,11 @@ void TestPisCofinsAC::voidDocuments_data()
     QTest::addColumn<QString>("linha");
 
     QTest::newRow("cancelled NF-e keeps its key")
-        << 2 << "55" << "|C100|1|0||55|02|1|200|" + kChave + kSemValores + "|";
-    QTest::newRow("cancelled out of time") << 3 << "55" << "|C100|1|0||55|03|1|200|" + kChave + kSemValores + "|";
+        << 2 << "55" << "|C100|1|0||55|02|001|200|" + kChave + kSemValores + "|";
+    QTest::newRow("cancelled out of time") << 3 << "55" << "|C100|1|0||55|03|001|200|" + kChave + kSemValores + "|";
     QTest::newRow("cancelled model 01 has no key") << 2 << "01" << "|C100|1|0||01|02|1|200|" + kSemValores + "|";
+    // An electronic document's series has three digits, as in its key.
+    QTest::newRow("cancelled NFC-e") << 2 << "65" << "|C100|1|0||65|02|001|200|" + kChave + kSemValores + "|";
 }
 
 void TestPisCofinsAC::voidDocuments()
@@ -417,13 +424,29 @@ void TestPisCofinsAC::monthOfOnlyNfce()
     const QStringList esperado = {
         "|C001|0|",
         "|C010|12345678000195|2|",
-        "|C100|1|0||65|00|1|500|" + kChaveNfce
-            + "|12032024|12032024|30,00|0|0,00|0,00|30,00|9|0,00|0,00|0,00|30,00|5,40||||0,50|2,28|||",
+        // The NFC-e's PIS and COFINS are those of its C175 lines.
+        "|C100|1|0||65|00|001|500|" + kChaveNfce
+            + "|12032024|12032024|30,00|0|0,00|0,00|30,00|9|0,00|0,00|0,00|30,00|5,40||||0,17|0,76|||",
         "|C175|5102|10,00|0,00|01|10,00|1,65|||0,17|01|10,00|7,60|||0,76|3.01.01||",
         "|C175|5405|20,00|0,00|04|0,00|0,00|||0,00|04|0,00|0,00|||0,00|||",
         "|C990|6|",
     };
     QCOMPARE(blocoC().lines, esperado);
+}
+
+// Three items of 10,00 whose stored PIS (0,17 each) and COFINS (0,76 each)
+// add up to 0,51 and 2,28: C175 declares its base times its rate, 30,00 x
+// 1,65 % = 0,495 -> 0,50 and 30,00 x 7,60 % = 2,28, and the note the sum of
+// its lines, whatever the note stores (9,99).
+void TestPisCofinsAC::nfceTaxesFromBaseAndRate()
+{
+    nfce(*m_db, {{"vlPIS", 9.99}, {"vlCOFINS", 9.99}});
+    for (int seq = 1; seq <= 3; ++seq)
+        itemNfce(*m_db, QStringLiteral("500"), seq, "5102", 10);
+    const MemoryLineSink sink = blocoC();
+    QCOMPARE(registro(sink, "C175"), QStringList{"|C175|5102|30,00|0,00|01|30,00|1,65|||0,50|01|30,00|7,60|||2,28|"
+                                                 "3.01.01||"});
+    QVERIFY(registro(sink, "C100").value(0).endsWith(QStringLiteral("|0,50|2,28|||")));
 }
 
 void TestPisCofinsAC::nfceRowsGiveBackTheExcess_data()
@@ -496,7 +519,9 @@ void TestPisCofinsAC::impressora()
     };
     // "0123 " and "0123" are product 123; the cancelled sale stays out.
     venda("2024-03-05", "0123 ", "N", 40, "01", 1.65, 0.66, 7.6, 3.04, "5102");
-    venda("2024-03-05", "0123", "N", 20, "01", 1.65, 0.33, 7.6, 1.52, "5102");
+    // Stored taxes a cent off: the lines declare 60,00 x 1,65 % = 0,99 and
+    // 60,00 x 7,60 % = 4,56, not the sums 1,00 and 4,57.
+    venda("2024-03-05", "0123", "N", 20, "01", 1.65, 0.34, 7.6, 1.53, "5102");
     venda("2024-03-05", "0123", "N", 30, "01", 0.65, 0.2, 3, 0.9, "5102");
     venda("2024-03-05", "0456", "N", 10, "06", 0, 0, 0, 0, "5405");
     venda("2024-03-05", "0456", "S", 50, "06", 0, 0, 0, 0, "5405");
@@ -524,19 +549,47 @@ void TestPisCofinsAC::fiscalPrinters()
     QCOMPARE(blocoC().lines, esperado);
 }
 
-// Bills with and without PIS/COFINS credit; a one-digit situation gets its
-// leading zero.
+void TestPisCofinsAC::utilityBills_data()
+{
+    QTest::addColumn<QString>("regime");
+    QTest::addColumn<QStringList>("linhas");
+    // 350,40 less its ICMS 63,07 is the base 287,33: PIS 4,740945 -> 4,74,
+    // COFINS 21,83708 -> 21,84, booked to the account of the bill's CFOP
+    // 1253. The NF3e (66) of 80,00 without ICMS nor CFOP: 1,32 and 6,08,
+    // no account; its one-digit situation gets its leading zero.
+    QTest::newRow("non-cumulative: electricity with its credit")
+        << "R"
+        << QStringList{"|C500|10|06|00|U|1|98765|02032024|04032024|350,40|63,07||4,74|21,84||",
+                       "|C501|50|350,40|04|287,33|1,6500|4,74|3.01.01|",
+                       "|C505|50|350,40|04|287,33|7,6000|21,84|3.01.01|",
+                       "|C500|10|66|08|||555|20032024|21032024|80,00|0,00|3|1,32|6,08||",
+                       "|C501|50|80,00|04|80,00|1,6500|1,32||",
+                       "|C505|50|80,00|04|80,00|7,6000|6,08||"};
+    QTest::newRow("cumulative: no credit, no bill") << "N" << QStringList{};
+}
+
+// Only the bills that give a credit: water (29), gas (28), a cancelled bill
+// and one of April stay out.
 void TestPisCofinsAC::utilityBills()
 {
+    QFETCH(QString, regime);
+    QFETCH(QStringList, linhas);
+    m_db->exec(QStringLiteral("insert into ContaContabilCFOP (id_ContaContabil, id_CFOP) values (1, '1253')"));
     m_db->exec(QStringLiteral(
         "insert into tbFornecimento (cdParticipante, dsModelo, cdSituacao, dsSerie, nrSubSerie, dsNumDoc, dtEmissao, "
-        "dtEntradaSaida, vlTotalDocumento, vlIcms, cdInfCompl, vlPis, vlCofins, dsCHV_DOCe) values "
-        "(10, '06', 0, 'U', 1, '98765', '2024-03-02', '2024-03-04', 350.4, 63.07, null, 5.78, 26.63, ''), "
-        "(10, '28', 8, '', null, '555', '2024-03-20', '2024-03-21', 80, 0, 3, 0, 0, null), "
-        "(10, '06', 0, 'U', 1, '98766', '2024-03-30', '2024-04-01', 90, 0, null, 1, 1, null)"));
-    QCOMPARE(registro(blocoC(), "C500"),
-             (QStringList{"|C500|10|06|00|U|1|98765|02032024|04032024|350,40|63,07||5,78|26,63||",
-                          "|C500|10|28|08|||555|20032024|21032024|80,00|0,00|3|0,00|0,00||"}));
+        "dtEntradaSaida, vlTotalDocumento, vlIcms, cdInfCompl, vlPis, vlCofins, dsCHV_DOCe, CFOP) values "
+        "(10, '06', 0, 'U', 1, '98765', '2024-03-02', '2024-03-04', 350.4, 63.07, null, 5.78, 26.63, '', 1253), "
+        "(10, '66', 8, '', null, '555', '2024-03-20', '2024-03-21', 80, 0, 3, 0, 0, null, null), "
+        "(10, '29', 0, '', null, '556', '2024-03-20', '2024-03-21', 40, 0, null, 0, 0, null, 1253), "
+        "(10, '28', 0, '', null, '557', '2024-03-20', '2024-03-21', 45, 0, null, 0, 0, null, 1253), "
+        "(10, '06', 2, 'U', 1, '98767', '2024-03-22', '2024-03-22', 70, 12.6, null, 0, 0, null, 1253), "
+        "(10, '06', 0, 'U', 1, '98766', '2024-03-30', '2024-04-01', 90, 0, null, 1, 1, null, 1253)"));
+    const MemoryLineSink sink = blocoC(regime);
+    QStringList lidas;
+    for (const QString &l : sink.lines)
+        if (l.startsWith(QStringLiteral("|C50")))
+            lidas << l;
+    QCOMPARE(lidas, linhas);
 }
 
 void TestPisCofinsAC::printersOrBillsAloneHaveMovement_data()
@@ -592,6 +645,42 @@ void TestPisCofinsAC::statementsDependOnDaysNotDocuments()
         counts << m_db->instrucoesExecutadas() - antes;
     }
     QCOMPARE(counts[1], counts[0]);
+}
+
+void TestPisCofinsAC::nothingDroppedInSilence_data()
+{
+    QTest::addColumn<QString>("correcao");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("item without a product code")
+        << "update itelcto set cdProduto = null where cdIteLcto = 2"
+        << "O item 2 do lançamento 200 (status V, pessoa 20) está sem código de produto: informe o produto do item "
+           "antes de gerar o SPED PIS/COFINS.";
+    QTest::newRow("item of a product not registered")
+        << "update itelcto set cdProduto = 77 where cdIteLcto = 2"
+        << "O item 2 do lançamento 200 (status V, pessoa 20) tem o produto 77, que não está cadastrado: corrija o "
+           "item antes de gerar o SPED PIS/COFINS.";
+    QTest::newRow("document without a model")
+        << "update Lancto set dsModelo = null"
+        << "O lançamento 200 (status V, pessoa 20) está sem modelo de documento: informe o modelo antes de gerar o "
+           "SPED PIS/COFINS.";
+}
+
+// A document the file cannot declare whole stops the generation and is
+// named, instead of leaving it (or its item) out of the file.
+void TestPisCofinsAC::nothingDroppedInSilence()
+{
+    QFETCH(QString, correcao);
+    QFETCH(QString, mensagem);
+    documento(*m_db);
+    item(*m_db);
+    item(*m_db, {{"cdIteLcto", 2}});
+    m_db->exec(correcao);
+    try {
+        blocoC();
+        QFAIL("the generation went on");
+    } catch (const ErroMostrado &e) {
+        QCOMPARE(e.message(), mensagem);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPisCofinsAC)

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 
 #include "db/demo/DemoDatabase.h"
+#include "fields/Valor.h"
 #include "sped/piscofins/GeracaoSpedPisCofins.h"
 #include "sped/piscofins/ListasCfop.h"
 
@@ -28,6 +29,7 @@ private slots:
     void block0DeclaresWhatItNames();
     void demoDataSteersTheFile();
     void freightAndTelecomStayOutOfTheFile();
+    void linesAgreeWithTheirOwnBasesAndRates();
 
 private:
     QTemporaryDir m_dir;
@@ -105,7 +107,7 @@ void TestPisCofinsDemo::blockClosingsCountTheirBlocks()
     for (const QString &line : std::as_const(m_lines))
         if (!blocks.endsWith(line.at(1)))
             blocks += line.at(1);
-    QCOMPARE(blocks, QStringLiteral("0ACDFM19"));
+    QCOMPARE(blocks, QStringLiteral("0ACDFIMP19"));
     spedchecks::confereFechamentos(m_lines);
     // Blocks without registers yet: their opening without data and closing.
     for (const char *bloco : {"A", "D", "F", "1"}) {
@@ -173,9 +175,11 @@ void TestPisCofinsDemo::block0DeclaresWhatItNames()
             itens.insert(line.section(u'|', 2, 2));
         }
     }
-    // The shop's utility-bill suppliers are participants of the file.
+    // The suppliers of the electricity bills that give a credit are
+    // participants of the file.
     Cursor c = m_db->cursor(QStringLiteral("select distinct cdParticipante from tbFornecimento where dtEntradaSaida "
-                                           ">= '2026-02-01' and dtEntradaSaida < '2026-03-01'"));
+                                           ">= '2026-02-01' and dtEntradaSaida < '2026-03-01' and dsModelo in "
+                                           "('06', '66') and cdSituacao not in (2, 3, 4, 5)"));
     int fornecedores = 0;
     while (c.next()) {
         ++fornecedores;
@@ -218,6 +222,67 @@ void TestPisCofinsDemo::freightAndTelecomStayOutOfTheFile()
         if (l.startsWith(QStringLiteral("|D")) || l.startsWith(QStringLiteral("|F")))
             blocosDF << l;
     QCOMPARE(blocosDF, QStringList({"|D001|1|", "|D990|2|", "|F001|1|", "|F990|2|"}));
+}
+
+// The demo month's file as the validator reads it: blocks I and P without
+// movement; every C175 tax is its base times its rate, and an NFC-e's
+// taxes the sum of its C175 lines; each electricity bill with its credit;
+// the monophasic revenue (CST 04) detailed by nature (M410/M810) to its
+// total.
+void TestPisCofinsDemo::linesAgreeWithTheirOwnBasesAndRates()
+{
+    for (const char *l : {"|I001|1|", "|I990|2|", "|P001|1|", "|P990|2|"})
+        QVERIFY2(m_lines.contains(QLatin1String(l)), l);
+    const auto valor = [](const QString &texto) { return *Valor::doTexto(texto); };
+    const auto produto = [&](const QString &base, const QString &aliquota) {
+        return (valor(base) * valor(aliquota) / Valor::inteiro(100)).arredonda(2);
+    };
+    QStringList nfce;
+    Valor pis, cofins;
+    int c175 = 0, nfces = 0, c501 = 0, m410 = 0, m810 = 0;
+    const auto confereNfce = [&] {
+        if (nfce.size() > 27 && nfce[6] == u"00") {
+            ++nfces;
+            QCOMPARE(valor(nfce[26]), pis);
+            QCOMPARE(valor(nfce[27]), cofins);
+        }
+        nfce.clear();
+    };
+    // Each M400/M800 total and the sum of its M410/M810 lines.
+    QMap<QString, Valor> totais, detalhes;
+    QString atual;
+    for (const QString &l : std::as_const(m_lines)) {
+        const QStringList f = l.split(u'|');
+        if (f[1] != u"C175")
+            confereNfce();
+        if (f[1] == u"C100") {
+            nfce = f[5] == u"65" ? f : QStringList();
+            pis = cofins = Valor();
+        } else if (f[1] == u"C175") {
+            ++c175;
+            QCOMPARE(valor(f[10]), produto(f[6], f[7]));
+            QCOMPARE(valor(f[16]), produto(f[12], f[13]));
+            pis += valor(f[10]);
+            cofins += valor(f[16]);
+        } else if (f[1] == u"C501" || f[1] == u"C505") {
+            ++c501;
+            QCOMPARE(f[2], QStringLiteral("50"));
+            QCOMPARE(f[4], QStringLiteral("04"));
+            QCOMPARE(valor(f[7]), produto(f[5], f[6]));
+        } else if (f[1] == u"M400" || f[1] == u"M800") {
+            atual = f[1] + u'/' + f[2] + u'/' + f[4];
+            totais[atual] = valor(f[3]);
+            detalhes[atual] = Valor();
+        } else if (f[1] == u"M410" || f[1] == u"M810") {
+            ++(f[1] == u"M410" ? m410 : m810);
+            detalhes[atual] += valor(f[3]);
+        }
+    }
+    QVERIFY(c175 > 0 && nfces > 0);
+    QVERIFY(c501 > 0);
+    QCOMPARE(c501, 2 * spedchecks::porRegistro(m_lines).value(QStringLiteral("C500")));
+    QVERIFY(m410 > 0 && m810 > 0);
+    QCOMPARE(detalhes, totais);
 }
 
 QTEST_GUILESS_MAIN(TestPisCofinsDemo)

@@ -1,6 +1,7 @@
 #include "PisCofinsFixture.h"
 
 #include "sped/piscofins/BlocoM.h"
+#include "sped/piscofins/GeracaoSpedPisCofins.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ private slots:
     void selectionOfDocuments();
     void wholeDaysOfThePeriod();
     void totalsEqualTheItemLinesToTheCent();
+    void revenueWithoutNatureIsAFinding();
 
 private:
     MemoryLineSink blocoM(const QString &regime = QStringLiteral("R"), int dtEmissaoNFCe = 0);
@@ -120,6 +122,10 @@ MemoryLineSink TestPisCofinsM::blocoM(const QString &regime, int dtEmissaoNFCe)
     SpedPisCofinsParams p = piscofinsfixture::march2024();
     p.dtEmissaoNFCe = dtEmissaoNFCe;
     ContextoPisCofins ctx = piscofinsfixture::contexto(*m_db, p);
+    // Block M lists what block C declared before it in the same file.
+    MemoryLineSink blocoC;
+    EscritorSped escritorC(blocoC);
+    TBlocoC().Gerar(ctx, escritorC);
     TBlocoM bloco;
     bloco.Gerar(ctx, escritor);
     return sink;
@@ -171,7 +177,8 @@ void TestPisCofinsM::revenueByAccountCstAndNature()
     item(*m_db, "1", 2, 2, 3, 3.333, "06");   // 9,999 is 10,00 on its line
     item(*m_db, "1", 3, 3, 1, 5, "04");       // no class
     item(*m_db, "1", 4, 1, 1, 100, "01", {{"nrAliq_Pis", 1.65}, {"vlPIS", 1.65}});
-    documento(*m_db, "2", {{"dsModelo", "65"}, {"dtEmissao", "2024-03-20"}, {"Dt_Efefiva_E_S", "2024-03-20"}});
+    documento(*m_db, "2", {{"dsModelo", "65"}, {"dtEmissao", "2024-03-20"}, {"Dt_Efefiva_E_S", "2024-03-20"},
+                           {"vlValor", 18.4}});
     item(*m_db, "2", 1, 1, 4, 2.5, "04", {{"dsCFOP", "5405"}});  // 10,00
     item(*m_db, "2", 2, 2, 1, 7.3, "04");                         // 7,30
     item(*m_db, "2", 3, 4, 1, 1.1, "06");                         // 1,10, class without code
@@ -235,18 +242,19 @@ void TestPisCofinsM::selectionOfDocuments_data()
     QTest::addColumn<QVariantMap>("documento");
     QTest::addColumn<int>("dtEmissaoNFCe");
     QTest::addColumn<bool>("listado");
+    // Block M lists what block C declares: every exit line of a generating
+    // CFOP, whatever the document's own CFOP or model.
     QTest::newRow("sale") << QVariantMap{} << 0 << true;
-    QTest::newRow("NFC-e") << QVariantMap{{"dsModelo", "65"}} << 0 << true;
-    QTest::newRow("cancelled") << QVariantMap{{"dsCancelado", "S"}} << 0 << false;
+    QTest::newRow("NFC-e") << QVariantMap{{"dsModelo", "65"}, {"vlValor", 10}} << 0 << true;
     QTest::newRow("void (situation 02)") << QVariantMap{{"nrCod_Sit", 2}} << 0 << false;
     QTest::newRow("entry") << QVariantMap{{"cdTipo", 1}} << 0 << false;
-    QTest::newRow("model 01") << QVariantMap{{"dsModelo", "01"}} << 0 << false;
-    QTest::newRow("document CFOP not registered") << QVariantMap{{"dsCFOP", "5999"}} << 0 << false;
+    QTest::newRow("model 01") << QVariantMap{{"dsModelo", "01"}} << 0 << true;
+    QTest::newRow("document CFOP not registered") << QVariantMap{{"dsCFOP", "5999"}} << 0 << true;
     // The invoices go by the date they left, as in block C.
     QTest::newRow("issued in February, left in March") << QVariantMap{{"dtEmissao", "2024-02-29"}} << 0 << true;
     QTest::newRow("issued in March, left in April") << QVariantMap{{"Dt_Efefiva_E_S", "2024-04-02"}} << 0 << false;
     // A contingency NFC-e by its issue date or by the date it was sent.
-    const QVariantMap contingencia = {{"dsModelo", "65"}, {"dtEmissao", "2024-02-29"}};
+    const QVariantMap contingencia = {{"dsModelo", "65"}, {"dtEmissao", "2024-02-29"}, {"vlValor", 10}};
     QTest::newRow("NFC-e by issue date") << contingencia << 0 << false;
     QTest::newRow("NFC-e by date sent") << contingencia << 1 << true;
 }
@@ -294,10 +302,25 @@ void TestPisCofinsM::totalsEqualTheItemLinesToTheCent()
     item(*m_db, "2", 1, 2, 11, 0.777, "06");
     item(*m_db, "2", 2, 1, 1, 4.005, "04", {{"dsCFOP", "5405"}});
     item(*m_db, "2", 3, 2, 2, 2.5, "50", {{"nrAliq_Pis", 1.65}, {"nrAliq_cofins", 7.6}});
-    documento(*m_db, "3", {{"dsModelo", "65"}, {"vlValor", 30.85}});
+    // The NFC-e's items add up to 5 cents more than the note: its largest
+    // C175 line (12,60) gives them back, and block M follows the line.
+    documento(*m_db, "3", {{"dsModelo", "65"}, {"vlValor", 30.8}});
     item(*m_db, "3", 1, 1, 2, 4.25, "04");
     item(*m_db, "3", 2, 2, 1, 12.6, "06");
     item(*m_db, "3", 3, 2, 1, 9.75, "04", {{"dsCFOP", "5405"}});
+    // A fiscal printer's day: C481/C485 by CST and product.
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R1 (nrFabricacao, dsNumeroEcf, dsModeloEcf) values ('E1', '001', "
+                              "'M1')"));
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R2 (nrFabricacao, dtMovimento, dsCRO, dsCrz, dsCoo, "
+                              "vlTotalizadorGeral, vlVendaBrutaDiaria) values ('E1', '2024-03-07', '1', '1', '1', "
+                              "100, 60)"));
+    m_db->exec(QStringLiteral(
+        "insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCodigoProduto, dsIndicadorCancelamento, "
+        "vlValorTotalLiquido, CST_PIS, Aliquota_PIS, vlPis, CST_COFINS, Aliquota_COFINS, vlCofins, dsCfop) values "
+        "('E1', '2024-03-07', '0001', 'N', 11.11, '04', 0, 0, '04', 0, 0, '5102'), "
+        "('E1', '2024-03-07', '0002', 'N', 22.22, '06', 0, 0, '09', 0, 0, '5405'), "
+        "('E1', '2024-03-07', '0002', 'S', 99, '06', 0, 0, '09', 0, 0, '5405'), "
+        "('E1', '2024-03-07', '0001', 'N', 26.67, '01', 1.65, 0.44, '01', 7.6, 2.03, '5102')"));
     // An entry's items are not revenue.
     documento(*m_db, "4", {{"cdTipo", 1}, {"dsStatus", "C"}});
     item(*m_db, "4", 1, 1, 1, 50, "04", {{"dsStatus", "C"}});
@@ -311,6 +334,8 @@ void TestPisCofinsM::totalsEqualTheItemLinesToTheCent()
         if (f[1] == u"C100")
             saida = f[2] == u"1";
         const bool c170 = f[1] == u"C170", c175 = f[1] == u"C175";
+        if (f[1] == u"C481" || f[1] == u"C485")
+            (f[1] == u"C481" ? pis : cofins)[f[10] + u'/' + f[2]] += *Valor::doTexto(f[3]);
         if (!saida || (!c170 && !c175))
             continue;
         const Valor valor = *Valor::doTexto(f[c170 ? 7 : 3]);
@@ -333,7 +358,7 @@ void TestPisCofinsM::totalsEqualTheItemLinesToTheCent()
         }
         int listados = 0;
         for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
-            if (TRegistroReceitaSemContribuicao::semContribuicao(it.key().section(u'/', 1))) {
+            if (ReceitasDeclaradas::semContribuicao(it.key().section(u'/', 1))) {
                 ++listados;
                 QCOMPARE(detalhes.value(it.key()), it.value());
             }
@@ -341,9 +366,48 @@ void TestPisCofinsM::totalsEqualTheItemLinesToTheCent()
     };
     totais("M400", "M410", pis);
     totais("M800", "M810", cofins);
-    // By hand: 3.01.01/04 = 10,00 (9,999) + 0,17 (0,165) + 8,50 = 18,67.
-    QVERIFY(sink.lines.contains(QStringLiteral("|M400|04|18,67|3.01.01||")));
+    // By hand: 3.01.01/04 = 10,00 (9,999) + 0,17 (0,165) + 8,50 + 11,11 (the
+    // printer) = 29,78; 3.01.01/06 = 7,81 (7,805) + 8,55 (8,547) + 12,55.
+    QVERIFY(sink.lines.contains(QStringLiteral("|M400|04|29,78|3.01.01||")));
+    QVERIFY(sink.lines.contains(QStringLiteral("|M400|06|28,91|3.01.01||")));
     QVERIFY(sink.lines.contains(QStringLiteral("|M800|08|0,17|3.01.01||")));
+    // COFINS 09 only from the printer, under the account of CFOP 5405.
+    QVERIFY(sink.lines.contains(QStringLiteral("|M800|09|22,22|3.01.02||")));
+    QVERIFY(sink.lines.contains(QStringLiteral("|M810|101|22,22|3.01.02||")));
+}
+
+// Revenue of a class without a nature-of-revenue code (class 3), or of a
+// product without a class (3), is in M400/M800 but in no M410/M810: the
+// generation names each under the line of its total.
+void TestPisCofinsM::revenueWithoutNatureIsAFinding()
+{
+    documento(*m_db, "1");
+    item(*m_db, "1", 1, 4, 1, 6, "04");
+    item(*m_db, "1", 2, 3, 1, 4, "04");
+    item(*m_db, "1", 3, 1, 1, 5, "04");
+    const QString pasta = m_dir.filePath(QStringLiteral("saida"));
+    const ArquivoGerado arquivo = gerarArquivoSpedPisCofins(*m_db, piscofinsfixture::march2024(), pasta);
+    QFile f(arquivo.caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    const qint64 m400 = linhas.indexOf(QStringLiteral("|M400|04|15,00|3.01.01||")) + 1;
+    const qint64 m800 = linhas.indexOf(QStringLiteral("|M800|04|15,00|3.01.01||")) + 1;
+    QVERIFY(m400 > 0 && m800 > 0);
+    QCOMPARE(linhas.at(m400), QStringLiteral("|M410|201|5,00|3.01.01||"));
+    const QString classe = QStringLiteral("A classe fiscal 3 vende com o CST 04 sem código de natureza da receita: "
+                                          "informe-o no cadastro da classe fiscal, senão sua receita fica fora do "
+                                          "detalhamento (M410/M810).");
+    const QString produto = QStringLiteral("O produto 3, vendido com o CST 04, não tem classe fiscal: sem o código de "
+                                           "natureza da receita, sua receita fica fora do detalhamento (M410/M810).");
+    QStringList achados;
+    for (const Achado &a : arquivo.verificacao.achados)
+        if (a.registro.startsWith(u'M'))
+            achados << QStringLiteral("%1 %2 %3").arg(a.linha).arg(a.registro, a.descricao);
+    QCOMPARE(achados, (QStringList{QStringLiteral("%1 M400 ").arg(m400) + produto,
+                                   QStringLiteral("%1 M400 ").arg(m400) + classe,
+                                   QStringLiteral("%1 M800 ").arg(m800) + produto,
+                                   QStringLiteral("%1 M800 ").arg(m800) + classe}));
+    QCOMPARE(arquivo.verificacao.totalDeAchados, qint64(arquivo.verificacao.achados.size()));
 }
 
 QTEST_GUILESS_MAIN(TestPisCofinsM)

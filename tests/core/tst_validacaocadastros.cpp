@@ -23,6 +23,7 @@ private slots:
     void printedCstListComparesTheWholeSituation();
     void pisCofinsRates_data();
     void pisCofinsRates();
+    void classesWithoutNatureOfRevenue();
     void municipalityFillIgnoresCaseAndAccents();
     void citiesListNamesTheRole();
     void nullClassificationDoesNotHideMissingNcm();
@@ -205,6 +206,28 @@ void TestValidacaoCadastros::pisCofinsRates()
                                               Valor::deDouble(cofinsRate).texto(2)}));
     const reports::Listagem impressa = ValidacaoCadastros(*m_db, Situacao::Ativos).relatorio(Lista::AliquotaPisCofins);
     QCOMPARE(impressa.linhas.size(), printed ? 1 : 0);
+}
+
+// A class whose own situations or whose products' sales are without
+// contribution (04, 06, 07, 08, 09) and that has no nature-of-revenue code.
+void TestValidacaoCadastros::classesWithoutNatureOfRevenue()
+{
+    m_db->exec(QStringLiteral(
+        "insert into clfiscal (cdCodigo, cdClassificacao, dsPis, dsCofins, dsCodigoNaturezaReceita) values "
+        "(1, '22021000', '04', '04', null), (2, '22011000', '04', '04', '201'), (3, '10063021', '01', '06', ' '), "
+        "(4, '19053100', '01', '01', null), (5, '22030000', '01', '01', ''), (6, '34011190', '01', '01', null)"));
+    // Class 5 has no situation of its own without contribution, but its
+    // product was sold under 04; class 6's product under 05 (suspension, no
+    // nature asked).
+    m_db->exec(QStringLiteral("insert into produto (cdProduto, nmProduto, cdClassificacaoFiscal) values (50, 'A', 5), "
+                              "(60, 'B', 6), (40, 'C', 4)"));
+    m_db->exec(QStringLiteral("insert into itelcto (dsLancamento, dsStatus, cdPessoa, cdIteLcto, cdProduto, "
+                              "dsPis_CST, dsCofins_CST) values ('1', 'V', 1, 1, 50, '01', '04'), ('1', 'V', 1, 2, 60, "
+                              "'05', '05'), ('1', 'V', 1, 3, 40, '01', '01')"));
+    const Linhas linhas = lista(Lista::NaturezaReceita);
+    QCOMPARE(linhas, (Linhas{{"1", "22021000", "04", "04"}, {"3", "10063021", "01", "06"}, {"5", "22030000", "01", "01"}}));
+    const reports::Listagem impressa = ValidacaoCadastros(*m_db, Situacao::Ativos).relatorio(Lista::NaturezaReceita);
+    QCOMPARE(impressa.linhas, linhas);
 }
 
 void TestValidacaoCadastros::municipalityFillIgnoresCaseAndAccents()

@@ -156,20 +156,12 @@ void somaAoCampo(QByteArray &bytes, const QByteArray &prefixo, int mais)
     bytes.replace(i, fim - i, QByteArray::number(bytes.mid(i, fim - i).toInt() + mais));
 }
 
-bool temBlocoI()
-{
-    return LeiauteSped::carrega(QStringLiteral("efd-contribuicoes"), QStringLiteral("006"))->registro("I001");
-}
-
 // Blocks I and P of EFD Contribuições, without data, in their places after
-// blocks F and M, with their 9900 lines and the counts of block 9; added
-// only where the layout tables have them. `trocas` apply to the file
-// without them, whose line numbers stay the same.
+// blocks F and M, with their 9900 lines and the counts of block 9.
+// `trocas` apply to the file without them, whose line numbers stay the same.
 QByteArray contribuicoesCom(const Troca &trocas)
 {
     QByteArray bytes = arquivoCom(trocas, contribuicoesCorreto());
-    if (!temBlocoI())
-        return bytes;
     const auto depois = [&](const QByteArray &linha, const QByteArray &novas) {
         const qsizetype i = bytes.indexOf("\n" + linha);
         if (i >= 0)
@@ -571,8 +563,8 @@ void TestVerificadorSped::contribuicoesReferenceIsReportedOnceAtItsLine_data()
                           {57, "|9900|9900|33|"},
                           {60, "|9990|36|"},
                           {61, "|9999|65|"}};
-    // Block I, where the tables have it, comes before block M.
-    const qint64 m400 = temBlocoI() ? 27 : 25;
+    // Block I comes before block M.
+    const qint64 m400 = 27;
     QTest::newRow("M400 against its M410") << blocoM << m400 << "M400" << 3
                                            << "VL_TOT_REC 100,00 difere da soma de VL_REC dos registros M410 (90,00)."
                                            << Gravidade::Erro;
@@ -630,8 +622,6 @@ void TestVerificadorSped::contribuicoesBlocksByPeriodAndContent()
 {
     QFETCH(QByteArray, bloco);
     QFETCH(QString, achado);
-    if (!temBlocoI())
-        QSKIP("As tabelas do leiaute 006 ainda não têm os blocos I e P.");
     const QByteArray arquivo = bloco.isEmpty() ? contribuicoesCom({}) : semBloco(contribuicoesCom({}), bloco.at(0));
     QCOMPARE(lista(verifica(arquivo)), achado);
 }
@@ -746,7 +736,7 @@ void TestVerificadorSped::contribuicoesTablesFollowTheVersions()
                                                    {"M410", 5},  {"M800", 5},  {"M810", 5}};
     for (const auto &[codigo, quantidade] : fixos)
         QVERIFY2(campos(codigo) == quantidade, codigo);
-    QCOMPARE(leiaute->blocos(), QByteArray(leiaute->registro("I001") ? "0ACDFIMP19" : "0ACDFM19"));
+    QCOMPARE(leiaute->blocos(), QByteArray("0ACDFIMP19"));
     // Participants, units and items hang under the establishment (0140).
     QCOMPARE(leiaute->registro("0150")->pai, QByteArray("0140"));
     QCOMPARE(leiaute->registro("C100")->pai, QByteArray("C010"));

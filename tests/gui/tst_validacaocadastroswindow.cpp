@@ -108,10 +108,11 @@ void TestValidacaoCadastrosWindow::opensOnTheLastPageWithEmptyCounts()
 {
     auto w = open();
     QCOMPARE(w->windowTitle(), QStringLiteral("Programa Validador ORVEL |  PVO"));
-    QCOMPARE(w->paginas()->count(), 10);
-    QCOMPARE(w->paginas()->currentIndex(), 9);
+    QCOMPARE(w->paginas()->count(), 11);
+    QCOMPARE(w->paginas()->currentIndex(), 10);
     QCOMPARE(w->paginas()->tabText(0), QStringLiteral("Inconsistências entre CST e Alíquota (0)"));
-    QCOMPARE(w->paginas()->tabText(9), QStringLiteral("Reduções Z Pendentes (0) "));
+    QCOMPARE(w->paginas()->tabText(9), QStringLiteral("Classes sem Natureza da Receita (0)"));
+    QCOMPARE(w->paginas()->tabText(10), QStringLiteral("Reduções Z Pendentes (0) "));
     QStringList headings;
     QTableWidget *grid = w->grade(Lista::CstAliquota);
     for (int c = 0; c < grid->columnCount(); ++c)

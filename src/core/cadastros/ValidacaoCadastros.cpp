@@ -172,6 +172,8 @@ Linhas ValidacaoCadastros::lista(Lista qual)
         return semRazaoSocial(QStringLiteral("C"));
     case Lista::FornecedoresSemRazao:
         return semRazaoSocial(QStringLiteral("F"));
+    case Lista::NaturezaReceita:
+        return semNaturezaDaReceita();
     case Lista::ReducoesPendentes:
         return reducoesPendentes();
     }
@@ -248,6 +250,24 @@ Linhas ValidacaoCadastros::aliquotasPisCofins(bool comCodigo04)
     while (c.next())
         linhas << QStringList{c.texto(0), c.texto(1), c.texto(2), c.valor(3).texto(2), c.texto(4), c.valor(5).texto(2)};
     return linhas;
+}
+
+// Revenue without PIS/COFINS (CSTs 04, 06, 07, 08, 09) is detailed in the
+// SPED PIS/COFINS file by the nature-of-revenue code of the fiscal class
+// (M410/M810): a class sold that way without one leaves its revenue out of
+// the detail. Sold that way: by the class's own situations, or by the items
+// of its products.
+Linhas ValidacaoCadastros::semNaturezaDaReceita()
+{
+    const QString csts = QStringLiteral("('04', '06', '07', '08', '09')");
+    Cursor c = m_db.cursor(
+        QStringLiteral("select C.cdCodigo, C.cdClassificacao, C.dsPis, C.dsCofins from clfiscal C{nolock} where "
+                       "coalesce(rtrim(ltrim(C.dsCodigoNaturezaReceita)), '') = '' and ({left(C.dsPis, 2)} in %1 or "
+                       "{left(C.dsCofins, 2)} in %1 or exists (select 1 from produto P{nolock} inner join itelcto "
+                       "I{nolock} on I.cdProduto = P.cdProduto where P.cdClassificacaoFiscal = C.cdCodigo and "
+                       "(I.dsPis_CST in %1 or I.dsCofins_CST in %1))) order by C.cdCodigo")
+            .arg(csts));
+    return linhasDe(c);
 }
 
 Linhas ValidacaoCadastros::cidades()
@@ -372,6 +392,10 @@ reports::Listagem ValidacaoCadastros::relatorio(Lista qual)
         return {QStringLiteral("CLIENTES SEM RAZÃO SOCIAL"), codigoPessoa, lista(qual)};
     case Lista::FornecedoresSemRazao:
         return {QStringLiteral("FORNECEDORES SEM RAZÃO SOCIAL"), codigoPessoa, lista(qual)};
+    case Lista::NaturezaReceita:
+        return {QStringLiteral("CLASSES FISCAIS SEM NATUREZA DA RECEITA"),
+                {QStringLiteral("CÓDIGO"), QStringLiteral("NCM"), QStringLiteral("PIS"), QStringLiteral("COFINS")},
+                lista(qual)};
     case Lista::ReducoesPendentes:
         break;
     }

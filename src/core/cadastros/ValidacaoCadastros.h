@@ -23,16 +23,17 @@ enum class Lista {
     InscricaoEstadual,
     ClientesSemRazao,
     FornecedoresSemRazao,
+    NaturezaReceita,
     ReducoesPendentes,
 };
-constexpr int kQuantidadeDeListas = 10;
+constexpr int kQuantidadeDeListas = 11;
 
 // One row per fault, its columns as text (the running number is the
 // window's). Column 0 is the code of the product, NCM or person.
 using Linhas = QList<QStringList>;
 
-// The queries of the register validation: the municipality fill, the ten
-// lists and the nine printed lists. Every value is bound; the state filter
+// The queries of the register validation: the municipality fill, the
+// eleven lists and the nine printed lists. Every value is bound; the state filter
 // and the dates are parameters, never text in the SQL.
 class ValidacaoCadastros {
 public:
@@ -57,6 +58,7 @@ private:
     Linhas inscricoesInvalidas(bool comVazias);
     Linhas semRazaoSocial(const QString &papel);
     Linhas reducoesPendentes();
+    Linhas semNaturezaDaReceita();
     Linhas cstAliquotaImpressa();
     template <typename Avaliacao>
     Linhas produtosComErroDeCst(Avaliacao avalia);

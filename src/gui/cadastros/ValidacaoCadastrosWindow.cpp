@@ -47,6 +47,7 @@ const QList<Pagina> &paginasDasListas()
         {"Inscrição estadual inválida (", "sgInscricao", {"CÓD", "NOME", "INSCRIÇÃO ESTADUAL"}},
         {"Clientes sem Razão Social (", "sgClientes", {"CÓD", "NOME"}},
         {"Fornecedores sem Razão Social (", "sgFornecedores", {"CÓD", "NOME"}},
+        {"Classes sem Natureza da Receita (", "sgNaturezaReceita", {"CÓD", "NCM", "PIS", "COFINS"}},
         {"Reduções Z Pendentes (", "sgReducoes", {"ECF", "DATA DA REDUÇÃO"}},
     };
     return paginas;
@@ -56,7 +57,7 @@ const QList<Pagina> &paginasDasListas()
 const Lista kOrdemDeGeracao[] = {
     Lista::AliquotaPisCofins, Lista::ProdutosSemDescricaoNota, Lista::Ncm, Lista::ProdutosSemCst,
     Lista::Cidades,           Lista::CstAliquota,             Lista::InscricaoEstadual, Lista::ClientesSemRazao,
-    Lista::ReducoesPendentes, Lista::FornecedoresSemRazao,
+    Lista::ReducoesPendentes, Lista::FornecedoresSemRazao,     Lista::NaturezaReceita,
 };
 
 QPushButton *botao(QWidget *parent, const QString &texto, const char *nome)

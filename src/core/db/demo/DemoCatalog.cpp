@@ -205,4 +205,12 @@ double aliquotaFcp(const QString &uf)
     return uf == u"RJ" ? 2.0 : 0.0;
 }
 
+QString naturezaDaReceita(const QString &ncm)
+{
+    for (const TipoProduto &tipo : tiposProduto())
+        if (tipo.monofasico && ncm == QLatin1String(tipo.ncm))
+            return QStringLiteral("201");
+    return {};
+}
+
 } // namespace orvel::demo

@@ -61,6 +61,10 @@ double aliquotaInterestadual(const QString &ufOrigem, const QString &ufDestino);
 double aliquotaFcp(const QString &uf);
 // Rate of a code of `aliquotas` (0 for unknown codes).
 double aliquotaDoCodigo(const QString &codigo);
+// The nature-of-revenue code (EFD Contribuições table 4.3.10) of a fiscal
+// class: the monophasic beverages, whose resale bears no PIS/COFINS (CST
+// 04), have one; the taxed classes need none.
+QString naturezaDaReceita(const QString &ncm);
 // The ICMS CST (origin 0) products of a kind carry: 060 for goods whose tax
 // was retained by substitution, 040 for exempt goods, 000 for the taxed.
 QString situacaoTributaria(const TipoProduto &tipo);

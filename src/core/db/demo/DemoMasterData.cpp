@@ -149,7 +149,8 @@ void DemoBuilder::insertFiscalTables()
         m_writer.insert(QStringLiteral("clfiscal"),
                         {{"cdCodigo", i + 1}, {"cdClassificacao", ncms()[i].codigo},
                          {"dsClassificacao", QString::fromUtf8(ncms()[i].descricao)}, {"EX_IPI", QString()},
-                         {"dsPis", "01"}, {"nrPis", 1.65}, {"dsCofins", "01"}, {"nrCofins", 7.6}});
+                         {"dsPis", "01"}, {"nrPis", 1.65}, {"dsCofins", "01"}, {"nrCofins", 7.6},
+                         {"dsCodigoNaturezaReceita", naturezaDaReceita(QLatin1String(ncms()[i].codigo))}});
 }
 
 void DemoBuilder::insertMunicipios()

@@ -68,9 +68,12 @@ bool isItemType(const Produto &p, const char *type)
 
 void applyPisCofins(ItemDoc &item, bool entrada)
 {
-    const bool semCredito = item.produto->tipo->monofasico || isItemType(*item.produto, "07")
-        || isItemType(*item.produto, "08");
-    if (semCredito) {
+    // Monophasic goods bear no PIS/COFINS on their resale (CST 04) and give
+    // no credit on their purchase (70), nor do goods for use or the fixed
+    // assets; anything else the shop sells is taxed.
+    const bool monofasico = item.produto->tipo->monofasico;
+    const bool semCredito = monofasico || isItemType(*item.produto, "07") || isItemType(*item.produto, "08");
+    if (entrada ? semCredito : monofasico) {
         item.pisCst = entrada ? QStringLiteral("70") : QStringLiteral("04");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "BlocoC.h"
 #include "DocumentosDoPeriodo.h"
+#include "ListasCfop.h"
 #include "fields/Texto.h"
 #include "sped/common/Contabilista.h"
 #include "sped/common/DocumentosDoDia.h"
@@ -31,9 +32,9 @@ QDate ultimoDiaDoMes(const QDate &dia)
     return QDate(dia.year(), dia.month(), dia.daysInMonth());
 }
 
-// Both PIS and COFINS of the item outside the non-cumulative incidence
-// (zero rate, suspension, exemption ...): CSTs 04 to 09.
-const char *const kCstsNaoTributados = "('04', '05', '06', '07', '08', '09')";
+// PIS and COFINS outside the non-cumulative incidence (zero rate,
+// suspension, exemption ...): CSTs 04 to 09.
+const QStringList kCstsNaoTributados = {"04", "05", "06", "07", "08", "09"};
 
 } // namespace
 
@@ -77,9 +78,9 @@ void TRegistro0100::Gerar(Database &CONEXAO, EscritorSped &escritor)
 
 void TRegistro0110::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
 {
-    const QString incidencia = ctx.tpempresa == u"R" ? QStringLiteral("1")
-        : ctx.tpempresa == u"N"                       ? QStringLiteral("2")
-                                                      : QString();
+    const QString incidencia = ctx.tpempresa == u"R"   ? QStringLiteral("1")
+        : restritoAosGeradores(ctx.tpempresa)           ? QStringLiteral("2")
+                                                        : QString();
     const int criterio = ctx.p.INDICADOR_CRITERIO_APURACAO;
     escreve(escritor, linha()
                           .add(incidencia)
@@ -89,23 +90,51 @@ void TRegistro0110::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
                                                                                 : QString()));
     // Proportional apportionment needs the split of the gross revenue.
     if (ctx.p.metodo_apropriacao == u"2")
-        FRegistro0111.Gerar(ctx.CONEXAO, ctx.p.periodo, escritor);
+        FRegistro0111.Gerar(ctx, escritor);
 }
 
-void TRegistro0111::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
+void TRegistro0111::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
 {
-    const QString notas = QStringLiteral("L.dsModelo in ('01', '1B', '04', '55') and L.dtEmissao >= :dtInicial "
-                                         "and L.dtEmissao < :dtFinalMaisUm");
-    Cursor c = CONEXAO.cursor(
-        QStringLiteral("select (select coalesce(sum(L.vlValor), 0) from Lancto L{nolock} where %1) as TOTAL, "
-                       "(select coalesce(sum(I.nrQtd * I.vlUnitario), 0) from itelcto I{nolock} "
-                       "inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and L.dsStatus = I.dsStatus "
-                       "and L.cdPessoa = I.cdPessoa inner join produto P{nolock} on P.cdProduto = I.cdProduto "
-                       "where %1 and I.dsPIS_CST in %2 and I.dsCofins_CST in %2) as NAO_TRIBUTADA")
-            .arg(notas, QLatin1String(kCstsNaoTributados)),
-        periodo.params());
-    c.next();
-    const Valor total = c.valor(c.coluna("TOTAL")), naoTributada = c.valor(c.coluna("NAO_TRIBUTADA"));
+    // The gross revenue is the period's sales as block C declares them: the
+    // exit lines of the invoices and NFC-e it writes (not void nor
+    // cancelled) with a generating CFOP that does not zero PIS/COFINS, and
+    // the fiscal printers' sales; never purchases. Its untaxed part is what
+    // those lines declare without incidence for both taxes.
+    Valor total, naoTributada;
+    const auto soma = [&](Cursor &c) {
+        while (c.next()) {
+            const Valor valor = c.valor(2);
+            total += valor;
+            if (kCstsNaoTributados.contains(c.texto(0)) && kCstsNaoTributados.contains(c.texto(1)))
+                naoTributada += valor;
+        }
+    };
+    SqlParams params = ctx.p.periodo.params();
+    const OpcoesBlocoC o = OpcoesBlocoC::de(ctx);
+    const QString documentos = documentosC100(o, params);
+    if (!documentos.isEmpty()) {
+        const QString geradores = condicaoCfop(QStringLiteral("F.dsCFOP"), o.CFOPGeradores,
+                                               QStringLiteral("cfopGerador"), params);
+        const QString zeradores = condicaoCfop(QStringLiteral("F.dsCFOP"), o.CFOPZeramPisCofins,
+                                               QStringLiteral("cfopZerador"), params);
+        Cursor c = ctx.CONEXAO.cursor(
+            QStringLiteral("select F.dsPis_CST, F.dsCofins_CST, sum(F.nrQtd * F.vlUnitario) ")
+                + dosDocumentos(QStringLiteral("itelcto"), documentos)
+                + QStringLiteral(" and T.dsStatus = 'C' and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and "
+                                 "(L.dsCancelado is null or L.dsCancelado <> 'S') and %1 and not (%2) "
+                                 "group by F.dsPis_CST, F.dsCofins_CST")
+                      .arg(geradores, zeradores),
+            params);
+        soma(c);
+    }
+    Cursor ecf = ctx.CONEXAO.cursor(
+        QStringLiteral("select R.CST_PIS, R.CST_COFINS, sum(R.vlValorTotalLiquido) from ReducaoZ_R5 R{nolock} "
+                       "where R.dsIndicadorCancelamento = 'N' and R.dtMovimento >= :dtInicial and R.dtMovimento < "
+                       ":dtFinalMaisUm group by R.CST_PIS, R.CST_COFINS"),
+        ctx.p.periodo.params());
+    soma(ecf);
+    total = total.arredonda(2);
+    naoTributada = naoTributada.arredonda(2);
     escreve(escritor, linha()
                           .addValor(total - naoTributada)
                           .addValor(naoTributada)

@@ -27,7 +27,7 @@ public:
 class TRegistro0111 : public TRegistro {
 public:
     TRegistro0111() : TRegistro(QStringLiteral("0111")) {}
-    void Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor);
+    void Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor);
 };
 
 class TRegistro0110 : public TRegistro {

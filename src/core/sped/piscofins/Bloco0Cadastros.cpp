@@ -1,5 +1,7 @@
 #include "Bloco0.h"
 
+#include "BlocoC.h"
+
 #include "DocumentosDoPeriodo.h"
 #include "fields/Texto.h"
 #include "sped/common/CodigosEmLotes.h"
@@ -57,13 +59,13 @@ void TRegistro0150::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
     // Every participant a document of the file names: the invoices' own,
     // their carriers, and the suppliers of the utility bills (C500); a person
     // registered as neither company nor individual without CNPJ, CPF or IE.
-    const QString pessoas = QStringLiteral(
+    QString pessoas = QStringLiteral(
         "select L.cdPessoa from Lancto L{nolock} where %1 "
         "union select F.CDCODIGO from ITETRANSPORTADORA F{nolock} inner join Lancto L{nolock} on L.dsLancamento = "
-        "F.dsLancamento and L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa where %1 "
-        "union select B.cdParticipante from tbFornecimento B{nolock} where B.dtEntradaSaida >= :dtInicial and "
-        "B.dtEntradaSaida < :dtFinalMaisUm")
-                                .arg(notas);
+        "F.dsLancamento and L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa where %1")
+                          .arg(notas);
+    if (const QString contas = contasComCredito(ctx.tpempresa); !contas.isEmpty())
+        pessoas += QStringLiteral(" union select B.cdParticipante from tbFornecimento B{nolock} where ") + contas;
     Cursor c = ctx.CONEXAO.cursor(
         QStringLiteral(
             "select distinct P.cdPessoa as COD_PART, P.nmPessoa as NOME, "

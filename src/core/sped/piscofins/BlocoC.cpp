@@ -1,6 +1,7 @@
 #include "BlocoC.h"
 
 #include "ListasCfop.h"
+#include "app/Erros.h"
 #include "fields/Texto.h"
 #include "sped/common/DocumentosDoDia.h"
 
@@ -52,7 +53,7 @@ const char *const kColunasItem =
     "F.vlUnitario_Bruto, F.conv_qtd, F.conv_preco_emb, F.dsCST, F.dsCFOP, F.nrBaseCalculoICMS, F.nrAliquotaICMS, "
     "F.nrBaseIcmsSub, F.nrAliquota_ICMS_SUB, F.DSIPI_CST, F.NRBASE_IPI, F.nrAliquotaIPI, F.nrValorIPI, "
     "F.dsPis_CST, F.bcPis, F.nrAliq_Pis, F.vlPIS, F.dsCofins_CST, F.bcCofins, F.nrAliq_cofins, F.vlCOFINS, "
-    "F.vlFrete, F.dsCancelado, F.conv_und ";
+    "F.vlFrete, F.dsCancelado, F.conv_und, P.cdProduto as produtoCadastrado ";
 
 DocumentoC100 leDocumento(const Cursor &c, const ColunasNota &k)
 {
@@ -63,7 +64,8 @@ DocumentoC100 leDocumento(const Cursor &c, const ColunasNota &k)
     d.cdPessoa = c.texto(k.chave.cdPessoa);
     d.COD_MOD = SomenteLetrasNumeros(c.textoBruto(k.modelo));
     d.COD_SIT = situacaoDoDocumento(c.textoBruto(k.situacao));
-    d.SER = c.texto(k.serie);
+    // An NF-e's or NFC-e's series has three digits, as inside its access key.
+    d.SER = d.COD_MOD == u"55" || d.COD_MOD == u"65" ? CompletaZerosEsquerda(c.texto(k.serie), 3) : c.texto(k.serie);
     d.NUM_DOC = c.texto(k.chave.dsLancamento);
     const QString chaveXml = c.texto(k.chaveXml);
     d.CHV_NFE = chaveXml.isEmpty() ? c.texto(k.chaveNota) : chaveXml;
@@ -126,6 +128,7 @@ ItemC170 leItem(const Cursor &c, const QList<int> &k)
     item.vlFrete = valor();
     item.cancelado = !c.nulo(k[i++]);
     item.CONV_UND = texto();
+    item.produtoCadastrado = !c.nulo(k[i++]);
     return item;
 }
 
@@ -136,7 +139,8 @@ QList<int> colunasItem(const Cursor &c)
                              "vlUnitario_Bruto", "conv_qtd", "conv_preco_emb", "dsCST", "dsCFOP", "nrBaseCalculoICMS",
                              "nrAliquotaICMS", "nrBaseIcmsSub", "nrAliquota_ICMS_SUB", "DSIPI_CST", "NRBASE_IPI",
                              "nrAliquotaIPI", "nrValorIPI", "dsPis_CST", "bcPis", "nrAliq_Pis", "vlPIS",
-                             "dsCofins_CST", "bcCofins", "nrAliq_cofins", "vlCOFINS", "vlFrete", "dsCancelado", "conv_und"})
+                             "dsCofins_CST", "bcCofins", "nrAliq_cofins", "vlCOFINS", "vlFrete", "dsCancelado", "conv_und",
+                             "produtoCadastrado"})
         k << c.coluna(QLatin1String(nome));
     return k;
 }
@@ -149,6 +153,42 @@ Valor semZerados(Valor total, const QList<ItemC170> &itens, const OpcoesBlocoC &
         if (!item.cancelado && o.zera(item.dsCFOP))
             total -= item.*tributo;
     return total.negativo() ? Valor() : total;
+}
+
+// An item the file cannot name (no product code, or a code no product has)
+// would drop out of C170/C175 and leave the document's lines short: the
+// generation stops and names the document.
+void exigeProdutos(const DocumentoC100 &d, const QList<ItemC170> &itens)
+{
+    for (const ItemC170 &item : itens) {
+        if (item.cdProduto.isEmpty())
+            throw ErroMostrado(QStringLiteral("O item %1 do lançamento %2 (status %3, pessoa %4) está sem código de "
+                                              "produto: informe o produto do item antes de gerar o SPED PIS/COFINS.")
+                                   .arg(item.cdItelcto, d.NUM_DOC, d.chave.dsStatus(), d.cdPessoa));
+        if (!item.produtoCadastrado)
+            throw ErroMostrado(QStringLiteral("O item %1 do lançamento %2 (status %3, pessoa %4) tem o produto %5, "
+                                              "que não está cadastrado: corrija o item antes de gerar o SPED "
+                                              "PIS/COFINS.")
+                                   .arg(item.cdItelcto, d.NUM_DOC, d.chave.dsStatus(), d.cdPessoa, item.cdProduto));
+    }
+}
+
+// A document of the period without a model would be left out of every
+// selection without a word: the generation stops and names it.
+void exigeModelos(Database &CONEXAO, const Period &periodo)
+{
+    Cursor c = CONEXAO.cursor(
+        QStringLiteral("select {top(1)}L.dsLancamento, L.dsStatus, L.cdPessoa from Lancto L{nolock} inner join "
+                       "tplancto T{nolock} on T.cdTipo = L.cdTipo where T.dsStatus in ('C', 'D') and "
+                       "L.dsStatus <> 'Y' and coalesce(rtrim(ltrim(L.dsModelo)), '') = '' and "
+                       "((L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm) or "
+                       "(L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm)) "
+                       "order by L.dsLancamento, L.dsStatus, L.cdPessoa{limit(1)}"),
+        periodo.params());
+    if (c.next())
+        throw ErroMostrado(QStringLiteral("O lançamento %1 (status %2, pessoa %3) está sem modelo de documento: "
+                                          "informe o modelo antes de gerar o SPED PIS/COFINS.")
+                               .arg(c.texto(0), c.texto(1), c.texto(2)));
 }
 
 } // namespace
@@ -225,6 +265,7 @@ void TRegistroC100::Gerar(Database &CONEXAO, const OpcoesBlocoC &o, const Contas
     SqlParams vazio;
     if (documentosC100(o, vazio).isEmpty())
         return;
+    exigeModelos(CONEXAO, o.periodo);
     percorreDias(o.periodo, progresso, [&](const Period &dia) { geraDia(CONEXAO, o, contas, dia, escritor); });
 }
 
@@ -237,7 +278,7 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const Cont
     m_itens.carrega(CONEXAO,
                     QLatin1String(kColunasItem)
                         + dosDocumentos(QStringLiteral("itelcto"), documentos,
-                                        QStringLiteral("inner join produto P{nolock} on P.cdProduto = F.cdProduto"))
+                                        QStringLiteral("left join produto P{nolock} on P.cdProduto = F.cdProduto"))
                         + QStringLiteral(" order by F.cdIteLcto"),
                     params, [](const Cursor &c) {
                         return [k = colunasItem(c)](const Cursor &l) { return leItem(l, k); };
@@ -252,12 +293,18 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const Cont
         // Children are found by the document's stored key, whatever its
         // printed number looks like.
         const QList<ItemC170> itens = m_itens.de(d.chave);
-        escreveDocumento(d, itens, o, escritor);
-        if (d.anulado())
+        if (!d.anulado())
+            exigeProdutos(d, itens);
+        if (d.nfce() && !d.anulado()) {
+            // The NFC-e declares as its PIS and COFINS the sum of its C175 lines.
+            const TRegistroC175::Linhas c175 = FRegistroC175.linhas(d, itens, o, contas);
+            escreveDocumento(d, itens, o, escritor, &c175);
+            for (const SpedLine &l : c175.linhas)
+                escreve(escritor, l);
             continue;
-        if (d.nfce()) {
-            FRegistroC175.Gerar(d, itens, o, contas, escritor);
-        } else {
+        }
+        escreveDocumento(d, itens, o, escritor);
+        if (!d.anulado()) {
             FRegistroC110.Gerar(d.chave, escritor);
             FRegistroC170.Gerar(d, itens, o, contas, escritor);
         }
@@ -265,7 +312,7 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const Cont
 }
 
 void TRegistroC100::escreveDocumento(const DocumentoC100 &d, const QList<ItemC170> &itens, const OpcoesBlocoC &o,
-                                     EscritorSped &escritor)
+                                     EscritorSped &escritor, const TRegistroC175::Linhas *c175)
 {
     SpedLine l = linha();
     l.add(d.IND_OPER).add(d.IND_EMIT);
@@ -298,8 +345,8 @@ void TRegistroC100::escreveDocumento(const DocumentoC100 &d, const QList<ItemC17
         .addValor(d.vlDespAcessorias)
         .addValor(d.nrBaseCalculoICMS)
         .addValor(d.nrValorICMS);
-    const Valor VL_PIS = semZerados(d.vlPIS, itens, o, &ItemC170::vlPis);
-    const Valor VL_COFINS = semZerados(d.vlCOFINS, itens, o, &ItemC170::vlCofins);
+    const Valor VL_PIS = c175 ? c175->VL_PIS : semZerados(d.vlPIS, itens, o, &ItemC170::vlPis);
+    const Valor VL_COFINS = c175 ? c175->VL_COFINS : semZerados(d.vlCOFINS, itens, o, &ItemC170::vlCofins);
     if (d.nfce()) {
         l.add("").add("").add("").addValor(VL_PIS).addValor(VL_COFINS).add("").add("");
     } else {
@@ -321,15 +368,16 @@ void TBlocoC::Gerar(ContextoPisCofins &ctx, EscritorSped &escritor)
     const OpcoesBlocoC o = OpcoesBlocoC::de(ctx);
     ContasPorCfop contas;
     contas.carrega(ctx.CONEXAO);
+    ctx.receitas->carrega(ctx.CONEXAO);
     // C001 says whether the block has data by what it really writes (a
     // month of only NFC-e, printers or bills has movement too), and C010
     // opens the establishment's documents only then.
     escritor.abreQuandoHouverLinhas(letra(), {FRegistroC010.linhaDo(ctx.CONEXAO)});
     const Progress &p = ctx.progresso;
     FRegistroC100.Gerar(ctx.CONEXAO, o, contas, p.faixa(0, 85), escritor);
-    FRegistroC400.Gerar(ctx.CONEXAO, o.periodo, contas, escritor);
+    FRegistroC400.Gerar(ctx.CONEXAO, o.periodo, contas, o.receitas, escritor);
     p.at(95);
-    FRegistroC500.Gerar(ctx.CONEXAO, o.periodo, escritor);
+    FRegistroC500.Gerar(ctx.CONEXAO, o.periodo, o.tpempresa, contas, escritor);
     fecha(escritor);
 }
 

@@ -4,6 +4,7 @@
 #include "sped/common/JanelaDiaria.h"
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 
 namespace orvel::sped::piscofins {
@@ -28,13 +29,30 @@ struct OpcoesBlocoC {
     QStringList CFOPGeradores;
     QStringList CFOPZeramPisCofins;
     int dtEmissaoNFCe = 0; // 0 issue date, 1 date sent, for the NFC-e
+    ReceitasDeclaradas *receitas = nullptr; // where the revenue lines are gathered for block M
 
     static OpcoesBlocoC de(const ContextoPisCofins &ctx)
     {
-        return {ctx.p.periodo, ctx.tpempresa, ctx.CFOPGeradores, ctx.CFOPZeramPisCofins, ctx.p.dtEmissaoNFCe};
+        return {ctx.p.periodo,          ctx.tpempresa,       ctx.CFOPGeradores, ctx.CFOPZeramPisCofins,
+                ctx.p.dtEmissaoNFCe,    ctx.receitas.get()};
     }
 
     bool zera(const QString &cfop) const { return CFOPZeramPisCofins.contains(cfop.trimmed()); }
+    // An exit line of this CFOP is revenue of the file: a generating CFOP
+    // that does not zero PIS/COFINS.
+    bool receita(const QString &cfop) const
+    {
+        return CFOPGeradores.contains(cfop.trimmed()) && !zera(cfop);
+    }
+    // Gathers a revenue line (value by product) of both taxes for block M.
+    void somaReceita(const QString &cstPis, const QString &cstCofins, const QString &conta,
+                     const QMap<QString, Valor> &porProduto) const
+    {
+        if (!receitas)
+            return;
+        receitas->soma(true, cstPis, conta, porProduto);
+        receitas->soma(false, cstCofins, conta, porProduto);
+    }
     bool naoCumulativo() const { return tpempresa == u"R"; }
 };
 
@@ -62,6 +80,7 @@ struct ItemC170 {
     Valor bcPis, nrAliq_Pis, vlPis, bcCofins, nrAliq_cofins, vlCofins, vlFrete;
     bool temBcPis = false, temBcCofins = false;
     bool cancelado = false;
+    bool produtoCadastrado = true;
 };
 
 class TRegistroC010 : public TRegistro {
@@ -95,9 +114,19 @@ private:
 class TRegistroC175 : public TRegistro {
 public:
     TRegistroC175() : TRegistro(QStringLiteral("C175")) {}
-    void Gerar(const DocumentoC100 &d, const QList<ItemC170> &itens, const OpcoesBlocoC &o,
-               const ContasPorCfop &contas, EscritorSped &escritor);
+
+    // The lines of one NFC-e and the PIS and COFINS they add up to.
+    struct Linhas {
+        QList<SpedLine> linhas;
+        Valor VL_PIS, VL_COFINS;
+    };
+    Linhas linhas(const DocumentoC100 &d, const QList<ItemC170> &itens, const OpcoesBlocoC &o,
+                  const ContasPorCfop &contas) const;
 };
+
+// The PIS or COFINS of a consolidated line as the layout checks it: its base
+// times its rate (both as written) over 100, to the cent.
+Valor tributoDaBase(Valor base, Valor aliquota, int casasDaAliquota);
 
 // The invoices of models 01, 1B, 04 and 55 with their complementary texts
 // (C110) and items (C170), and the NFC-e (model 65) consolidated by CFOP
@@ -117,7 +146,7 @@ private:
     void geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const ContasPorCfop &contas, const Period &dia,
                  EscritorSped &escritor);
     void escreveDocumento(const DocumentoC100 &d, const QList<ItemC170> &itens, const OpcoesBlocoC &o,
-                          EscritorSped &escritor);
+                          EscritorSped &escritor, const TRegistroC175::Linhas *c175 = nullptr);
     FilhosPorDocumento<ItemC170> m_itens;
 };
 
@@ -132,24 +161,34 @@ QString documentosC100(const OpcoesBlocoC &o, SqlParams &params);
 class TRegistroC400 : public TRegistro {
 public:
     TRegistroC400() : TRegistro(QStringLiteral("C400")) {}
-    void Gerar(Database &CONEXAO, const Period &periodo, const ContasPorCfop &contas, EscritorSped &escritor);
+    void Gerar(Database &CONEXAO, const Period &periodo, const ContasPorCfop &contas, ReceitasDeclaradas *receitas,
+               EscritorSped &escritor);
 
     // One consolidation line: a situation, a rate and a product of a day.
     struct Consolidado {
         QString CST, COD_ITEM, CFOP;
-        Valor ALIQ, VL_ITEM, VL_TRIBUTO;
+        Valor ALIQ, VL_ITEM;
     };
 
 private:
     void geraImpressora(Database &CONEXAO, const Period &periodo, const QString &nrFabricacao,
-                        const ContasPorCfop &contas, EscritorSped &escritor);
+                        const ContasPorCfop &contas, ReceitasDeclaradas *receitas, EscritorSped &escritor);
 };
 
-// Energy, gas and water bills taken in the period.
+// The utility bills (alias B, of `tbFornecimento`) this file lists: only
+// those that give a credit, the electricity (models 06 and 66) a company of
+// the non-cumulative regime consumed, not cancelled, taken in the period
+// bound as :dtInicial and :dtFinalMaisUm. Water and gas give no credit, and
+// the cumulative regime takes none: empty for any regime but R.
+QString contasComCredito(const QString &tpempresa);
+
+// The electricity bills taken in the period that give a PIS/COFINS credit,
+// each with its credit (C501 for PIS, C505 for COFINS).
 class TRegistroC500 : public TRegistro {
 public:
     TRegistroC500() : TRegistro(QStringLiteral("C500")) {}
-    void Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor);
+    void Gerar(Database &CONEXAO, const Period &periodo, const QString &tpempresa, const ContasPorCfop &contas,
+               EscritorSped &escritor);
 };
 
 // Block C: the establishment (C010), the invoices and NFC-e, the fiscal

@@ -106,13 +106,45 @@ void tributos(SpedLine &l, bool zerado, const QString &cstPis, Valor basePis, Va
         .addValor(zerado ? zero : cofins);
 }
 
+// A consolidated line's value split by product to the cent: each part
+// rounded, then the cents that rounding leaves over go to the largest part,
+// and what the line gave back of its document's excess comes off the parts
+// from the largest down (none below zero), so the parts add up to the line.
+QMap<QString, Valor> partesDe(const QMap<QString, Valor> &porProduto, Valor total)
+{
+    QMap<QString, Valor> partes;
+    Valor soma;
+    for (auto it = porProduto.cbegin(); it != porProduto.cend(); ++it) {
+        partes.insert(it.key(), it.value().arredonda(2));
+        soma += partes.value(it.key());
+    }
+    QStringList porValor = partes.keys();
+    std::stable_sort(porValor.begin(), porValor.end(),
+                     [&partes](const QString &a, const QString &b) { return partes[a] > partes[b]; });
+    Valor diferenca = total - soma;
+    for (const QString &produto : std::as_const(porValor)) {
+        if (diferenca.isZero())
+            break;
+        Valor &parte = partes[produto];
+        const Valor ajuste = diferenca.negativo() ? std::max(diferenca, Valor() - parte) : diferenca;
+        parte += ajuste;
+        diferenca -= ajuste;
+    }
+    return partes;
+}
+
 } // namespace
 
 void TRegistroC170::Gerar(const DocumentoC100 &d, const QList<ItemC170> &itens, const OpcoesBlocoC &o,
                           const ContasPorCfop &contas, EscritorSped &escritor)
 {
-    for (const ItemC170 &item : itens)
+    const bool saida = d.IND_OPER == u"1";
+    for (const ItemC170 &item : itens) {
         escreve(escritor, linhaDo(d, item, o, contas));
+        if (saida && o.receita(item.dsCFOP))
+            o.somaReceita(item.dsPis_CST, item.dsCofins_CST, contas.de(item.dsCFOP),
+                          {{item.cdProduto, (item.nrQtd * item.vlUnitario).arredonda(4).arredonda(2)}});
+    }
 }
 
 SpedLine TRegistroC170::linhaDo(const DocumentoC100 &d, const ItemC170 &i, const OpcoesBlocoC &o,
@@ -151,11 +183,17 @@ SpedLine TRegistroC170::linhaDo(const DocumentoC100 &d, const ItemC170 &i, const
     return l.add(contas.de(i.dsCFOP));
 }
 
-void TRegistroC175::Gerar(const DocumentoC100 &d, const QList<ItemC170> &itens, const OpcoesBlocoC &o,
-                          const ContasPorCfop &contas, EscritorSped &escritor)
+Valor tributoDaBase(Valor base, Valor aliquota, int casasDaAliquota)
+{
+    return (base.arredonda(2) * aliquota.arredonda(casasDaAliquota) / kCem).arredonda(2);
+}
+
+TRegistroC175::Linhas TRegistroC175::linhas(const DocumentoC100 &d, const QList<ItemC170> &itens,
+                                            const OpcoesBlocoC &o, const ContasPorCfop &contas) const
 {
     struct Soma {
         Valor VL_OPR, VL_DESC, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS;
+        QMap<QString, Valor> porProduto;
     };
     // By CFOP, situations and rates, in that order.
     using Chave = std::tuple<QString, QString, Valor, QString, Valor>;
@@ -164,17 +202,23 @@ void TRegistroC175::Gerar(const DocumentoC100 &d, const QList<ItemC170> &itens, 
         Soma &s = somas[{i.dsCFOP, i.dsPis_CST, i.nrAliq_Pis.arredonda(2), i.dsCofins_CST,
                          i.nrAliq_cofins.arredonda(2)}];
         s.VL_OPR += i.nrQtd * i.vlUnitario;
+        s.porProduto[i.cdProduto] += i.nrQtd * i.vlUnitario;
         s.VL_DESC += i.nrQtd * (i.vlUnitario_Bruto - i.vlUnitario);
         s.VL_BC_PIS += i.bcPis;
-        s.VL_PIS += i.vlPis;
         s.VL_BC_COFINS += i.bcCofins;
-        s.VL_COFINS += i.vlCofins;
     }
     QList<Chave> chaves = somas.keys();
     Valor total;
-    for (Soma &s : somas) {
+    for (auto it = somas.begin(); it != somas.end(); ++it) {
+        Soma &s = it.value();
         s.VL_OPR = s.VL_OPR.arredonda(2);
         total += s.VL_OPR;
+        // The layout checks each line's tax against its own base and rate:
+        // the items' stored values, rounded one by one, differ by cents.
+        s.VL_BC_PIS = s.VL_BC_PIS.arredonda(2);
+        s.VL_BC_COFINS = s.VL_BC_COFINS.arredonda(2);
+        s.VL_PIS = tributoDaBase(s.VL_BC_PIS, std::get<2>(it.key()), 2);
+        s.VL_COFINS = tributoDaBase(s.VL_BC_COFINS, std::get<4>(it.key()), 2);
     }
     // Rows that add up to more than the document give the difference back
     // from the largest row down, none of them below zero.
@@ -190,6 +234,7 @@ void TRegistroC175::Gerar(const DocumentoC100 &d, const QList<ItemC170> &itens, 
         s.VL_OPR -= parte;
         excesso -= parte;
     }
+    Linhas r;
     for (const Chave &chave : chaves) {
         const Soma &s = somas[chave];
         const QString &CFOP = std::get<0>(chave);
@@ -197,8 +242,15 @@ void TRegistroC175::Gerar(const DocumentoC100 &d, const QList<ItemC170> &itens, 
         l.add(CFOP).addValor(s.VL_OPR).addValor(desconto(s.VL_DESC));
         tributos(l, o.zera(CFOP), std::get<1>(chave), s.VL_BC_PIS, std::get<2>(chave), s.VL_PIS, std::get<3>(chave),
                  s.VL_BC_COFINS, std::get<4>(chave), s.VL_COFINS);
-        escreve(escritor, l.add(contas.de(CFOP)).add(""));
+        r.linhas.append(l.add(contas.de(CFOP)).add(""));
+        if (!o.zera(CFOP)) {
+            r.VL_PIS += s.VL_PIS;
+            r.VL_COFINS += s.VL_COFINS;
+        }
+        if (o.receita(CFOP))
+            o.somaReceita(std::get<1>(chave), std::get<3>(chave), contas.de(CFOP), partesDe(s.porProduto, s.VL_OPR));
     }
+    return r;
 }
 
 } // namespace orvel::sped::piscofins

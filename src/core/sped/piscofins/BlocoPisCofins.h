@@ -1,13 +1,17 @@
 #pragma once
 
+#include "ReceitasDeclaradas.h"
 #include "SpedPisCofinsParams.h"
 #include "sped/common/Registro.h"
+
+#include <memory>
 
 namespace orvel::sped::piscofins {
 
 // What the blocks of one PIS/COFINS generation share: the connection, the
 // parameters, the two CFOP lists (read once, at the start), the company's
-// regime and the progress of the block being written.
+// regime, the progress of the block being written, and the revenue without
+// contribution block C declares (block M's source).
 struct ContextoPisCofins {
     Database &CONEXAO;
     const SpedPisCofinsParams &p;
@@ -15,6 +19,7 @@ struct ContextoPisCofins {
     QStringList CFOPZeramPisCofins;
     QString tpempresa;
     Progress progresso;
+    std::shared_ptr<ReceitasDeclaradas> receitas = std::make_shared<ReceitasDeclaradas>();
 };
 
 using BlocoPisCofins = BlocoDoArquivo<ContextoPisCofins>;

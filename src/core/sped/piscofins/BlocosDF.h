@@ -26,4 +26,21 @@ public:
     TBlocoF() : TBlocoSemMovimento(u'F') {}
 };
 
+// Block I (financial institutions, insurers and the like) and block P (the
+// social security contribution on gross revenue): the retail company has no
+// data for either, but the layout asks for block I's opening in every period
+// since July 2013 and for block P's wherever a 0145 exists, and the
+// authorities' validator accepts both without movement in every case, so
+// both are always written as their opening with IND_MOV "1" and their
+// closing with 2 lines.
+class TBlocoI : public TBlocoSemMovimento {
+public:
+    TBlocoI() : TBlocoSemMovimento(u'I') {}
+};
+
+class TBlocoP : public TBlocoSemMovimento {
+public:
+    TBlocoP() : TBlocoSemMovimento(u'P') {}
+};
+
 } // namespace orvel::sped::piscofins

@@ -19,7 +19,9 @@ QString selecao(Sentido sentido, const FiltroConferencia &f, const QString &junc
         " from itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and L.dsStatus = "
         "I.dsStatus and L.cdPessoa = I.cdPessoa inner join tplancto T{nolock} on T.cdTipo = L.cdTipo%3 where "
         "T.dsStatus = %1 and %2 >= :dtInicial and %2 < :dtFinalMaisUm and I.dsCancelado is null and "
-        "(L.dsCancelado is null or L.dsCancelado <> 'S') and L.nrCod_Sit <> 4 and L.dsCFOP <> '' and I.dsCFOP <> ''")
+        // A document without a situation is a regular one (C100 writes 00).
+        "(L.dsCancelado is null or L.dsCancelado <> 'S') and coalesce(L.nrCod_Sit, 0) <> 4 and L.dsCFOP <> '' and "
+        "I.dsCFOP <> ''")
                       .arg(saida ? QStringLiteral("'C'") : QStringLiteral("'D'"),
                            saida ? QStringLiteral("L.dtEmissao") : QStringLiteral("L.Dt_Efefiva_E_S"), juncoes);
     // Invoices are numbered with fewer than eight characters, coupons with eight.

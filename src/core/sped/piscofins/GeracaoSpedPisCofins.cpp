@@ -58,11 +58,21 @@ ArquivoGerado gerarArquivoSpedPisCofins(Database &db, const SpedPisCofinsParams 
     p.valida();
     criaPastaSped(pasta);
     const QString caminho = QDir(pasta).filePath(nomeArquivoSpedPisCofins(p.periodo.inicial, cnpjEmpresa(db)));
+    QList<Achado> achadosDaGeracao;
     ArquivoGerado arquivo = gravaArquivoSped(caminho, [&](LineSink &sink) {
         TSpedPisCofins gerador;
-        return gerador.Gerar(db, p, sink, progresso);
+        const int linhas = gerador.Gerar(db, p, sink, progresso);
+        achadosDaGeracao = gerador.FBlocoM.achados();
+        return linhas;
     });
     arquivo.verificacao = verificaArquivoGerado(caminho);
+    // What the generation found to fix in the registrations joins the
+    // file's findings, in line order.
+    ResultadoVerificacao &v = arquivo.verificacao;
+    v.totalDeAchados += achadosDaGeracao.size();
+    v.achados += achadosDaGeracao;
+    std::stable_sort(v.achados.begin(), v.achados.end(),
+                     [](const Achado &a, const Achado &b) { return a.linha < b.linha; });
     return arquivo;
 }
 

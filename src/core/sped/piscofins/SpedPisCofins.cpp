@@ -8,7 +8,7 @@ namespace orvel::sped::piscofins {
 
 TSpedPisCofins::TSpedPisCofins()
     : m_etapas{{&FBloco0, 30}, {&FBlocoA, 40}, {&FBlocoC, 50}, {&FBlocoD, 60},
-               {&FBlocoF, 70}, {&FBlocoM, 80}, {&FBloco1, 90}}
+               {&FBlocoF, 70}, {&FBlocoI, 71}, {&FBlocoM, 80}, {&FBlocoP, 81}, {&FBloco1, 90}}
 {
 }
 
@@ -16,8 +16,8 @@ const QStringList &TSpedPisCofins::ordemRegistros()
 {
     static const QStringList order =
         QStringLiteral("0000 0001 0100 0110 0111 0140 0150 0190 0200 0205 0206 0450 0500 0990 A001 A990 C001 C010 "
-                       "C100 C110 C170 C175 C380 C381 C385 C395 C396 C400 C405 C481 C485 C489 C500 C990 D001 D990 "
-                       "F001 F990 M001 M400 M410 M800 M810 M990 1001 1010 1990")
+                       "C100 C110 C170 C175 C380 C381 C385 C395 C396 C400 C405 C481 C485 C489 C500 C501 C505 C990 D001 D990 "
+                       "F001 F990 I001 I990 M001 M400 M410 M800 M810 M990 P001 P990 1001 1010 1990")
             .split(u' ');
     return order;
 }
@@ -26,7 +26,8 @@ int TSpedPisCofins::Gerar(Database &conexao, const SpedPisCofinsParams &p, LineS
 {
     p.valida();
     progresso.at(0);
-    ContextoPisCofins ctx{conexao, p, cfopsGeradores(conexao), cfopsZeradores(conexao), tpEmpresa(conexao), {}};
+    const QString regime = regimeDaEmpresa(conexao);
+    ContextoPisCofins ctx{conexao, p, cfopsGeradores(conexao), cfopsZeradores(conexao), regime, {}};
     progresso.at(10);
 
     EscritorSped escritor(sink, progresso);

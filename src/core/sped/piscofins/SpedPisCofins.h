@@ -12,7 +12,7 @@
 namespace orvel::sped::piscofins {
 
 // The SPED PIS/COFINS (EFD Contribuições) file: the two CFOP lists, then
-// blocks 0, A, C, D, F, M and 1, each through the one counting writer, then
+// blocks 0, A, C, D, F, I, M, P and 1, each through the one counting writer, then
 // the count table and block 9 from that writer's counts.
 class TSpedPisCofins {
 public:
@@ -29,7 +29,9 @@ public:
     TBlocoC FBlocoC;
     TBlocoD FBlocoD;
     TBlocoF FBlocoF;
+    TBlocoI FBlocoI;
     TBlocoM FBlocoM;
+    TBlocoP FBlocoP;
     TBloco1 FBloco1;
     TBloco9 FBloco9;
 

@@ -53,6 +53,20 @@ QString tpEmpresa(Database &db)
         .toUpper();
 }
 
+QString regimeDaEmpresa(Database &db)
+{
+    const QString regime = tpEmpresa(db);
+    if (regime == u"R" || regime == u"N")
+        return regime;
+    if (regime == u"E")
+        return QStringLiteral("N");
+    throw ParametroInvalido(
+        QStringLiteral("O regime de tributação da empresa (campo tpEmpresa da configuração) está \"%1\": informe R "
+                       "(não cumulativo) ou N (cumulativo) na configuração da empresa antes de gerar o SPED "
+                       "PIS/COFINS.")
+            .arg(regime.left(5)));
+}
+
 bool restritoAosGeradores(const QString &tpempresa)
 {
     return tpempresa == u"N" || tpempresa == u"E";
@@ -62,7 +76,7 @@ ValoresDoRegime valoresDoRegime(const QString &tpempresa, int indiceApropriacao,
 {
     if (tpempresa == u"R")
         return {QString::number(indiceApropriacao + 1), 0};
-    if (tpempresa == u"N")
+    if (tpempresa == u"N" || tpempresa == u"E")
         return {QString(), criterio};
     return {};
 }

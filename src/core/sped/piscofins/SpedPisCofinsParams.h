@@ -38,14 +38,19 @@ QString reciboDoArquivo(const SpedPisCofinsParams &p);
 // The company's tax regime (`configuracao.tpempresa`, one letter): R the
 // non-cumulative, N the cumulative regime.
 QString tpEmpresa(Database &db);
+// The regime the file declares: R, or N for N and E (E is read as the
+// cumulative regime). Any other letter throws ParametroInvalido naming the
+// setting to fix, before anything is written: the file cannot declare its
+// incidence (0110) without it.
+QString regimeDaEmpresa(Database &db);
 // Regimes whose block 0 declares only what the revenue documents (the
 // generating CFOPs) bring: the cumulative one, and E taken like it.
 bool restritoAosGeradores(const QString &tpempresa);
 
 // The apportionment method of common credits and the cumulative-regime
 // criterion, by the regime: R takes the method chosen (index 0 is "1") and
-// no criterion; N no method and the criterion chosen; any other letter
-// neither.
+// no criterion; N (and E, read as N) no method and the criterion chosen; any
+// other letter neither.
 struct ValoresDoRegime {
     QString metodo_apropriacao;
     int INDICADOR_CRITERIO_APURACAO = 0;
