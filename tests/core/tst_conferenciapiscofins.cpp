@@ -1,10 +1,13 @@
 #include "ConferenciaFixture.h"
 #include "TestDb.h"
 
+#include "reports/RelatorioConferenciaPisCofins.h"
 #include "sped/piscofins/ConferenciaPisCofins.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using namespace orvel;
 using namespace orvel::sped::piscofins;
@@ -55,6 +58,7 @@ private slots:
     void documentNumberWithTheDocumentKind_data();
     void documentNumberWithTheDocumentKind();
     void groupsAndTotals();
+    void reportStopsWhenCancelled();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +186,20 @@ void TestConferenciaPisCofins::groupsAndTotals()
     QCOMPARE(r.total.vlPis.texto(), QStringLiteral("2,76"));
     QCOMPARE(r.total.vlCofins.texto(), QStringLiteral("12,69"));
     QVERIFY(relatorioConferencia(*m_db, marco(true, true, true, true), {"5949"}, {"49"}).vazio());
+}
+
+void TestConferenciaPisCofins::reportStopsWhenCancelled()
+{
+    const FiltroConferencia todos = marco(true, true, true, true);
+    const QStringList cfops{"1102", "2102", "5102", "5405"}, csts{"01", "04", "50"};
+    std::atomic<bool> cancelar{false};
+    sped::Progress progresso;
+    progresso.cancel = &cancelar;
+    QVERIFY(reports::documentoConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso).has_value());
+    QVERIFY(!reports::documentoConferenciaPisCofins(*m_db, todos, {"5949"}, {"49"}, {}, {}, progresso));
+    cancelar = true;
+    QVERIFY_THROWS_EXCEPTION(sped::GenerationCancelled,
+                             reports::documentoConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso));
 }
 
 QTEST_GUILESS_MAIN(TestConferenciaPisCofins)
