@@ -375,6 +375,10 @@ void TestJuntaPisCofins::refusesABadInputByName_data()
     semCaractere[5] = QStringLiteral("|0150|P1|CLIENTE") + QChar(0x81) + QStringLiteral("|01058||12345678909||3550308||RUA A|1||CENTRO|");
     QTest::newRow("a byte without character") << semCaractere
                                              << "a linha 6 tem o byte 81, que não é caractere do Windows-1252;";
+    QStringList semBlocoM = inteiro.mid(0, inteiro.indexOf(QStringLiteral("|9001|0|")));
+    semBlocoM.removeAll(QStringLiteral("|M001|1|"));
+    semBlocoM.removeAll(QStringLiteral("|M990|2|"));
+    QTest::newRow("no block M") << comBloco9(semBlocoM) << "não tem o registro M990; o arquivo está incompleto.";
     QTest::newRow("empty") << QStringList{QString()} << "fora do formato";
     QTest::newRow("missing") << QStringList() << "arquivo não encontrado.";
 }

@@ -224,8 +224,11 @@ void ArquivoDeEntrada::examina()
                    .arg(total)
                    .arg(m_numero));
     confereBloco9(linhas, declaradas);
-    if (!m_inicio.contains("C990"))
-        recusa(QStringLiteral("não tem o registro C990; o arquivo está incompleto."));
+    // The merge writes the company's blocks C and M where these close them.
+    for (const char *encerramento : {"C990", "M990"})
+        if (!m_inicio.contains(encerramento))
+            recusa(QStringLiteral("não tem o registro %1; o arquivo está incompleto.")
+                       .arg(QLatin1String(encerramento)));
 }
 
 void ArquivoDeEntrada::confereBloco9(const QMap<QByteArray, qint64> &linhas,
