@@ -11,6 +11,23 @@ class QTabWidget;
 
 namespace orvel::gui {
 
+// The job of a SPED window: the checks before generating (which may stop
+// it after saying why), then the file, both on the worker's connection.
+template <typename Parametros>
+TrabalhoSped trabalhoSped(const Parametros &p, const QString &pasta, const QString &usuario,
+                          bool (*verifica)(Database &, const Parametros &, const QString &, const QString &,
+                                           sped::Interlocutor &),
+                          sped::ArquivoGerado (*gera)(Database &, const Parametros &, const QString &,
+                                                      const sped::Progress &))
+{
+    return [=](Database &db, sped::Interlocutor &interlocutor,
+               const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
+        if (!verifica(db, p, usuario, pasta, interlocutor))
+            return std::nullopt;
+        return gera(db, p, pasta, progresso);
+    };
+}
+
 class GeracaoNaJanela;
 class PaginaDoArquivo;
 

@@ -589,14 +589,8 @@ void TfrmSpedFiscal::gerarArquivo()
         gerar->setEnabled(true);
         return;
     }
-    m_painel->gera(m_owner->database(),
-                   [p, pasta, usuario = m_owner->session().userName](Database &db, sped::Interlocutor &interlocutor,
-                                                                      const sped::Progress &progresso)
-                       -> std::optional<sped::ArquivoGerado> {
-                       if (!sped::fiscal::verificaSpedFiscal(db, p, usuario, pasta, interlocutor))
-                           return std::nullopt;
-                       return sped::fiscal::gerarArquivoSpedFiscal(db, p, pasta, progresso);
-                   });
+    m_painel->gera(m_owner->database(), trabalhoSped(p, pasta, m_owner->session().userName, &sped::fiscal::verificaSpedFiscal,
+                                                     &sped::fiscal::gerarArquivoSpedFiscal));
 }
 
 void TfrmSpedFiscal::corrigeReducoesZ()

@@ -385,14 +385,8 @@ void TfrmSpedPisCofins_::gerar()
         gerar->setEnabled(true);
         return;
     }
-    m_painel->gera(m_owner->database(),
-                   [p, pasta, usuario = m_owner->session().userName](Database &db, sped::Interlocutor &interlocutor,
-                                                                      const sped::Progress &progresso)
-                       -> std::optional<sped::ArquivoGerado> {
-                       if (!sped::piscofins::verificaSpedPisCofins(db, p, usuario, pasta, interlocutor))
-                           return std::nullopt;
-                       return sped::piscofins::gerarArquivoSpedPisCofins(db, p, pasta, progresso);
-                   });
+    m_painel->gera(m_owner->database(), trabalhoSped(p, pasta, m_owner->session().userName, &sped::piscofins::verificaSpedPisCofins,
+                                                     &sped::piscofins::gerarArquivoSpedPisCofins));
 }
 
 void TfrmSpedPisCofins_::corrigeReducoesZ()
