@@ -29,7 +29,12 @@ int runDemoDb(const QStringList &arguments)
     QCommandLineOption seed(QStringLiteral("seed"),
                             QStringLiteral("Semente dos dados (mesma semente, mesmo banco). / Data seed."),
                             QStringLiteral("S"), QStringLiteral("20261"));
-    parser.addOptions({out, month, scale, seed});
+    QCommandLineOption estabelecimento(
+        QStringLiteral("estabelecimento"),
+        QStringLiteral("Número do estabelecimento no CNPJ da empresa (1 matriz, 2 a 9999 filiais; padrão 1). / "
+                       "Establishment number in the company's CNPJ (1 head office)."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({out, month, scale, seed, estabelecimento});
     parser.process(arguments);
 
     DemoOptions options;
@@ -37,11 +42,14 @@ int runDemoDb(const QStringList &arguments)
     options.month = parser.isSet(month) ? QDate::fromString(parser.value(month) + QStringLiteral("-01"),
                                                             QStringLiteral("yyyy-MM-dd"))
                                         : QDate(previous.year(), previous.month(), 1);
-    bool scaleOk = false, seedOk = false;
+    bool scaleOk = false, seedOk = false, estabelecimentoOk = false;
     options.scale = parser.value(scale).toInt(&scaleOk);
     options.seed = parser.value(seed).toUInt(&seedOk);
-    if (!options.month.isValid() || !scaleOk || options.scale < 1 || options.scale > 1000 || !seedOk) {
-        printError(QStringLiteral("Opções inválidas: --month AAAA-MM, --scale de 1 a 1000, --seed inteiro."));
+    options.estabelecimento = parser.value(estabelecimento).toInt(&estabelecimentoOk);
+    if (!options.month.isValid() || !scaleOk || options.scale < 1 || options.scale > 1000 || !seedOk
+        || !estabelecimentoOk || options.estabelecimento < 1 || options.estabelecimento > 9999) {
+        printError(QStringLiteral("Opções inválidas: --month AAAA-MM, --scale de 1 a 1000, --seed inteiro, "
+                                  "--estabelecimento de 1 a 9999."));
         return 2;
     }
     try {

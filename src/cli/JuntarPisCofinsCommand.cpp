@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "SpedCommandSupport.h"
 
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
 
@@ -30,8 +31,12 @@ int runJuntarPisCofins(const QStringList &arguments)
         return 2;
     }
     const QString destino = parser.value(saida).trimmed();
-    const int linhas = sped::piscofins::juntaArquivosPisCofins(arquivos, destino);
-    printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(QDir::toNativeSeparators(destino)).arg(linhas));
+    const sped::ArquivoGerado arquivo =
+        sped::piscofins::juntaArquivosPisCofins(arquivos, destino, progressoNoTerminal());
+    printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)")
+                  .arg(QDir::toNativeSeparators(destino))
+                  .arg(arquivo.linhas));
+    printLine(linhaDaVerificacao(arquivo));
     return 0;
 }
 

@@ -1,10 +1,13 @@
 #include "ConferenciaFixture.h"
 #include "TestDb.h"
 
+#include "reports/RelatorioConferenciaPisCofins.h"
 #include "sped/piscofins/ConferenciaPisCofins.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using namespace orvel;
 using namespace orvel::sped::piscofins;
@@ -57,6 +60,7 @@ private slots:
     void groupsAndTotals();
     void documentWithoutSituationCounts_data();
     void documentWithoutSituationCounts();
+    void reportStopsWhenCancelled();
 
 private:
     QTemporaryDir m_dir;
@@ -207,6 +211,20 @@ void TestConferenciaPisCofins::documentWithoutSituationCounts()
     for (const LinhaConferencia &l : linhasDaConferencia(*m_db, f, {"5102"}, {"01"}))
         encontrados << l.lancamento;
     QCOMPARE(encontrados, lancamentos);
+}
+
+void TestConferenciaPisCofins::reportStopsWhenCancelled()
+{
+    const FiltroConferencia todos = marco(true, true, true, true);
+    const QStringList cfops{"1102", "2102", "5102", "5405"}, csts{"01", "04", "50"};
+    std::atomic<bool> cancelar{false};
+    sped::Progress progresso;
+    progresso.cancel = &cancelar;
+    QVERIFY(reports::documentoConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso).has_value());
+    QVERIFY(!reports::documentoConferenciaPisCofins(*m_db, todos, {"5949"}, {"49"}, {}, {}, progresso));
+    cancelar = true;
+    QVERIFY_THROWS_EXCEPTION(sped::GenerationCancelled,
+                             reports::documentoConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso));
 }
 
 QTEST_GUILESS_MAIN(TestConferenciaPisCofins)

@@ -1,8 +1,13 @@
 #include "ArquivosPisCofins.h"
+#include "SpedFileChecks.h"
+#include "TestDb.h"
 
 #include "app/Erros.h"
+#include "db/demo/DemoDatabase.h"
+#include "fields/Valor.h"
 #include "sped/common/SpedFileWriter.h"
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
+#include "sped/piscofins/GeracaoSpedPisCofins.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +17,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <unistd.h>
 
 using namespace orvel;
 using orvel::sped::piscofins::TClassCompiladorSpedPisCofins;
@@ -63,12 +71,19 @@ private slots:
     void apportionment0111_data();
     void apportionment0111();
     void participantInEachEstablishment();
-    void branchBlocksMAreNotCarried();
+    void blockMIsTheCompanys_data();
+    void blockMIsTheCompanys();
+    void blocksIAndPCarriedInTheirPlaces();
     void refusesABadInputByName_data();
     void refusesABadInputByName();
+    void refusesToWriteOverAnInput_data();
+    void refusesToWriteOverAnInput();
+    void cancelLeavesNoFile();
     void mergesThirtyFiveBranches();
     void commandLine_data();
     void commandLine();
+    void commandLineKeepsTheHeadOfficeFile();
+    void demoHeadOfficeAndBranchPassTheCheck();
 
 private:
     QString grava(const QString &nome, const QStringList &linhas);
@@ -251,19 +266,63 @@ void TestJuntaPisCofins::participantInEachEstablishment()
     QVERIFY(merged.contains(QStringLiteral("|9900|0150|2|")));
 }
 
-void TestJuntaPisCofins::branchBlocksMAreNotCarried()
+void TestJuntaPisCofins::blockMIsTheCompanys_data()
 {
-    Estabelecimento matriz{kMatriz};
-    Estabelecimento filial{kFilial};
-    filial.creditosNoBlocoM = true;
-    QStringList merged = junta({matriz, filial});
-    QCOMPARE(doBloco(merged, u'M'), (QStringList{"|M001|1|", "|M990|2|"}));
-    QVERIFY(!merged.join(u'\n').contains(QStringLiteral("M400")));
+    QTest::addColumn<QStringList>("matriz"); // block M lines between M001 and M990
+    QTest::addColumn<QStringList>("filial");
+    QTest::addColumn<QStringList>("blocoM");
 
-    matriz.creditosNoBlocoM = true;
-    filial.creditosNoBlocoM = false;
-    merged = junta({matriz, filial});
-    QCOMPARE(doBloco(merged, u'M'), (QStringList{"|M001|0|", "|M400|07|100,00|||", "|M990|3|"}));
+    // Summed by CST and account, natures by code and account under them;
+    // the first description given stays; keys in order of CST, account.
+    QTest::newRow("branch revenue added to the head office's")
+        << QStringList{"|M400|06|100,00|1.1|REVENDA|", "|M410|401|100,00|1.1||", "|M800|06|100,00|1.1|REVENDA|",
+                       "|M810|401|100,00|1.1||"}
+        << QStringList{"|M400|06|50,25|1.1|OUTRA|", "|M410|401|30,00|1.1||", "|M410|402|20,25|1.1||",
+                       "|M400|04|10,00|||", "|M800|06|50,25|1.1||", "|M810|401|50,25|1.1||"}
+        << QStringList{"|M001|0|", "|M400|04|10,00|||", "|M400|06|150,25|1.1|REVENDA|", "|M410|401|130,00|1.1||",
+                       "|M410|402|20,25|1.1||", "|M800|06|150,25|1.1|REVENDA|", "|M810|401|150,25|1.1||",
+                       "|M990|8|"};
+    QTest::newRow("another account is another line")
+        << QStringList{"|M400|06|1,00|1.1||"} << QStringList{"|M400|06|2,00|1.2||"}
+        << QStringList{"|M001|0|", "|M400|06|1,00|1.1||", "|M400|06|2,00|1.2||", "|M990|4|"};
+    QTest::newRow("only the branch has revenue")
+        << QStringList() << QStringList{"|M400|07|100,00|||"}
+        << QStringList{"|M001|0|", "|M400|07|100,00|||", "|M990|3|"};
+    QTest::newRow("the head office's other registers keep their places")
+        << QStringList{"|M200|0,00|", "|M600|0,00|"} << QStringList{"|M400|06|1,00|||", "|M800|06|1,00|||"}
+        << QStringList{"|M001|0|", "|M200|0,00|", "|M400|06|1,00|||", "|M600|0,00|", "|M800|06|1,00|||", "|M990|6|"};
+    QTest::newRow("neither") << QStringList() << QStringList() << QStringList{"|M001|1|", "|M990|2|"};
+}
+
+void TestJuntaPisCofins::blockMIsTheCompanys()
+{
+    QFETCH(QStringList, matriz);
+    QFETCH(QStringList, filial);
+    QFETCH(QStringList, blocoM);
+    Estabelecimento a{kMatriz}, b{kFilial};
+    a.linhasDoBlocoM = matriz;
+    b.linhasDoBlocoM = filial;
+    const QStringList merged = junta({a, b});
+    QCOMPARE(doBloco(merged, u'M'), blocoM);
+    for (const QString &codigo : codigos(blocoM))
+        QVERIFY2(merged.contains(QStringLiteral("|9900|%1|%2|").arg(codigo).arg(codigos(blocoM).count(codigo))),
+                 qPrintable(codigo));
+    QCOMPARE(merged.last(), QStringLiteral("|9999|%1|").arg(merged.size()));
+}
+
+void TestJuntaPisCofins::blocksIAndPCarriedInTheirPlaces()
+{
+    Estabelecimento a{kMatriz}, b{kFilial};
+    a.blocosIeP = b.blocosIeP = true;
+    b.linhasDoBlocoM = {QStringLiteral("|M400|06|1,00|||")};
+    const QStringList merged = junta({a, b});
+    const qsizetype d = merged.indexOf(QStringLiteral("|D001|1|"));
+    QCOMPARE(merged.mid(d, 14), (QStringList{"|D001|1|", "|D990|2|", "|F001|1|", "|F990|2|", "|I001|1|", "|I990|2|",
+                                             "|M001|0|", "|M400|06|1,00|||", "|M990|3|", "|P001|1|", "|P990|2|",
+                                             "|1001|1|", "|1990|2|", "|9001|0|"}));
+    for (const char *codigo : {"I001", "I990", "P001", "P990"})
+        QVERIFY2(merged.contains(QStringLiteral("|9900|%1|1|").arg(QLatin1String(codigo))), codigo);
+    QCOMPARE(merged.last(), QStringLiteral("|9999|%1|").arg(merged.size()));
 }
 
 void TestJuntaPisCofins::refusesABadInputByName_data()
@@ -302,6 +361,24 @@ void TestJuntaPisCofins::refusesABadInputByName_data()
     QTest::newRow("an establishment twice")
         << linhasDe(Estabelecimento(kFilial2))
         << "o estabelecimento de CNPJ 12345678000357 já está em outro arquivo da lista.";
+    // "São" written in UTF-8: its "ã" takes two bytes, which Windows-1252
+    // reads as "Ã£".
+    QStringList utf8 = inteiro;
+    utf8[5] = QStringLiteral("|0150|P1|CLIENTE SÃ£O|01058||12345678909||3550308||RUA A|1||CENTRO|");
+    QTest::newRow("UTF-8") << utf8
+                           << "a linha 6 está em UTF-8; o arquivo da EFD PIS/COFINS é texto em Windows-1252, como o "
+                              "programa o grava.";
+    QStringList nulo = inteiro;
+    nulo[5] = QStringLiteral("|0150|P1|CLIENTE<NUL>P1|01058||12345678909||3550308||RUA A|1||CENTRO|");
+    QTest::newRow("a NUL byte") << nulo << "a linha 6 tem o byte nulo (NUL);";
+    QStringList semCaractere = inteiro;
+    semCaractere[5] = QStringLiteral("|0150|P1|CLIENTE") + QChar(0x81) + QStringLiteral("|01058||12345678909||3550308||RUA A|1||CENTRO|");
+    QTest::newRow("a byte without character") << semCaractere
+                                             << "a linha 6 tem o byte 81, que não é caractere do Windows-1252;";
+    QStringList semBlocoM = inteiro.mid(0, inteiro.indexOf(QStringLiteral("|9001|0|")));
+    semBlocoM.removeAll(QStringLiteral("|M001|1|"));
+    semBlocoM.removeAll(QStringLiteral("|M990|2|"));
+    QTest::newRow("no block M") << comBloco9(semBlocoM) << "não tem o registro M990; o arquivo está incompleto.";
     QTest::newRow("empty") << QStringList{QString()} << "fora do formato";
     QTest::newRow("missing") << QStringList() << "arquivo não encontrado.";
 }
@@ -314,6 +391,12 @@ void TestJuntaPisCofins::refusesABadInputByName()
     const QString outra = grava(QStringLiteral("outra.txt"), Estabelecimento{kFilial2});
     const QString ruim = filial.isEmpty() ? m_dir.filePath(QStringLiteral("sumiu.txt"))
                                           : grava(QStringLiteral("filial ruim.txt"), filial);
+    if (filial.join(QString()).contains(QStringLiteral("<NUL>"))) {
+        QFile f(ruim);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll().replace("<NUL>", QByteArray(1, '\0'));
+        QVERIFY(f.resize(0) && f.seek(0) && f.write(bytes) == bytes.size());
+    }
     const QString saida = m_dir.filePath(QStringLiteral("saida/juntado.txt"));
     try {
         juntaArquivosPisCofins({matriz, outra, ruim}, saida);
@@ -325,6 +408,73 @@ void TestJuntaPisCofins::refusesABadInputByName()
     }
     QVERIFY(!QFile::exists(saida));
     QVERIFY(QDir(m_dir.filePath(QStringLiteral("saida"))).entryList(QDir::Files).isEmpty());
+}
+
+void TestJuntaPisCofins::refusesToWriteOverAnInput_data()
+{
+    QTest::addColumn<QString>("como"); // how the output names an input
+
+    QTest::newRow("the head office's path") << "matriz";
+    QTest::newRow("the branch's path written otherwise") << "outro caminho";
+    QTest::newRow("a symbolic link to the head office's file") << "link";
+    QTest::newRow("a hard link of the branch's file") << "hard link";
+}
+
+void TestJuntaPisCofins::refusesToWriteOverAnInput()
+{
+    QFETCH(QString, como);
+    QTemporaryDir dir;
+    const QString matriz = dir.filePath(QStringLiteral("MATRIZ.txt"));
+    const QString filial = dir.filePath(QStringLiteral("FILIAL.txt"));
+    QVERIFY(gravaArquivo(matriz, linhasDe(Estabelecimento(kMatriz))));
+    QVERIFY(gravaArquivo(filial, linhasDe(Estabelecimento(kFilial))));
+    QString saida = matriz, nomeada = matriz;
+    if (como == u"outro caminho") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        saida = dir.filePath(QStringLiteral("sub/../FILIAL.txt"));
+        nomeada = filial;
+    } else if (como == u"link") {
+        saida = dir.filePath(QStringLiteral("atalho.txt"));
+        QVERIFY(QFile::link(matriz, saida));
+    } else if (como == u"hard link") {
+        saida = dir.filePath(QStringLiteral("outro nome.txt"));
+        QVERIFY(::link(QFile::encodeName(filial).constData(), QFile::encodeName(saida).constData()) == 0);
+        nomeada = filial;
+    }
+    const auto bytes = [](const QString &caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antesMatriz = bytes(matriz), antesFilial = bytes(filial);
+    try {
+        juntaArquivosPisCofins({matriz, filial}, saida);
+        QFAIL("the merge was written over an input");
+    } catch (const ErroMostrado &e) {
+        QCOMPARE(e.message(), QStringLiteral("O arquivo de saída %1 é o arquivo %2, um dos que serão juntados; "
+                                             "escolha outro nome para o arquivo juntado.")
+                                  .arg(QDir::toNativeSeparators(saida), QDir::toNativeSeparators(nomeada)));
+    }
+    QCOMPARE(bytes(matriz), antesMatriz);
+    QCOMPARE(bytes(filial), antesFilial);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), como == u"matriz" || como == u"outro caminho" ? 2 : 3);
+}
+
+void TestJuntaPisCofins::cancelLeavesNoFile()
+{
+    const QString matriz = grava(QStringLiteral("matriz.txt"), Estabelecimento{kMatriz});
+    const QString filial = grava(QStringLiteral("filial.txt"), Estabelecimento{kFilial});
+    const QString saida = m_dir.filePath(QStringLiteral("cancelado/juntado.txt"));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("cancelado"))));
+    std::atomic<bool> cancelar{false};
+    sped::Progress progresso;
+    // The clerk cancels once the inputs are checked, while the merge is written.
+    progresso.report = [&](int percent) {
+        if (percent >= 45)
+            cancelar = true;
+    };
+    progresso.cancel = &cancelar;
+    QVERIFY_THROWS_EXCEPTION(sped::GenerationCancelled, juntaArquivosPisCofins({matriz, filial}, saida, progresso));
+    QVERIFY(QDir(m_dir.filePath(QStringLiteral("cancelado"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestJuntaPisCofins::mergesThirtyFiveBranches()
@@ -342,7 +492,7 @@ void TestJuntaPisCofins::mergesThirtyFiveBranches()
         arquivos << grava(QStringLiteral("filial%1.txt").arg(i), linhas);
     }
     const QString saida = m_dir.filePath(QStringLiteral("trinta e cinco.txt"));
-    const int total = juntaArquivosPisCofins(arquivos, saida);
+    const int total = juntaArquivosPisCofins(arquivos, saida).linhas;
     const QStringList merged = leArquivo(saida);
     QCOMPARE(merged.size(), total);
     QCOMPARE(doRegistro(merged, QStringLiteral("0140")).size(), 36);
@@ -362,7 +512,7 @@ void TestJuntaPisCofins::mergesThirtyFiveBranches()
     // The merged file is itself a whole file: it passes the same input check
     // and takes one more establishment, but not one it already holds.
     const QString outra = grava(QStringLiteral("outra.txt"), Estabelecimento{QStringLiteral("12345678099999")});
-    QCOMPARE(juntaArquivosPisCofins({saida, outra}, m_dir.filePath(QStringLiteral("de novo.txt"))),
+    QCOMPARE(juntaArquivosPisCofins({saida, outra}, m_dir.filePath(QStringLiteral("de novo.txt"))).linhas,
              total + 3 + 3); // one more 0140 group (0140, 0150, 0200), one more C010 group (C010, C100, C170)
     try {
         juntaArquivosPisCofins({saida, arquivos.at(1)}, m_dir.filePath(QStringLiteral("repetida.txt")));
@@ -381,7 +531,8 @@ void TestJuntaPisCofins::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("mensagem");
 
-    QTest::newRow("merged") << true << 0 << "Arquivo salvo com sucesso: ";
+    // The merged file's check is printed as the generators print it.
+    QTest::newRow("merged") << true << 0 << "Verificação do arquivo: ";
     QTest::newRow("a truncated branch") << false << 1 << "não pode ser juntado";
 }
 
@@ -408,6 +559,76 @@ void TestJuntaPisCofins::commandLine()
         QCOMPARE(leArquivo(saida).size(), 58);
     else
         QVERIFY(saidaPadrao.contains(QDir::toNativeSeparators(caminhoFilial)));
+}
+
+void TestJuntaPisCofins::commandLineKeepsTheHeadOfficeFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(gravaArquivo(dir.filePath(QStringLiteral("MATRIZ.txt")), linhasDe(Estabelecimento(kMatriz))));
+    QVERIFY(gravaArquivo(dir.filePath(QStringLiteral("FILIAL.txt")), linhasDe(Estabelecimento(kFilial))));
+    QFile matriz(dir.filePath(QStringLiteral("MATRIZ.txt")));
+    QVERIFY(matriz.open(QIODevice::ReadOnly));
+    const QByteArray antes = matriz.readAll();
+    matriz.close();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
+            {"juntar-piscofins", "--saida", "MATRIZ.txt", "MATRIZ.txt", "FILIAL.txt"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY2(erro.contains(QStringLiteral("O arquivo de saída MATRIZ.txt é o arquivo MATRIZ.txt, um dos que serão "
+                                          "juntados")),
+             qPrintable(erro));
+    QVERIFY(matriz.open(QIODevice::ReadOnly));
+    QCOMPARE(matriz.readAll(), antes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestJuntaPisCofins::demoHeadOfficeAndBranchPassTheCheck()
+{
+    // The same demo company's head office and one of its branches (another
+    // establishment number in the CNPJ), each generating its own file.
+    QStringList arquivos;
+    QList<QStringList> linhas;
+    for (int estabelecimento : {1, 2}) {
+        const QString pasta = m_dir.filePath(QStringLiteral("demo%1").arg(estabelecimento));
+        DemoOptions opcoes{QDate(2026, 2, 1), 1, 11};
+        opcoes.estabelecimento = estabelecimento;
+        createDemoDatabase(pasta + QStringLiteral(".db"), opcoes);
+        std::unique_ptr<Database> db = openTestDatabase(pasta + QStringLiteral(".db"), false);
+        sped::piscofins::SpedPisCofinsParams p;
+        p.periodo = Period::month(2026, 2);
+        p.dtEmissaoNFCe = 0;
+        arquivos << sped::piscofins::gerarArquivoSpedPisCofins(*db, p, pasta).caminho;
+        linhas << leArquivo(arquivos.last());
+    }
+    QVERIFY(linhas[0].first().contains(QStringLiteral("0001")));
+    QVERIFY(linhas[1].first().contains(QStringLiteral("0002")));
+    const sped::ArquivoGerado juntado = juntaArquivosPisCofins(arquivos, m_dir.filePath(QStringLiteral("empresa.txt")));
+    QStringList textos;
+    for (const sped::Achado &a : juntado.verificacao.achados.mid(0, 20))
+        textos << a.texto();
+    QVERIFY2(juntado.verificacao.semProblemas(), qPrintable(textos.join(u'\n')));
+    const QStringList merged = leArquivo(juntado.caminho);
+    QCOMPARE(doRegistro(merged, QStringLiteral("0140")).size(), 2);
+    QCOMPARE(doRegistro(merged, QStringLiteral("C010")).size(), 2);
+    // Each M400 and M800 of the merge is the sum of the inputs' lines of its
+    // CST and account.
+    for (const QString &registro : {QStringLiteral("M400"), QStringLiteral("M800")}) {
+        QMap<QString, Valor> soma;
+        for (const QStringList &arquivo : linhas)
+            for (const QString &l : doRegistro(arquivo, registro))
+                soma[l.section(u'|', 2, 2) + u'|' + l.section(u'|', 4, 4)] += *Valor::doTexto(l.section(u'|', 3, 3));
+        QVERIFY2(!soma.isEmpty(), qPrintable(registro));
+        QMap<QString, Valor> juntada;
+        for (const QString &l : doRegistro(merged, registro))
+            juntada[l.section(u'|', 2, 2) + u'|' + l.section(u'|', 4, 4)] += *Valor::doTexto(l.section(u'|', 3, 3));
+        QCOMPARE(juntada.keys(), soma.keys());
+        for (auto it = soma.cbegin(); it != soma.cend(); ++it)
+            QCOMPARE(juntada.value(it.key()).texto(2), it->texto(2));
+        QCOMPARE(doRegistro(merged, registro).size(), soma.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJuntaPisCofins)

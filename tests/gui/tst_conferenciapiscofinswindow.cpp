@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +190,12 @@ void TestConferenciaPisCofinsWindow::printsTheReportWithItsTotals()
     const QString pdf = m_dir.filePath(QStringLiteral("conferencia.pdf"));
     ImpressaoEmPdf impressao(pdf);
     clicaBotao(w.get(), "BitBtn1");
+    // Read off the window's thread: the gauge runs and "Cancelar" may stop it.
+    QVERIFY(w->imprimindo());
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->imprimindo(), 60000);
+    QCOMPARE(w->barraStatus()->value(), 100);
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->isEnabled());
     QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
     QCOMPARE(impressao.vezes, 1);
     const QString texto = semEspacos(textoDoPdf(pdf));
@@ -233,6 +240,7 @@ void TestConferenciaPisCofinsWindow::nothingFoundIsSaid()
     w->edtLancamento()->setText(QStringLiteral("00000042"));
     ImpressaoEmPdf impressao(m_dir.filePath(QStringLiteral("nada.pdf")));
     clicaBotao(w.get(), "BitBtn1");
+    QTRY_VERIFY_WITH_TIMEOUT(!w->imprimindo(), 60000);
     QCOMPARE(impressao.vezes, 0);
     QCOMPARE(m_prompter->last(), QStringLiteral("Nenhum registro foi encontrado"));
 }
@@ -259,6 +267,7 @@ void TestConferenciaPisCofinsWindow::screenshotOfThePreview()
     preparaTudo(*w);
     ImpressaoEmPdf impressao(m_dir.filePath(QStringLiteral("preview.pdf")));
     clicaBotao(w.get(), "BitBtn1");
+    QTRY_VERIFY_WITH_TIMEOUT(!w->imprimindo(), 60000);
     QCOMPARE(impressao.vezes, 1);
     // The preview the clerk sees, drawn by the same renderer.
     QPrinter printer(QPrinter::HighResolution);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -69,11 +70,15 @@ private slots:
     void mergesAndClears();
     void aBadBranchIsNamedAndNothingIsWritten();
     void cancellingTheSaveKeepsTheLists();
+    void anOutputThatIsAnInputIsRefused();
     void opensFromTheMenu();
 
 private:
     // The head office and one branch chosen in the window.
     void escolhe(TfrmJuntaSped &w, const QStringList &filial);
+    // "Juntar", then the wait while the files are read and written off the
+    // window's thread.
+    static void junta(TfrmJuntaSped &w);
 
     QTemporaryDir m_dir;
     std::unique_ptr<RecordingPrompter> m_prompter;
@@ -109,6 +114,17 @@ void TestJuntaSpedWindow::escolhe(TfrmJuntaSped &w, const QStringList &filial)
     clicaBotao(&w, "btnMatriz");
     clicaBotao(&w, "btnAdicionar");
     QCOMPARE(w.filiais(), QStringList{caminho});
+}
+
+void TestJuntaSpedWindow::junta(TfrmJuntaSped &w)
+{
+    auto *cancelar = w.findChild<QPushButton *>(QStringLiteral("btnCancelar"));
+    QVERIFY(!cancelar->isEnabled());
+    clicaBotao(&w, "btnJuntar");
+    QVERIFY(w.juntando());
+    QVERIFY(cancelar->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.juntando(), 60000);
+    QVERIFY(!cancelar->isEnabled());
 }
 
 void TestJuntaSpedWindow::juntarNeedsTheHeadOfficeAndABranch()
@@ -191,8 +207,13 @@ void TestJuntaSpedWindow::mergesAndClears()
     w.show();
     escolhe(w, linhasDe(Estabelecimento(QStringLiteral("12345678000276"), false)));
     m_escolha->salvar = m_dir.filePath(QStringLiteral("saida/juntado.txt"));
-    clicaBotao(&w, "btnJuntar");
-    QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
+    junta(w);
+    QCOMPARE(w.barraStatus()->value(), 100);
+    // Saved and checked: the clerk is told so, with what the check found.
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("question"));
+    QVERIFY2(m_prompter->last().startsWith(QStringLiteral("Arquivo salvo com sucesso!")), qPrintable(m_prompter->last()));
+    QVERIFY2(m_prompter->last().contains(QStringLiteral("Verificação do arquivo: ")), qPrintable(m_prompter->last()));
     QFile saida(m_escolha->salvar);
     QVERIFY(saida.open(QIODevice::ReadOnly));
     const QByteArray bytes = saida.readAll();
@@ -211,7 +232,7 @@ void TestJuntaSpedWindow::aBadBranchIsNamedAndNothingIsWritten()
     truncado.removeLast();
     escolhe(w, truncado);
     m_escolha->salvar = m_dir.filePath(QStringLiteral("nao.txt"));
-    clicaBotao(&w, "btnJuntar");
+    junta(w);
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Erro"));
     QVERIFY2(m_prompter->last().contains(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("filial.txt")))),
@@ -229,11 +250,35 @@ void TestJuntaSpedWindow::cancellingTheSaveKeepsTheLists()
     w.show();
     escolhe(w, linhasDe(Estabelecimento(QStringLiteral("12345678000276"))));
     m_escolha->salvar.clear();
-    clicaBotao(&w, "btnJuntar");
+    junta(w);
     QCOMPARE(m_escolha->salvamentos, 1);
     QVERIFY(m_prompter->messages.isEmpty());
     QCOMPARE(w.filiais().size(), 1);
     QCOMPARE(w.edtMatriz()->text(), m_matriz);
+}
+
+void TestJuntaSpedWindow::anOutputThatIsAnInputIsRefused()
+{
+    TfrmJuntaSped w;
+    w.show();
+    escolhe(w, linhasDe(Estabelecimento(QStringLiteral("12345678000276"))));
+    QFile matriz(m_matriz);
+    QVERIFY(matriz.open(QIODevice::ReadOnly));
+    const QByteArray antes = matriz.readAll();
+    matriz.close();
+    m_escolha->salvar = m_matriz;
+    junta(w);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Erro"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("O arquivo de saída %1 é o arquivo %1, um dos que serão juntados; "
+                                                "escolha outro nome para o arquivo juntado.")
+                                     .arg(QDir::toNativeSeparators(m_matriz)));
+    QCOMPARE(w.barraStatus()->value(), 0);
+    QVERIFY(matriz.open(QIODevice::ReadOnly));
+    QCOMPARE(matriz.readAll(), antes);
+    // Nothing lost: the lists stay for another name.
+    QCOMPARE(w.edtMatriz()->text(), m_matriz);
+    QCOMPARE(w.filiais().size(), 1);
 }
 
 void TestJuntaSpedWindow::opensFromTheMenu()

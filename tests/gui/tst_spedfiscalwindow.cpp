@@ -343,31 +343,7 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
 
     // The command line, with the window's defaults, writes the same bytes.
     confereComALinhaDeComando(QStringLiteral("sped-fiscal"), w->arquivoGerado());
-    QFile daJanela(w->arquivoGerado());
-
-    // "Verificar arquivo" reads the file as it is now: a wrong total in the
-    // last line shows in the grid, at that line and field.
-    QVERIFY(daJanela.open(QIODevice::ReadWrite));
-    QByteArray bytes = daJanela.readAll();
-    const qsizetype ultima = bytes.lastIndexOf("|9999|");
-    bytes.replace(ultima, bytes.size() - ultima, "|9999|1|\r\n");
-    QVERIFY(daJanela.resize(0) && daJanela.write(bytes) == bytes.size());
-    daJanela.close();
-    w->findChild<QPushButton *>(QStringLiteral("btnVerificarArquivo"))->click();
-    QVERIFY(w->verificando());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->verificando(), 60000);
-    QCOMPARE(w->achados()->rowCount(), 1);
-    const AchadosModel *grade = w->achados();
-    const auto celula = [grade](int row, int column) { return grade->index(row, column).data().toString(); };
-    int linha9999 = -1;
-    for (int row = 0; row < grade->rowCount(); ++row)
-        if (celula(row, AchadosModel::Registro) == u"9999")
-            linha9999 = row;
-    QVERIFY(linha9999 >= 0);
-    QCOMPARE(celula(linha9999, AchadosModel::Linha), QString::number(linhas->rowCount()));
-    QCOMPARE(celula(linha9999, AchadosModel::Campo), QStringLiteral("2 - QTD_LIN"));
-    QCOMPARE(celula(linha9999, AchadosModel::Problema),
-             QStringLiteral("O arquivo tem %1 linhas; o registro declara 1.").arg(linhas->rowCount()));
+    confereVerificarArquivo(w.get());
 }
 
 void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -229,10 +230,14 @@ void TestSpedPisCofinsWindow::generatesAndShowsTheFile()
                                      + QDir::toNativeSeparators(outputFolder())
                                      + QStringLiteral("\r\nVerificação do arquivo: Nenhum problema encontrado."
                                                       "\r\nDeseja abrir a pasta recipiente ?"));
+    // The page shows the check as the SPED Fiscal window does.
+    QCOMPARE(w->achados()->rowCount(), 0);
+    QCOMPARE(w->resumoVerificacao()->text(), QStringLiteral("Verificação do arquivo: Nenhum problema encontrado."));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-piscofins-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.
     confereComALinhaDeComando(QStringLiteral("sped-piscofins"), w->arquivoGerado());
+    confereVerificarArquivo(w.get());
 }
 
 QTEST_MAIN(TestSpedPisCofinsWindow)

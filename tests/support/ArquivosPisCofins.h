@@ -24,6 +24,8 @@ struct Estabelecimento {
     QString participante;
     QString linha0111;             // empty: no 0111
     bool creditosNoBlocoM = false; // an M400 line
+    QStringList linhasDoBlocoM;    // more lines between M001 and M990
+    bool blocosIeP = false;        // I001/I990 and P001/P990 without movement
 };
 
 inline QStringList bloco(const QString &letra, const QStringList &linhas, bool comMovimento)
@@ -76,8 +78,14 @@ inline QStringList linhasDe(const Estabelecimento &e)
     l += bloco(QStringLiteral("C"), e.movimento ? documentos : QStringList(), e.movimento);
     l += bloco(QStringLiteral("D"), {}, false);
     l += bloco(QStringLiteral("F"), {}, false);
-    l += bloco(QStringLiteral("M"), e.creditosNoBlocoM ? QStringList{QStringLiteral("|M400|07|100,00|||")} : QStringList(),
-               e.creditosNoBlocoM);
+    if (e.blocosIeP)
+        l += bloco(QStringLiteral("I"), {}, false);
+    QStringList blocoM = e.linhasDoBlocoM;
+    if (e.creditosNoBlocoM)
+        blocoM.prepend(QStringLiteral("|M400|07|100,00|||"));
+    l += bloco(QStringLiteral("M"), blocoM, !blocoM.isEmpty());
+    if (e.blocosIeP)
+        l += bloco(QStringLiteral("P"), {}, false);
     l += bloco(QStringLiteral("1"), {}, false);
     return comBloco9(l);
 }

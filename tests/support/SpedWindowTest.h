@@ -6,11 +6,14 @@
 #include "app/FormPrincipal.h"
 #include "app/Login.h"
 #include "db/demo/DemoDatabase.h"
+#include "sped/AchadosModel.h"
+#include "sped/LinhasDoArquivo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +74,37 @@ protected:
         QFile daJanela(arquivoDaJanela), daLinha(QDir(pasta).filePath(QFileInfo(arquivoDaJanela).fileName()));
         QVERIFY(daJanela.open(QIODevice::ReadOnly) && daLinha.open(QIODevice::ReadOnly));
         QVERIFY(daJanela.readAll() == daLinha.readAll());
+    }
+
+    // "Verificar arquivo" of the window `w` reads its file as it is now: a
+    // wrong total in the last line shows in the grid, at that line and field.
+    template <typename Janela>
+    void confereVerificarArquivo(Janela *w)
+    {
+        using orvel::gui::AchadosModel;
+        const orvel::gui::LinhasDoArquivo *linhas = w->linhasDoArquivo();
+        QFile daJanela(w->arquivoGerado());
+        QVERIFY(daJanela.open(QIODevice::ReadWrite));
+        QByteArray bytes = daJanela.readAll();
+        const qsizetype ultima = bytes.lastIndexOf("|9999|");
+        bytes.replace(ultima, bytes.size() - ultima, "|9999|1|\r\n");
+        QVERIFY(daJanela.resize(0) && daJanela.write(bytes) == bytes.size());
+        daJanela.close();
+        w->template findChild<QPushButton *>(QStringLiteral("btnVerificarArquivo"))->click();
+        QVERIFY(w->verificando());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->verificando(), 60000);
+        QCOMPARE(w->achados()->rowCount(), 1);
+        const AchadosModel *grade = w->achados();
+        const auto celula = [grade](int row, int column) { return grade->index(row, column).data().toString(); };
+        int linha9999 = -1;
+        for (int row = 0; row < grade->rowCount(); ++row)
+            if (celula(row, AchadosModel::Registro) == u"9999")
+                linha9999 = row;
+        QVERIFY(linha9999 >= 0);
+        QCOMPARE(celula(linha9999, AchadosModel::Linha), QString::number(linhas->rowCount()));
+        QCOMPARE(celula(linha9999, AchadosModel::Campo), QStringLiteral("2 - QTD_LIN"));
+        QCOMPARE(celula(linha9999, AchadosModel::Problema),
+                 QStringLiteral("O arquivo tem %1 linhas; o registro declara 1.").arg(linhas->rowCount()));
     }
 
     QString outputFolder() const { return m_dir.filePath(QStringLiteral("saida")); }

@@ -3,8 +3,7 @@
 namespace orvel::reports {
 
 using sped::piscofins::FiltroConferencia;
-using sped::piscofins::GrupoCfop;
-using sped::piscofins::GrupoCst;
+using sped::piscofins::GruposDaConferencia;
 using sped::piscofins::LinhaConferencia;
 using sped::piscofins::SomasConferencia;
 
@@ -77,50 +76,71 @@ QString detalhe(const LinhaConferencia &l)
         + QStringLiteral("</tr>");
 }
 
-QString grupoCst(const GrupoCst &g)
-{
-    QString html = QStringLiteral("<tr><td colspan=\"%1\"><b>CST: %2</b></td></tr><tr>")
-                       .arg(kColunas)
-                       .arg(g.cst.toHtmlEscaped());
-    html += QStringLiteral("<th width=\"%1%\">LANÇAM.</th><th width=\"%2%\">CLIENTE</th>")
-                .arg(kLarguraDoNumero)
-                .arg(kLarguraDoNome);
-    for (const char *titulo : {"BC_PIS", "ALIQ_PIS", "VL_PIS", "BC_COFINS", "ALIQ_COFINS", "VL_COFINS"})
-        html += QStringLiteral("<th width=\"%1%\">%2</th>").arg(kLarguraDoValor).arg(QLatin1String(titulo));
-    html += QStringLiteral("</tr>");
-    for (const LinhaConferencia &l : g.linhas)
-        html += detalhe(l);
-    return html + linhaDeSomas(QStringLiteral("Total do CST ") + g.cst, g.somas);
-}
+// The groups' tables written as the rows pass.
+class CorpoDoRelatorio : public GruposDaConferencia::Receptor {
+public:
+    explicit CorpoDoRelatorio(QString &html) : m_html(html) {}
 
-QString grupoCfop(const GrupoCfop &g)
-{
-    QString html = QStringLiteral("<h2>CFOP: %1</h2><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-                                  "border=\"1\">")
-                       .arg(g.cfop.toHtmlEscaped());
-    for (const GrupoCst &cst : g.csts)
-        html += grupoCst(cst);
-    return html + linhaDeSomas(QStringLiteral("Total do CFOP ") + g.cfop, g.somas) + QStringLiteral("</table>");
-}
+    void abreCfop(const QString &cfop) override
+    {
+        m_html += QStringLiteral("<h2>CFOP: %1</h2><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
+                                 "border=\"1\">")
+                      .arg(cfop.toHtmlEscaped());
+    }
+    void abreCst(const QString &cst) override
+    {
+        m_html += QStringLiteral("<tr><td colspan=\"%1\"><b>CST: %2</b></td></tr><tr>")
+                      .arg(kColunas)
+                      .arg(cst.toHtmlEscaped());
+        m_html += QStringLiteral("<th width=\"%1%\">LANÇAM.</th><th width=\"%2%\">CLIENTE</th>")
+                      .arg(kLarguraDoNumero)
+                      .arg(kLarguraDoNome);
+        for (const char *titulo : {"BC_PIS", "ALIQ_PIS", "VL_PIS", "BC_COFINS", "ALIQ_COFINS", "VL_COFINS"})
+            m_html += QStringLiteral("<th width=\"%1%\">%2</th>").arg(kLarguraDoValor).arg(QLatin1String(titulo));
+        m_html += QStringLiteral("</tr>");
+    }
+    void linha(const LinhaConferencia &l) override { m_html += detalhe(l); }
+    void fechaCst(const QString &cst, const SomasConferencia &somas) override
+    {
+        m_html += linhaDeSomas(QStringLiteral("Total do CST ") + cst, somas);
+    }
+    void fechaCfop(const QString &cfop, const SomasConferencia &somas) override
+    {
+        m_html += linhaDeSomas(QStringLiteral("Total do CFOP ") + cfop, somas) + QStringLiteral("</table>");
+    }
+
+private:
+    QString &m_html;
+};
 
 } // namespace
 
-DocumentoImpresso documentoConferenciaPisCofins(const sped::piscofins::RelatorioConferencia &relatorio,
-                                                const QDateTime &impressao, const QByteArray &logo)
+std::optional<DocumentoImpresso> documentoConferenciaPisCofins(Database &db, const FiltroConferencia &filtro,
+                                                               const QStringList &cfops, const QStringList &csts,
+                                                               const QDateTime &impressao, const QByteArray &logo,
+                                                               const sped::Progress &progresso)
 {
+    progresso.at(5);
+    QString corpo = QStringLiteral("<html><head>") + estiloDosRelatorios()
+        + QStringLiteral("<style>th { font-size: 7pt; }</style></head><body>") + filtros(filtro);
+    CorpoDoRelatorio tabelas(corpo);
+    GruposDaConferencia grupos(tabelas);
+    sped::piscofins::percorreConferencia(
+        db, filtro, cfops, csts, [&](const LinhaConferencia &linha) { grupos.linha(linha); }, progresso);
+    if (grupos.vazio())
+        return std::nullopt;
+    grupos.termina();
+    progresso.at(90);
+    corpo += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">")
+        + linhaDeSomas(QStringLiteral("TOTAL GERAL:"), grupos.total()) + QStringLiteral("</table>");
     DocumentoImpresso documento;
     documento.titulo = QString::fromUtf8(kTitulo);
     documento.imagem = logo;
     documento.rodapeDePagina.clear();
-    documento.cabecalhoDePagina = cabecalhoDePagina(relatorio.empresa, impressao, !logo.isEmpty());
-    QString corpo = QStringLiteral("<html><head>") + estiloDosRelatorios()
-        + QStringLiteral("<style>th { font-size: 7pt; }</style></head><body>");
-    corpo += filtros(relatorio.filtro);
-    for (const GrupoCfop &g : relatorio.grupos)
-        corpo += grupoCfop(g);
-    corpo += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">")
-        + linhaDeSomas(QStringLiteral("TOTAL GERAL:"), relatorio.total) + QStringLiteral("</table>");
+    documento.cabecalhoDePagina =
+        cabecalhoDePagina(sped::piscofins::empresaDoRelatorio(db), impressao, !logo.isEmpty());
     documento.corpo = corpo + QStringLiteral("</body></html>");
+    progresso.at(100);
     return documento;
 }
 

@@ -4,14 +4,20 @@
 #include "sped/piscofins/ConferenciaPisCofins.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace orvel::reports {
 
 // "RELATÓRIO DE CONFERÊNCIA DE PIS/COFINS" laid out for printing: on every
 // page the company, the logo, the page number and the printing time; then
 // the filters, the groups by CFOP and by CST with their detail lines and
-// sums, and the grand total.
-DocumentoImpresso documentoConferenciaPisCofins(const sped::piscofins::RelatorioConferencia &relatorio,
-                                                const QDateTime &impressao, const QByteArray &logo);
+// sums, and the grand total. The rows are laid out as the database hands
+// them over, never held apart from the document. Nothing when no row is
+// found. Throws GenerationCancelled when the clerk cancels.
+std::optional<DocumentoImpresso> documentoConferenciaPisCofins(Database &db,
+                                                               const sped::piscofins::FiltroConferencia &filtro,
+                                                               const QStringList &cfops, const QStringList &csts,
+                                                               const QDateTime &impressao, const QByteArray &logo,
+                                                               const sped::Progress &progresso = {});
 
 } // namespace orvel::reports

@@ -1,5 +1,6 @@
 #include "ConferenciaPisCofinsWindow.h"
 
+#include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
 #include "app/Erros.h"
 #include "app/FormPrincipal.h"
@@ -10,6 +11,7 @@
 #include "sped/common/GeracaoSped.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -98,9 +101,16 @@ TfrmConferenciaPisCofins::TfrmConferenciaPisCofins(FormPrincipal *owner, const Q
 
     QPushButton *listar = botao(this, QStringLiteral("&Listar CFOP"), "BitBtn2");
     m_imprimir = botao(this, QStringLiteral("&Imprimir"), "BitBtn1");
+    QPushButton *cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
     QPushButton *sair = botaoSair(this, "btn2");
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("barraStatus"));
+    m_barra->setRange(0, 100);
+    m_barra->setValue(0);
+    m_geracao = new GeracaoNaJanela(this, m_barra, m_imprimir, cancelar);
     connect(listar, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::listaCfops);
     connect(m_imprimir, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::imprime);
+    connect(cancelar, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::cancelar);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(lancamento, 0, 0);
@@ -114,8 +124,9 @@ TfrmConferenciaPisCofins::TfrmConferenciaPisCofins(FormPrincipal *owner, const Q
     layout->addWidget(csts, 2, 1);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(listar);
-    botoes->addStretch(1);
+    botoes->addWidget(m_barra, 1);
     botoes->addWidget(m_imprimir);
+    botoes->addWidget(cancelar);
     botoes->addWidget(sair);
     layout->addLayout(botoes, 3, 0, 1, 2);
     layout->setRowStretch(2, 1);
@@ -234,19 +245,42 @@ void TfrmConferenciaPisCofins::imprime()
         return informa("Você deve escolher pelo menos um CFOP");
     if (csts.isEmpty())
         return informa("Você deve escolher pelo menos um CST");
-    m_imprimir->setEnabled(false);
-    try {
-        const sped::piscofins::RelatorioConferencia relatorio =
-            sped::piscofins::relatorioConferencia(m_owner->database(), f, cfops, csts);
-        if (relatorio.vazio())
-            informa("Nenhum registro foi encontrado");
-        else
-            visualizadorDeImpressao().mostra(this, reports::documentoConferenciaPisCofins(
-                                                       relatorio, QDateTime::currentDateTime(), logotipo()));
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-    }
-    m_imprimir->setEnabled(true);
+    if (imprimindo())
+        return;
+    // Read and laid out on a connection of its own; the preview opens here.
+    auto documento = std::make_shared<std::optional<reports::DocumentoImpresso>>();
+    m_geracao->inicia(
+        m_owner->database(),
+        [documento, f, cfops, csts, logo = logotipo()](Database &db, sped::Interlocutor &,
+                                                       const sped::Progress &progresso)
+            -> std::optional<sped::ArquivoGerado> {
+            *documento = reports::documentoConferenciaPisCofins(db, f, cfops, csts, QDateTime::currentDateTime(),
+                                                                logo, progresso);
+            return sped::ArquivoGerado{}; // the report is no file
+        },
+        [this, documento, informa](const sped::ArquivoGerado &) {
+            if (!*documento)
+                informa("Nenhum registro foi encontrado");
+            else
+                visualizadorDeImpressao().mostra(this, **documento);
+        });
+}
+
+bool TfrmConferenciaPisCofins::imprimindo() const
+{
+    return m_geracao->gerando();
+}
+
+void TfrmConferenciaPisCofins::cancelar()
+{
+    m_geracao->cancela();
+}
+
+void TfrmConferenciaPisCofins::closeEvent(QCloseEvent *event)
+{
+    // The worker stops at its next check and cleans up after itself.
+    m_geracao->encerra();
+    event->accept();
 }
 
 } // namespace orvel::gui

@@ -9,15 +9,18 @@ class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace orvel::gui {
 
 class FormPrincipal;
+class GeracaoNaJanela;
 
 // "Relatório de Conferência de PIS/COFINS": the period, directions and
 // document kinds, then the CFOPs and PIS CSTs found in that selection, and
-// the printed report of the documents' PIS and COFINS by CFOP and CST.
+// the printed report of the documents' PIS and COFINS by CFOP and CST, read
+// and laid out off the window's thread with the gauge and "Cancelar".
 class TfrmConferenciaPisCofins : public QWidget {
     Q_OBJECT
 public:
@@ -30,12 +33,18 @@ public:
     QListWidget *lstCFOP() const { return m_cfops; }
     QListWidget *lstCST() const { return m_csts; }
     QPushButton *btnImprimir() const { return m_imprimir; }
+    QProgressBar *barraStatus() const { return m_barra; }
+    bool imprimindo() const;
 
     sped::piscofins::FiltroConferencia filtro() const;
 
 public slots:
     void listaCfops();
     void imprime();
+    void cancelar();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *grupoDeCaixas(const QString &titulo, const char *nome1, const QString &texto1, const char *nome2,
@@ -61,6 +70,8 @@ private:
     QCheckBox *m_todosCfop = nullptr;
     QCheckBox *m_todosCst = nullptr;
     QPushButton *m_imprimir = nullptr;
+    QProgressBar *m_barra = nullptr;
+    GeracaoNaJanela *m_geracao = nullptr;
 };
 
 } // namespace orvel::gui

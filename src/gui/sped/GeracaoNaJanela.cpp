@@ -16,12 +16,17 @@ GeracaoNaJanela::GeracaoNaJanela(QWidget *janela, QProgressBar *barra, QPushButt
 void GeracaoNaJanela::inicia(const Database &main, TrabalhoSped trabalho,
                              std::function<void(const sped::ArquivoGerado &)> gerado)
 {
+    inicia(naPropriaConexao(main, std::move(trabalho)), std::move(gerado));
+}
+
+void GeracaoNaJanela::inicia(TrabalhoNoFundo trabalho, std::function<void(const sped::ArquivoGerado &)> gerado)
+{
     m_barra->setValue(0);
     m_gerar->setEnabled(false);
     m_cancelar->setEnabled(true);
     m_gerando = true;
     m_cancelamento = std::make_shared<std::atomic<bool>>(false);
-    SpedWorker *worker = SpedWorker::cria(main, m_janela, std::move(trabalho), m_cancelamento);
+    SpedWorker *worker = SpedWorker::cria(m_janela, std::move(trabalho), m_cancelamento);
     const auto falhou = [this](const QString &titulo, const QString &mensagem, bool erro) {
         encerra();
         m_barra->setValue(0);

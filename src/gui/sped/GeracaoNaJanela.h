@@ -28,6 +28,8 @@ public:
     // generating that stops it has said why; a failure or a cancel is said
     // in a message and empties the gauge.
     void inicia(const Database &main, TrabalhoSped trabalho, std::function<void(const sped::ArquivoGerado &)> gerado);
+    // The same for work that needs no database.
+    void inicia(TrabalhoNoFundo trabalho, std::function<void(const sped::ArquivoGerado &)> gerado);
     void cancela();
     // The window lets go of the worker (closing): the worker stops at its
     // next check and cleans up after itself; nothing it says is shown.

@@ -3,6 +3,7 @@
 #include "app/MolduraDeRolagem.h"
 #include "LinhasDoArquivo.h"
 #include "app/Erros.h"
+#include "app/FormPrincipal.h"
 #include "app/PastaDoArquivo.h"
 #include "app/Prompter.h"
 #include "sped/fiscal/CorrecaoReducoesZ.h"
@@ -51,6 +52,16 @@ QPushButton *botaoSair(QWidget *janela, const char *name)
     QPushButton *sair = botao(janela, QStringLiteral("Sair"), name);
     QObject::connect(sair, &QPushButton::clicked, janela, [janela] { fechaJanela(janela); });
     return sair;
+}
+
+QPushButton *botaoValidarCadastros(QWidget *parent, FormPrincipal *owner)
+{
+    QPushButton *validar = botao(parent, QStringLiteral("Validar Cadastros"), "btnValidar");
+    QObject::connect(validar, &QPushButton::clicked, parent, [owner] {
+        if (owner->VerificaAcesso(724, QStringLiteral("V")))
+            owner->runCommand(QStringLiteral("validarCadastros"));
+    });
+    return validar;
 }
 
 QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas)

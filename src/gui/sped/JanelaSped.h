@@ -12,6 +12,7 @@ class QWidget;
 
 namespace orvel::gui {
 
+class FormPrincipal;
 class LinhasDoArquivo;
 
 // Pieces both SPED windows are built of.
@@ -24,6 +25,9 @@ QDateEdit *campoData(QWidget *parent, const char *name, const QString &format);
 QPushButton *botao(QWidget *parent, const QString &text, const char *name);
 // "Sair": closes the window (its sub-window, when it has one).
 QPushButton *botaoSair(QWidget *janela, const char *name);
+// "Validar Cadastros": the register validation window, for whoever may see
+// it (view on option 724).
+QPushButton *botaoValidarCadastros(QWidget *parent, FormPrincipal *owner);
 // The read-only view of a generated file ("Memo1"), line by line from the
 // file itself.
 QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas);

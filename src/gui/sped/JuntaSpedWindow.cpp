@@ -1,17 +1,20 @@
 #include "JuntaSpedWindow.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
+#include "app/PastaDoArquivo.h"
 #include "app/Erros.h"
 #include "app/Prompter.h"
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -20,13 +23,6 @@ namespace orvel::gui {
 namespace {
 
 const char *const kFiltro = "Arquivos Sped (*.txt)";
-
-// The wait cursor while the files are read and written.
-class CursorDeEspera {
-public:
-    CursorDeEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorDeEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -51,7 +47,13 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     m_filiais->installEventFilter(this);
     QPushButton *limpar = botao(this, QStringLiteral("Limpar"), "btnLimpar");
     QPushButton *juntar = botao(this, QStringLiteral("Juntar"), "btnJuntar");
+    QPushButton *cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
     QPushButton *sair = botaoSair(this, "btnSair");
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("barraStatus"));
+    m_barra->setRange(0, 100);
+    m_barra->setValue(0);
+    m_geracao = new GeracaoNaJanela(this, m_barra, juntar, cancelar);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Arquivo da matriz"), this), 0, 0, 1, 2);
@@ -60,9 +62,10 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_btnAdicionar, 2, 0, Qt::AlignTop);
     layout->addWidget(m_filiais, 2, 1, 1, 3);
     auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
+    botoes->addWidget(m_barra, 1);
     botoes->addWidget(limpar);
     botoes->addWidget(juntar);
+    botoes->addWidget(cancelar);
     botoes->addWidget(sair);
     layout->addLayout(botoes, 3, 0, 1, 4);
     layout->setColumnStretch(1, 1);
@@ -71,6 +74,7 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     connect(m_btnAdicionar, &QPushButton::clicked, this, &TfrmJuntaSped::adicionaFiliais);
     connect(limpar, &QPushButton::clicked, this, &TfrmJuntaSped::limpa);
     connect(juntar, &QPushButton::clicked, this, &TfrmJuntaSped::junta);
+    connect(cancelar, &QPushButton::clicked, this, &TfrmJuntaSped::cancelar);
     connect(m_filiais, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { excluiFilial(row); });
     resize(640, 420);
 }
@@ -128,8 +132,15 @@ void TfrmJuntaSped::limpa()
     m_matriz->clear();
 }
 
+bool TfrmJuntaSped::juntando() const
+{
+    return m_geracao->gerando();
+}
+
 void TfrmJuntaSped::junta()
 {
+    if (juntando())
+        return;
     if (m_matriz->text().trimmed().isEmpty()) {
         prompter().warning(this, QStringLiteral("Atenção"),
                            QStringLiteral("Informe o caminho do arquivo da EFD PIS/COFINS da MATRIZ"));
@@ -145,24 +156,45 @@ void TfrmJuntaSped::junta()
     QStringList arquivos{m_matriz->text().trimmed()};
     for (const QString &caminho : filiais())
         arquivos << caminho.trimmed();
-    try {
-        // Every input is checked before the clerk is asked where to save.
-        sped::piscofins::TClassCompiladorSpedPisCofins compilador(arquivos);
-        {
-            CursorDeEspera espera;
-            compilador.examina();
-        }
-        const QString saida =
-            dialogoDeArquivos().salva(this, QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
-        if (saida.isEmpty())
-            return;
-        CursorDeEspera espera;
-        sped::piscofins::gravaJuncao(compilador, saida);
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    // Every input is checked before the clerk is asked where to save.
+    auto compilador = std::make_shared<Compilador>(arquivos);
+    m_geracao->inicia(
+        [compilador](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
+            compilador->examina(progresso);
+            return sped::ArquivoGerado{}; // nothing written yet
+        },
+        [this, compilador](const sped::ArquivoGerado &) { examinados(compilador); });
+}
+
+void TfrmJuntaSped::examinados(const std::shared_ptr<Compilador> &compilador)
+{
+    const QString saida =
+        dialogoDeArquivos().salva(this, QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
+    if (saida.isEmpty())
         return;
-    }
+    m_geracao->inicia(
+        [compilador, saida](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
+            return sped::piscofins::gravaJuncao(*compilador, saida, progresso);
+        },
+        [this](const sped::ArquivoGerado &arquivo) { juntado(arquivo); });
+}
+
+void TfrmJuntaSped::juntado(const sped::ArquivoGerado &arquivo)
+{
     limpa();
+    perguntaAbrirPasta(this, arquivo.caminho, sped::resumoDaVerificacao(arquivo.verificacao));
+}
+
+void TfrmJuntaSped::cancelar()
+{
+    m_geracao->cancela();
+}
+
+void TfrmJuntaSped::closeEvent(QCloseEvent *event)
+{
+    // The worker stops at its next check and cleans up after itself.
+    m_geracao->encerra();
+    event->accept();
 }
 
 } // namespace orvel::gui

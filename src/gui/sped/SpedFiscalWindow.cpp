@@ -1,11 +1,9 @@
 #include "SpedFiscalWindow.h"
 #include "app/MolduraDeRolagem.h"
-#include "AchadosModel.h"
 
-#include "LinhasDoArquivo.h"
-#include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
-#include "app/PastaDoArquivo.h"
+#include "PaginaDoArquivo.h"
+#include "PainelDeGeracao.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "config/QuenvarIni.h"
@@ -24,10 +22,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateEdit>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,18 +33,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QListView>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QPointer>
-#include <QSplitter>
-#include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace orvel::gui {
@@ -169,10 +160,11 @@ TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owne
     setObjectName(QStringLiteral("TfrmSpedFiscal"));
     setWindowTitle(QStringLiteral("SPED Fiscal"));
     m_pages = new QTabWidget(this);
+    criaPaginaDoArquivo("btnSalvarArquivo");
     m_pages->addTab(paginaConfiguracao(), QStringLiteral("Configuração Inicial"));
     m_pages->addTab(paginaGerar(), QStringLiteral("Gerar EFD"));
     m_pages->addTab(pagina1601(), QStringLiteral("Registro 1601"));
-    m_pages->addTab(paginaArquivo(), QStringLiteral("Arquivo Gerado"));
+    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gerado"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 
@@ -307,13 +299,9 @@ QWidget *TfrmSpedFiscal::paginaGerar()
     inv->addRow(QStringLiteral("Conta analítica:"), m_conta);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *validar = botao(page, QStringLiteral("Validar Cadastros"), "btnValidar");
+    QPushButton *validar = botaoValidarCadastros(page, m_owner);
     QPushButton *continuar = botao(page, QStringLiteral("Continuar"), "btnContinuar");
     QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair");
-    connect(validar, &QPushButton::clicked, this, [this] {
-        if (m_owner->VerificaAcesso(724, QStringLiteral("V")))
-            m_owner->runCommand(QStringLiteral("validarCadastros"));
-    });
     connect(continuar, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(Registro1601); });
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     buttons->addWidget(validar);
@@ -364,17 +352,9 @@ QWidget *TfrmSpedFiscal::pagina1601()
                                                "1601</a>"),
                                 page);
     connect(importar, &QLabel::linkActivated, this, &TfrmSpedFiscal::importa1601);
-    m_barra = new QProgressBar(page);
-    m_barra->setObjectName(QStringLiteral("barraStatus"));
-    m_barra->setRange(0, 100);
-    m_barra->setValue(0);
-    m_gerar = botao(page, QStringLiteral("Gerar Arquivo"), "btnGerar");
-    m_cancelar = botao(page, QStringLiteral("Cancelar"), "btnCancelar");
-    m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair1601");
-    connect(m_gerar, &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
-    connect(m_cancelar, &QPushButton::clicked, this, &TfrmSpedFiscal::cancelar);
-    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
+    m_painel = criaPainel(m_pages, QStringLiteral("Gerar Arquivo"), "btnGerar",
+                                   "btnSair1601");
+    connect(m_painel->btnGerar(), &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Participante:"), m_participante);
@@ -386,69 +366,12 @@ QWidget *TfrmSpedFiscal::pagina1601()
     }
     amounts->addWidget(adicionar);
     form->addRow(amounts);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_barra, 1);
-    bottom->addWidget(m_gerar);
-    bottom->addWidget(m_cancelar);
-    bottom->addWidget(sair);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(m_grade);
     layout->addWidget(importar);
-    layout->addLayout(bottom);
+    layout->addWidget(m_painel);
     return page;
-}
-
-QWidget *TfrmSpedFiscal::paginaArquivo()
-{
-    auto *page = new QWidget;
-    m_linhas = new LinhasDoArquivo(this);
-    m_memo = visaoDoArquivo(page, m_linhas);
-    m_verificar = botao(page, QStringLiteral("Verificar arquivo"), "btnVerificarArquivo");
-    m_verificar->setEnabled(false);
-    QPushButton *salvar = botao(page, QStringLiteral("Salvar"), "btnSalvarArquivo");
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
-    connect(m_verificar, &QPushButton::clicked, this, &TfrmSpedFiscal::verificarArquivo);
-    connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvar);
-    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_verificar);
-    buttons->addWidget(salvar);
-    buttons->addWidget(sair);
-    auto *divisao = new QSplitter(Qt::Vertical, page);
-    divisao->addWidget(m_memo);
-    divisao->addWidget(paginaVerificacao());
-    divisao->setStretchFactor(0, 3);
-    divisao->setStretchFactor(1, 1);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(divisao);
-    layout->addLayout(buttons);
-    return page;
-}
-
-QWidget *TfrmSpedFiscal::paginaVerificacao()
-{
-    auto *painel = new QWidget;
-    m_resumoVerificacao = new QLabel(painel);
-    m_resumoVerificacao->setObjectName(QStringLiteral("lblVerificacao"));
-    m_achados = new AchadosModel(this);
-    m_gradeVerificacao = new QTableView(painel);
-    m_gradeVerificacao->setObjectName(QStringLiteral("gradeVerificacao"));
-    m_gradeVerificacao->setModel(m_achados);
-    m_gradeVerificacao->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_gradeVerificacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gradeVerificacao->verticalHeader()->hide();
-    m_gradeVerificacao->horizontalHeader()->setStretchLastSection(true);
-    // Widths from the first rows only: a file with thousands of findings
-    // must not stall the window while every row is measured.
-    m_gradeVerificacao->horizontalHeader()->setResizeContentsPrecision(200);
-    connect(m_gradeVerificacao, &QTableView::activated, this, &TfrmSpedFiscal::vaiParaLinha);
-    auto *layout = new QVBoxLayout(painel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_resumoVerificacao);
-    layout->addWidget(m_gradeVerificacao);
-    return painel;
 }
 
 void TfrmSpedFiscal::carregaQuestionario()
@@ -481,7 +404,7 @@ void TfrmSpedFiscal::salvaQuestionario()
 void TfrmSpedFiscal::paginaAlterada(int index)
 {
     if (index != ArquivoGerado)
-        restauraTamanho(this, m_maximizouAoGerar);
+        m_painel->restauraTamanho();
     try {
         if (index == GerarEfd && !sped::fiscal::Questionario1010::completo(m_owner->database()))
             prompter().information(this, QStringLiteral("Informação"),
@@ -643,21 +566,17 @@ QList<sped::fiscal::Linha1601> TfrmSpedFiscal::linhas1601() const
     return linhas;
 }
 
-bool TfrmSpedFiscal::gerando() const
-{
-    return m_geracao->gerando();
-}
-
 void TfrmSpedFiscal::gerarArquivo()
 {
     if (gerando())
         return;
-    m_gerar->setEnabled(false);
+    QPushButton *gerar = m_painel->btnGerar();
+    gerar->setEnabled(false);
     if (m_dataNfce->currentIndex() < 0) {
         prompter().warning(this, QStringLiteral("Atenção"),
                            QStringLiteral("Selecione a opção referente a emissão das NFCe em contingência."));
         m_pages->setCurrentIndex(GerarEfd);
-        m_gerar->setEnabled(true);
+        gerar->setEnabled(true);
         return;
     }
     const sped::fiscal::SpedFiscalParams p = parametros();
@@ -667,114 +586,16 @@ void TfrmSpedFiscal::gerarArquivo()
         pasta = sped::fiscal::pastaSpedFiscal();
     } catch (...) {
         prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-        m_gerar->setEnabled(true);
+        gerar->setEnabled(true);
         return;
     }
-    // The file of an earlier run is no longer the one this window shows.
-    m_arquivo.clear();
-    m_linhas->limpa();
-    m_geracao->inicia(
-        m_owner->database(),
-        [p, pasta, usuario = m_owner->session().userName](Database &db, sped::Interlocutor &interlocutor,
-                                                           const sped::Progress &progresso)
-            -> std::optional<sped::ArquivoGerado> {
-            if (!sped::fiscal::verificaSpedFiscal(db, p, usuario, pasta, interlocutor))
-                return std::nullopt;
-            return sped::fiscal::gerarArquivoSpedFiscal(db, p, pasta, progresso);
-        },
-        [this](const sped::ArquivoGerado &arquivo) { gerado(arquivo); });
-}
-
-void TfrmSpedFiscal::cancelar()
-{
-    m_geracao->cancela();
-}
-
-void TfrmSpedFiscal::gerado(const sped::ArquivoGerado &arquivo)
-{
-    m_arquivo = arquivo.caminho;
-    m_linhas->abre(m_arquivo);
-    mostraVerificacao(arquivo.verificacao);
-    m_pages->setCurrentIndex(ArquivoGerado);
-    m_maximizouAoGerar = maximizaParaOArquivo(this);
-    perguntaAbrirPasta(this, m_arquivo, m_ultimaVerificacao);
-}
-
-void TfrmSpedFiscal::salvar()
-{
-    confirmaArquivoSalvo(this, m_arquivo);
-}
-
-void TfrmSpedFiscal::verificarArquivo()
-{
-    if (m_arquivo.isEmpty() || m_verificando)
-        return;
-    m_verificando = true;
-    m_verificar->setEnabled(false);
-    m_resumoVerificacao->setText(QStringLiteral("Verificando o arquivo..."));
-    // The window may close while the file is read: the result comes back
-    // through a guarded pointer and is dropped when the window is gone.
-    QPointer<TfrmSpedFiscal> janela(this);
-    auto *leitura = QThread::create([janela, arquivo = m_arquivo] {
-        sped::ResultadoVerificacao resultado;
-        QString erro;
-        try {
-            resultado = sped::verificaArquivoSped(arquivo);
-        } catch (...) {
-            erro = mensagemDeErro(std::current_exception());
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [janela, resultado, erro] {
-                if (!janela)
-                    return;
-                janela->m_verificando = false;
-                janela->m_verificar->setEnabled(true);
-                if (erro.isEmpty()) {
-                    janela->mostraVerificacao(resultado);
-                } else {
-                    janela->m_resumoVerificacao->clear();
-                    prompter().error(janela, QStringLiteral("Erro"), erro);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    connect(leitura, &QThread::finished, leitura, &QObject::deleteLater);
-    leitura->start();
-}
-
-void TfrmSpedFiscal::mostraVerificacao(const sped::ResultadoVerificacao &verificacao)
-{
-    m_ultimaVerificacao = sped::resumoDaVerificacao(verificacao);
-    QString texto = m_ultimaVerificacao;
-    if (verificacao.achados.size() < verificacao.totalDeAchados)
-        texto += QStringLiteral(" A grade mostra os %1 primeiros.").arg(verificacao.achados.size());
-    m_resumoVerificacao->setText(texto);
-    m_achados->mostra(verificacao.achados);
-    m_gradeVerificacao->resizeColumnsToContents();
-    m_verificar->setEnabled(!m_arquivo.isEmpty());
-}
-
-void TfrmSpedFiscal::vaiParaLinha(const QModelIndex &achado)
-{
-    const QModelIndex linha = m_linhas->index(int(m_achados->achado(achado.row()).linha) - 1, 0);
-    if (!linha.isValid())
-        return;
-    m_memo->setCurrentIndex(linha);
-    m_memo->scrollTo(linha, QAbstractItemView::PositionAtCenter);
+    m_painel->gera(m_owner->database(), trabalhoSped(p, pasta, m_owner->session().userName, &sped::fiscal::verificaSpedFiscal,
+                                                     &sped::fiscal::gerarArquivoSpedFiscal));
 }
 
 void TfrmSpedFiscal::corrigeReducoesZ()
 {
     gui::corrigeReducoesZ(this, m_owner->database(), {m_inicio->date(), m_fim->date()});
-}
-
-void TfrmSpedFiscal::closeEvent(QCloseEvent *event)
-{
-    // The worker stops at its next check and cleans up after itself; the
-    // window does not wait for it.
-    m_geracao->encerra();
-    event->accept();
 }
 
 } // namespace orvel::gui

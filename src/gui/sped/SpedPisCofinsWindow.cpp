@@ -1,10 +1,9 @@
 #include "SpedPisCofinsWindow.h"
 
 #include "app/MolduraDeRolagem.h"
-#include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
-#include "app/PastaDoArquivo.h"
-#include "LinhasDoArquivo.h"
+#include "PaginaDoArquivo.h"
+#include "PainelDeGeracao.h"
 #include "app/Erros.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
@@ -13,7 +12,6 @@
 #include "sped/piscofins/ListasCfop.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -22,10 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPalette>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -88,9 +84,10 @@ TfrmSpedPisCofins_::TfrmSpedPisCofins_(FormPrincipal *owner, const QDate &hoje) 
     setObjectName(QStringLiteral("TfrmSpedPisCofins_"));
     setWindowTitle(QStringLiteral("SPED Contribuições"));
     m_pages = new QTabWidget(this);
+    criaPaginaDoArquivo("BitBtn1");
     m_pages->addTab(paginaGerar(), QStringLiteral("Gerar EFD"));
     m_pages->addTab(paginaParametros(), QStringLiteral("Parâmetros"));
-    m_pages->addTab(paginaArquivo(), QStringLiteral("Arquivo Gerado"));
+    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gerado"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 
@@ -152,33 +149,14 @@ QWidget *TfrmSpedPisCofins_::paginaGerar()
     form->addRow(QStringLiteral("Método de Apropriação de Créditos Comuns"), m_apropriacao);
     form->addRow(QStringLiteral("Inserir as NFCe em contingência pela data de"), m_dataNfce);
 
-    m_barra = new QProgressBar(page);
-    m_barra->setObjectName(QStringLiteral("barraStatus"));
-    m_barra->setRange(0, 100);
-    m_barra->setValue(0);
-    m_gerar = botao(page, QStringLiteral("Gerar"), "btn1");
-    m_cancelar = botao(page, QStringLiteral("Cancelar"), "btnCancelar");
-    m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);
-    QPushButton *validar = botao(page, QStringLiteral("Validar Cadastros"), "btnValidar");
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair");
-    connect(m_gerar, &QPushButton::clicked, this, &TfrmSpedPisCofins_::gerar);
-    connect(m_cancelar, &QPushButton::clicked, this, &TfrmSpedPisCofins_::cancelar);
-    connect(validar, &QPushButton::clicked, this, [this] {
-        if (m_owner->VerificaAcesso(724, QStringLiteral("V")))
-            m_owner->runCommand(QStringLiteral("validarCadastros"));
-    });
-    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(validar);
-    buttons->addWidget(m_barra, 1);
-    buttons->addWidget(m_gerar);
-    buttons->addWidget(m_cancelar);
-    buttons->addWidget(sair);
+    m_painel = criaPainel(m_pages, QStringLiteral("Gerar"), "btn1", "btnSair");
+    connect(m_painel->btnGerar(), &QPushButton::clicked, this, &TfrmSpedPisCofins_::gerar);
+    m_painel->linha()->insertWidget(0, botaoValidarCadastros(page, m_owner));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(m_criterio);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(m_painel);
     return page;
 }
 
@@ -238,27 +216,6 @@ QWidget *TfrmSpedPisCofins_::paginaParametros()
     return page;
 }
 
-QWidget *TfrmSpedPisCofins_::paginaArquivo()
-{
-    auto *page = new QWidget;
-    m_linhas = new LinhasDoArquivo(this);
-    m_memo = visaoDoArquivo(page, m_linhas);
-    // Nothing to save before a generation.
-    m_salvarArquivo = botao(page, QStringLiteral("Salvar"), "BitBtn1");
-    m_salvarArquivo->setEnabled(false);
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairArquivo");
-    connect(m_salvarArquivo, &QPushButton::clicked, this, &TfrmSpedPisCofins_::salvar);
-    connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_salvarArquivo);
-    buttons->addWidget(sair);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(m_memo);
-    layout->addLayout(buttons);
-    return page;
-}
-
 void TfrmSpedPisCofins_::tipoAlterado(int index)
 {
     // The receipt is asked only of a rectifying file.
@@ -275,7 +232,7 @@ void TfrmSpedPisCofins_::paginaAlterada(int index)
 {
     const int anterior = std::exchange(m_paginaAtual, index);
     if (anterior == ArquivoGerado)
-        restauraTamanho(this, m_maximizouAoGerar);
+        m_painel->restauraTamanho();
     if (anterior != Parametros || !m_salvarPar->isEnabled())
         return;
     if (prompter().question(this, QStringLiteral("Confirmação"), QStringLiteral("Deseja salvar as alterações?")))
@@ -400,11 +357,6 @@ sped::piscofins::SpedPisCofinsParams TfrmSpedPisCofins_::parametros() const
     return p;
 }
 
-bool TfrmSpedPisCofins_::gerando() const
-{
-    return m_geracao->gerando();
-}
-
 void TfrmSpedPisCofins_::gerar()
 {
     if (gerando())
@@ -415,7 +367,8 @@ void TfrmSpedPisCofins_::gerar()
         m_dataNfce->setFocus();
         return;
     }
-    m_gerar->setEnabled(false);
+    QPushButton *gerar = m_painel->btnGerar();
+    gerar->setEnabled(false);
     sped::piscofins::SpedPisCofinsParams p;
     QString pasta;
     try {
@@ -423,62 +376,22 @@ void TfrmSpedPisCofins_::gerar()
         if (!p.reciboValido()) {
             prompter().warning(this, QStringLiteral("Atenção"), QString::fromUtf8(sped::piscofins::kMsgReciboInvalido));
             m_recibo->setFocus();
-            m_gerar->setEnabled(true);
+            gerar->setEnabled(true);
             return;
         }
         pasta = sped::piscofins::pastaSpedPisCofins();
     } catch (...) {
         prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-        m_gerar->setEnabled(true);
+        gerar->setEnabled(true);
         return;
     }
-    // The file of an earlier run is no longer the one this window shows.
-    m_arquivo.clear();
-    m_linhas->limpa();
-    m_salvarArquivo->setEnabled(false);
-    m_geracao->inicia(
-        m_owner->database(),
-        [p, pasta, usuario = m_owner->session().userName](Database &db, sped::Interlocutor &interlocutor,
-                                                           const sped::Progress &progresso)
-            -> std::optional<sped::ArquivoGerado> {
-            if (!sped::piscofins::verificaSpedPisCofins(db, p, usuario, pasta, interlocutor))
-                return std::nullopt;
-            return sped::piscofins::gerarArquivoSpedPisCofins(db, p, pasta, progresso);
-        },
-        [this](const sped::ArquivoGerado &arquivo) { gerado(arquivo); });
-}
-
-void TfrmSpedPisCofins_::cancelar()
-{
-    m_geracao->cancela();
-}
-
-void TfrmSpedPisCofins_::gerado(const sped::ArquivoGerado &arquivo)
-{
-    m_arquivo = arquivo.caminho;
-    m_linhas->abre(m_arquivo);
-    m_salvarArquivo->setEnabled(true);
-    m_pages->setCurrentIndex(ArquivoGerado);
-    m_maximizouAoGerar = maximizaParaOArquivo(this);
-    perguntaAbrirPasta(this, m_arquivo, sped::resumoDaVerificacao(arquivo.verificacao));
-}
-
-void TfrmSpedPisCofins_::salvar()
-{
-    confirmaArquivoSalvo(this, m_arquivo);
+    m_painel->gera(m_owner->database(), trabalhoSped(p, pasta, m_owner->session().userName, &sped::piscofins::verificaSpedPisCofins,
+                                                     &sped::piscofins::gerarArquivoSpedPisCofins));
 }
 
 void TfrmSpedPisCofins_::corrigeReducoesZ()
 {
     gui::corrigeReducoesZ(this, m_owner->database(), {m_inicio->date(), m_fim->date()});
-}
-
-void TfrmSpedPisCofins_::closeEvent(QCloseEvent *event)
-{
-    // The worker stops at its next check and cleans up after itself; the
-    // window does not wait for it.
-    m_geracao->encerra();
-    event->accept();
 }
 
 } // namespace orvel::gui

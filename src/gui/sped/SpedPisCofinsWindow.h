@@ -1,30 +1,24 @@
 #pragma once
 
-#include "sped/common/GeracaoSped.h"
+#include "JanelaDeGeracao.h"
 #include "sped/piscofins/SpedPisCofinsParams.h"
 
 #include <QDate>
 #include <QList>
-#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QListView;
 class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QTabWidget;
 
 namespace orvel::gui {
 
 class FormPrincipal;
-class GeracaoNaJanela;
-class LinhasDoArquivo;
 
 // "SPED Contribuições": the parameters of the PIS/COFINS file, its
-// generation, the generated file, and the two CFOP lists that steer it.
-class TfrmSpedPisCofins_ : public QWidget {
+// generation, the generated file with its check, and the two CFOP lists
+// that steer it.
+class TfrmSpedPisCofins_ : public JanelaDeGeracao {
     Q_OBJECT
 public:
     TfrmSpedPisCofins_(FormPrincipal *owner, const QDate &hoje = QDate::currentDate());
@@ -41,11 +35,6 @@ public:
     QListWidget *lstCfopPar() const { return m_geradores; }
     QListWidget *lstCfopPar2() const { return m_zeradores; }
     QPushButton *btnSalvarPar() const { return m_salvarPar; }
-    QPushButton *btnSalvarArquivo() const { return m_salvarArquivo; }
-    QProgressBar *barraStatus() const { return m_barra; }
-    LinhasDoArquivo *linhasDoArquivo() const { return m_linhas; }
-    QString arquivoGerado() const { return m_arquivo; }
-    bool gerando() const;
 
     // The parameters as the window holds them (the regime's values read
     // from the company).
@@ -53,8 +42,6 @@ public:
 
 public slots:
     void gerar();
-    void cancelar();
-    void salvar();
     void adicionaGerador();
     void adicionaZerador();
     void removeGerador();
@@ -62,17 +49,12 @@ public slots:
     void salvaParametros();
     void corrigeReducoesZ();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     QWidget *paginaGerar();
     QWidget *paginaParametros();
-    QWidget *paginaArquivo();
     void tipoAlterado(int index);
     void paginaAlterada(int index);
     void carregaListas();
-    void gerado(const sped::ArquivoGerado &arquivo);
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;
@@ -85,21 +67,12 @@ private:
     QComboBox *m_apropriacao = nullptr;
     QComboBox *m_criterio = nullptr;
     QComboBox *m_dataNfce = nullptr;
-    QPushButton *m_gerar = nullptr;
-    QPushButton *m_cancelar = nullptr;
-    QProgressBar *m_barra = nullptr;
     QLineEdit *m_edtGeradores = nullptr;
     QLineEdit *m_edtZeradores = nullptr;
     QListWidget *m_geradores = nullptr;
     QListWidget *m_zeradores = nullptr;
     QPushButton *m_salvarPar = nullptr;
-    QPushButton *m_salvarArquivo = nullptr;
-    QListView *m_memo = nullptr;
-    LinhasDoArquivo *m_linhas = nullptr;
-    QString m_arquivo;
     int m_paginaAtual = GerarEfd;
-    bool m_maximizouAoGerar = false;
-    GeracaoNaJanela *m_geracao = nullptr;
 };
 
 } // namespace orvel::gui

@@ -22,17 +22,23 @@ QList<EmAndamento> g_emAndamento;
 
 } // namespace
 
-SpedWorker::SpedWorker(const Database &main, QWidget *janela, TrabalhoSped trabalho,
-                       std::shared_ptr<std::atomic<bool>> cancelar)
-    : m_main(main), m_janela(janela), m_trabalho(std::move(trabalho)), m_cancelar(std::move(cancelar))
+TrabalhoNoFundo naPropriaConexao(const Database &main, TrabalhoSped trabalho)
+{
+    return [&main, trabalho = std::move(trabalho)](sped::Interlocutor &interlocutor, const sped::Progress &progresso) {
+        auto db = main.openAnother(QStringLiteral("sped-") + QUuid::createUuid().toString());
+        return trabalho(*db, interlocutor, progresso);
+    };
+}
+
+SpedWorker::SpedWorker(QWidget *janela, TrabalhoNoFundo trabalho, std::shared_ptr<std::atomic<bool>> cancelar)
+    : m_janela(janela), m_trabalho(std::move(trabalho)), m_cancelar(std::move(cancelar))
 {
 }
 
-SpedWorker *SpedWorker::cria(const Database &main, QWidget *janela, TrabalhoSped trabalho,
-                             std::shared_ptr<std::atomic<bool>> cancelar)
+SpedWorker *SpedWorker::cria(QWidget *janela, TrabalhoNoFundo trabalho, std::shared_ptr<std::atomic<bool>> cancelar)
 {
     auto *thread = new QThread;
-    auto *worker = new SpedWorker(main, janela, std::move(trabalho), std::move(cancelar));
+    auto *worker = new SpedWorker(janela, std::move(trabalho), std::move(cancelar));
     worker->m_thread = thread;
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SpedWorker::run);
@@ -63,14 +69,11 @@ void SpedWorker::encerraTodas()
 void SpedWorker::run()
 {
     try {
-        // Its own connection: one is never shared between threads, and the
-        // register 1601 table is created on the connection that generates.
-        auto db = m_main.openAnother(QStringLiteral("sped-") + QUuid::createUuid().toString());
         sped::Progress progresso;
         progresso.report = [this](int percent) { emit progress(percent); };
         progresso.cancel = m_cancelar.get();
         InterlocutorDaJanela interlocutor(m_janela, m_cancelar);
-        const std::optional<sped::ArquivoGerado> arquivo = m_trabalho(*db, interlocutor, progresso);
+        const std::optional<sped::ArquivoGerado> arquivo = m_trabalho(interlocutor, progresso);
         if (arquivo)
             emit finished(*arquivo);
         else if (m_cancelar->load())

@@ -21,6 +21,16 @@ namespace orvel::gui {
 // the parameters the window collected). Nothing when a check stopped it.
 using TrabalhoSped = std::function<std::optional<sped::ArquivoGerado>(Database &db, sped::Interlocutor &interlocutor,
                                                                       const sped::Progress &progresso)>;
+// Work of a window off its thread that needs no database (the merge of
+// finished files): it writes a file and says where, or nothing when it
+// stopped after saying why.
+using TrabalhoNoFundo =
+    std::function<std::optional<sped::ArquivoGerado>(sped::Interlocutor &interlocutor, const sped::Progress &progresso)>;
+// The SPED job on a connection of its own, opened from `main` on the
+// worker's thread: one is never shared between threads, and the register
+// 1601 table is created on the connection that generates. `main` outlives
+// every generation: the program waits for them at exit.
+TrabalhoNoFundo naPropriaConexao(const Database &main, TrabalhoSped trabalho);
 
 // Runs one SPED generation off the user-interface thread, on a connection
 // of its own, and reports progress and the outcome by signals. The checks
@@ -34,8 +44,7 @@ class SpedWorker : public QObject {
 public:
     // Prepares a generation on a new thread; connect to its signals, then
     // call inicia() (from the thread that created it).
-    static SpedWorker *cria(const Database &main, QWidget *janela, TrabalhoSped trabalho,
-                            std::shared_ptr<std::atomic<bool>> cancelar);
+    static SpedWorker *cria(QWidget *janela, TrabalhoNoFundo trabalho, std::shared_ptr<std::atomic<bool>> cancelar);
     void inicia();
     // Asks every running generation to stop and waits for them (at exit).
     static void encerraTodas();
@@ -49,13 +58,11 @@ signals:
     void ended();
 
 private:
-    SpedWorker(const Database &main, QWidget *janela, TrabalhoSped trabalho,
-               std::shared_ptr<std::atomic<bool>> cancelar);
+    SpedWorker(QWidget *janela, TrabalhoNoFundo trabalho, std::shared_ptr<std::atomic<bool>> cancelar);
     void run();
 
-    const Database &m_main; // outlives every generation: the program waits for them at exit
     QPointer<QWidget> m_janela; // read on the user-interface thread only
-    TrabalhoSped m_trabalho;
+    TrabalhoNoFundo m_trabalho;
     std::shared_ptr<std::atomic<bool>> m_cancelar;
     QThread *m_thread = nullptr;
 };

@@ -9,6 +9,10 @@ struct DemoOptions {
     QDate month;          // any day of the month to fill
     int scale = 1;        // multiplies the document counts
     quint32 seed = 20261; // same seed, same database
+    // The establishment's order in the company's CNPJ (digits 9 to 12):
+    // 1 is the head office; another number gives a branch of the same
+    // company, with everything else as the seed makes it.
+    int estabelecimento = 1;
 };
 
 // Builds a consistent retail month in a new SQLite file: company, accountant,

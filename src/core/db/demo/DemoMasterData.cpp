@@ -164,6 +164,11 @@ void DemoBuilder::insertCompany()
 {
     m_empresa = {0, QStringLiteral("MERCADO ORVEL DEMONSTRACAO LTDA"), QStringLiteral("SP"), gerarCnpj(),
                  gerarIE(QStringLiteral("SP")), true, false};
+    if (m_options.estabelecimento != 1) {
+        const QString base =
+            m_empresa.documento.left(8) + QStringLiteral("%1").arg(m_options.estabelecimento, 4, 10, QChar(u'0'));
+        m_empresa.documento = base + digitosCnpj(base);
+    }
     const QString cnpj = m_empresa.documento;
     const QString formatted = QStringLiteral("%1.%2.%3/%4-%5")
                                   .arg(cnpj.mid(0, 2), cnpj.mid(2, 3), cnpj.mid(5, 3), cnpj.mid(8, 4), cnpj.mid(12, 2));

@@ -8,13 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <map>
 
 namespace orvel::sped::piscofins {
 
@@ -51,6 +54,30 @@ QByteArray codigoDe(QByteArrayView linha)
     return peca(linha, 2).trimmed().toByteArray();
 }
 
+// Why a line is not Windows-1252 text, or empty when it is. A NUL byte
+// belongs to no text file; bytes that read as UTF-8 sequences (an accented
+// letter written as two bytes) would reach the authority's validator as two
+// wrong characters; five byte values have no character in the code page.
+QString foraDoWindows1252(QByteArrayView linha)
+{
+    if (linha.contains('\0'))
+        return QStringLiteral("tem o byte nulo (NUL)");
+    bool alto = false;
+    for (const char c : linha) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return QStringLiteral("tem o byte %1, que não é caractere do Windows-1252").arg(QString::number(b, 16).toUpper());
+        alto = alto || b >= 0x80;
+    }
+    if (alto) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)QString(utf8.decode(linha));
+        if (!utf8.hasError())
+            return QStringLiteral("está em UTF-8");
+    }
+    return {};
+}
+
 bool ehData(QByteArrayView texto)
 {
     return texto.size() == 8 && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -81,6 +108,9 @@ public:
 
     explicit ArquivoDeEntrada(const QString &caminho) : m_arquivo(caminho) { }
 
+    QString caminho() const { return m_arquivo.fileName(); }
+    // Long reads look at the cancel every few thousand lines.
+    void acompanha(const Progress *progresso) { m_progresso = progresso; }
     void examina();
     // The lines of the run of codes from `de` to `ate` (ordinal order of the
     // texts, both included): from the first line with such a code, while the
@@ -88,13 +118,16 @@ public:
     void percorreTrecho(const QByteArray &de, const QByteArray &ate, const Receptor &recebe);
     // The first line with the code; empty when there is none.
     QByteArray primeiraLinha(const QByteArray &codigo);
+    // The lines after the run of `codigo`, in the file's order, while
+    // `recebe` returns true.
+    void percorreApos(const QByteArray &codigo, const std::function<bool(QByteArrayView, const QByteArray &)> &recebe);
+    [[noreturn]] void recusa(const QString &motivo) const;
     // Refuses a file of another period, company or 0110 (regime and credit
     // method, one for the whole company) than the head office's, or holding
     // an establishment already among `vistos` (by its 0140's CNPJ).
     void confereComMatriz(const ArquivoDeEntrada &matriz, QSet<QByteArray> &vistos) const;
 
 private:
-    [[noreturn]] void recusa(const QString &motivo) const;
     bool leLinha(QByteArray &linha);
     void confereBloco9(const QMap<QByteArray, qint64> &linhas, const QMap<QByteArray, qint64> &declaradas) const;
 
@@ -105,6 +138,8 @@ private:
     }
 
     QFile m_arquivo;
+    const Progress *m_progresso = nullptr;
+    qint64 m_lidas = 0; // lines read, for the cancel
     QByteArray m_cabecalho; // the 0000 line
     QByteArray m_regime;    // the 0110 line
     QList<QByteArray> m_estabelecimentos; // the CNPJ of each 0140
@@ -125,6 +160,8 @@ bool ArquivoDeEntrada::leLinha(QByteArray &linha)
         recusa(QStringLiteral("erro de leitura (%1).").arg(m_arquivo.errorString()));
     if (linha.isEmpty())
         return false;
+    if (m_progresso && ++m_lidas % 4096 == 0)
+        m_progresso->verifica();
     if (!linha.endsWith('\n') && !m_arquivo.atEnd())
         recusa(QStringLiteral("a linha %1 tem mais de %2 caracteres; não é um arquivo SPED.")
                    .arg(m_numero + 1)
@@ -147,6 +184,11 @@ void ArquivoDeEntrada::examina()
     for (qint64 posicao = m_arquivo.pos(); leLinha(linha); posicao = m_arquivo.pos()) {
         ++m_numero;
         const QByteArrayView texto = semFimDeLinha(linha);
+        if (const QString problema = foraDoWindows1252(texto); !problema.isEmpty())
+            recusa(QStringLiteral("a linha %1 %2; o arquivo da EFD PIS/COFINS é texto em Windows-1252, como o "
+                                  "programa o grava.")
+                       .arg(m_numero)
+                       .arg(problema));
         if (texto.size() < 2 || !texto.startsWith('|') || !texto.endsWith('|'))
             recusa(QStringLiteral("a linha %1 está fora do formato |REG|campo|...|; o arquivo está incompleto ou "
                                   "não é da EFD PIS/COFINS.")
@@ -182,6 +224,11 @@ void ArquivoDeEntrada::examina()
                    .arg(total)
                    .arg(m_numero));
     confereBloco9(linhas, declaradas);
+    // The merge writes the company's blocks C and M where these close them.
+    for (const char *encerramento : {"C990", "M990"})
+        if (!m_inicio.contains(encerramento))
+            recusa(QStringLiteral("não tem o registro %1; o arquivo está incompleto.")
+                       .arg(QLatin1String(encerramento)));
 }
 
 void ArquivoDeEntrada::confereBloco9(const QMap<QByteArray, qint64> &linhas,
@@ -237,6 +284,25 @@ void ArquivoDeEntrada::percorreTrecho(const QByteArray &de, const QByteArray &at
         if (codigo < de || codigo > ate)
             return;
         recebe(texto, codigo);
+    }
+}
+
+void ArquivoDeEntrada::percorreApos(const QByteArray &codigo,
+                                    const std::function<bool(QByteArrayView, const QByteArray &)> &recebe)
+{
+    const auto inicio = m_inicio.constFind(codigo);
+    if (inicio == m_inicio.cend())
+        return;
+    if (!m_arquivo.seek(*inicio))
+        recusa(QStringLiteral("erro de leitura (%1).").arg(m_arquivo.errorString()));
+    QByteArray linha;
+    bool noTrecho = true;
+    while (leLinha(linha)) {
+        const QByteArrayView texto = semFimDeLinha(linha);
+        const QByteArray codigoDaLinha = codigoDe(texto);
+        noTrecho = noTrecho && codigoDaLinha == codigo;
+        if (!noTrecho && !recebe(texto, codigoDaLinha))
+            return;
     }
 }
 
@@ -336,6 +402,135 @@ void escreveC001(const std::vector<std::unique_ptr<ArquivoDeEntrada>> &arquivos,
         saida.escreve(abertura, "C001");
 }
 
+// Block M's non-taxed revenue of the company: each file's M400 (PIS) and
+// M800 (COFINS) summed by CST and account, their M410/M810 by nature of
+// revenue and account under them. Few keys (CSTs times accounts times
+// natures), whatever the size of the files.
+class ReceitasNaoTributadas {
+public:
+    void soma(ArquivoDeEntrada &arquivo)
+    {
+        Grupo *pis = nullptr;
+        Grupo *cofins = nullptr;
+        arquivo.percorreTrecho("M400", "M810", [&](QByteArrayView linha, const QByteArray &codigo) {
+            if (codigo == "M400")
+                pis = &m_pis[chave(linha)].somaDe(arquivo, linha);
+            else if (codigo == "M800")
+                cofins = &m_cofins[chave(linha)].somaDe(arquivo, linha);
+            else if (codigo == "M410" && pis)
+                pis->naturezas[chave(linha)].somaDe(arquivo, linha);
+            else if (codigo == "M810" && cofins)
+                cofins->naturezas[chave(linha)].somaDe(arquivo, linha);
+        });
+    }
+
+    bool vazio() const { return m_pis.empty() && m_cofins.empty(); }
+    void escrevePis(SaidaContada &saida) const { escreve(m_pis, "M400", "M410", saida); }
+    void escreveCofins(SaidaContada &saida) const { escreve(m_cofins, "M800", "M810", saida); }
+
+private:
+    // CST (or nature of revenue) and account: the second and fourth pieces.
+    using Chave = std::pair<QByteArray, QByteArray>;
+    static Chave chave(QByteArrayView linha)
+    {
+        return {peca(linha, 3).trimmed().toByteArray(), peca(linha, 5).trimmed().toByteArray()};
+    }
+
+    struct Soma {
+        Valor valor;
+        QByteArray descricao; // the first one given
+
+        Soma &somaDe(const ArquivoDeEntrada &arquivo, QByteArrayView linha)
+        {
+            const std::optional<Valor> lido = Valor::doTexto(QString::fromLatin1(peca(linha, 4).trimmed()));
+            if (!lido)
+                arquivo.recusa(QStringLiteral("o valor do registro %1 não é um número.")
+                                   .arg(fromWindows1252(linha.toByteArray())));
+            valor += *lido;
+            if (descricao.isEmpty())
+                descricao = peca(linha, 6).toByteArray();
+            return *this;
+        }
+        void escreve(const char *registro, const Chave &chave, SaidaContada &saida) const
+        {
+            saida.escreve(SpedLine(QString::fromLatin1(registro))
+                              .add(fromWindows1252(chave.first))
+                              .addValor(valor)
+                              .add(fromWindows1252(chave.second))
+                              .add(fromWindows1252(descricao)));
+        }
+    };
+    struct Grupo : Soma {
+        std::map<Chave, Soma> naturezas;
+        Grupo &somaDe(const ArquivoDeEntrada &arquivo, QByteArrayView linha)
+        {
+            Soma::somaDe(arquivo, linha);
+            return *this;
+        }
+    };
+
+    static void escreve(const std::map<Chave, Grupo> &grupos, const char *registro, const char *detalhe,
+                        SaidaContada &saida)
+    {
+        for (const auto &[chave, grupo] : grupos) {
+            grupo.escreve(registro, chave, saida);
+            for (const auto &[natureza, soma] : grupo.naturezas)
+                soma.escreve(detalhe, natureza, saida);
+        }
+    }
+
+    std::map<Chave, Grupo> m_pis;
+    std::map<Chave, Grupo> m_cofins;
+};
+
+// The head office's block M with the company's M400/M410 and M800/M810 in
+// their places of the register order (after M300-M350 and M700), its own
+// left out; M001 and M990 follow what is written.
+class BlocoMDaEmpresa {
+public:
+    BlocoMDaEmpresa(const ReceitasNaoTributadas &receitas, SaidaContada &saida) : m_receitas(receitas), m_saida(saida)
+    {
+    }
+
+    void escreve(QByteArrayView texto, const QByteArray &codigo)
+    {
+        if (codigo == "M400" || codigo == "M410" || codigo == "M800" || codigo == "M810")
+            return;
+        if (codigo == "M001") {
+            if (m_receitas.vazio())
+                m_saida.escreve(texto, codigo);
+            else
+                m_saida.escreve(SpedLine(QStringLiteral("M001")).add(0));
+            return;
+        }
+        if (codigo > "M410")
+            escrevePis();
+        if (codigo > "M810")
+            escreveCofins();
+        if (codigo == "M990")
+            m_saida.escreve(SpedLine(QStringLiteral("M990")).add(m_saida.doBloco('M') + 1));
+        else
+            m_saida.escreve(texto, codigo);
+    }
+
+private:
+    void escrevePis()
+    {
+        if (!std::exchange(m_pisEscrito, true))
+            m_receitas.escrevePis(m_saida);
+    }
+    void escreveCofins()
+    {
+        if (!std::exchange(m_cofinsEscrito, true))
+            m_receitas.escreveCofins(m_saida);
+    }
+
+    const ReceitasNaoTributadas &m_receitas;
+    SaidaContada &m_saida;
+    bool m_pisEscrito = false;
+    bool m_cofinsEscrito = false;
+};
+
 void escreveBloco9(SaidaContada &saida)
 {
     // The codes before block 9; writing their 9900 lines adds 9900 itself.
@@ -360,23 +555,47 @@ TClassCompiladorSpedPisCofins::TClassCompiladorSpedPisCofins(const QStringList &
 
 TClassCompiladorSpedPisCofins::~TClassCompiladorSpedPisCofins() = default;
 
-void TClassCompiladorSpedPisCofins::examina()
+void TClassCompiladorSpedPisCofins::examina(const Progress &progresso)
 {
     if (m_examinados)
         return;
     if (m_arquivos.empty())
         throw ParametroInvalido(QStringLiteral("Informe o caminho do arquivo da EFD PIS/COFINS da MATRIZ"));
-    for (const auto &arquivo : m_arquivos)
-        arquivo->examina();
+    for (std::size_t i = 0; i < m_arquivos.size(); ++i) {
+        progresso.at(int(100 * i / m_arquivos.size()));
+        m_arquivos[i]->acompanha(&progresso);
+        m_arquivos[i]->examina();
+        m_arquivos[i]->acompanha(nullptr);
+    }
     QSet<QByteArray> estabelecimentos;
     for (const auto &arquivo : m_arquivos)
         arquivo->confereComMatriz(*m_arquivos.front(), estabelecimentos);
     m_examinados = true;
+    progresso.at(100);
 }
 
-int TClassCompiladorSpedPisCofins::compilar(LineSink &destino)
+void TClassCompiladorSpedPisCofins::recusaSaidaSobreEntrada(const QString &saida) const
 {
-    examina();
+    namespace fs = std::filesystem;
+    const fs::path destino(saida.toStdU16String());
+    for (const auto &arquivo : m_arquivos) {
+        std::error_code erro;
+        // The same file by its device and node: a path written otherwise, a
+        // symbolic link or a hard link all come to it.
+        const bool mesmo = fs::equivalent(destino, fs::path(arquivo->caminho().toStdU16String()), erro);
+        if (mesmo && !erro)
+            throw ErroMostrado(QStringLiteral("O arquivo de saída %1 é o arquivo %2, um dos que serão juntados; "
+                                              "escolha outro nome para o arquivo juntado.")
+                                   .arg(QDir::toNativeSeparators(saida),
+                                        QDir::toNativeSeparators(arquivo->caminho())));
+    }
+}
+
+int TClassCompiladorSpedPisCofins::compilar(LineSink &destino, const Progress &progresso)
+{
+    examina(progresso.faixa(0, 40));
+    for (const auto &arquivo : m_arquivos)
+        arquivo->acompanha(&progresso);
     SaidaContada saida(destino);
     ArquivoDeEntrada &matriz = *m_arquivos.front();
     for (const char *codigo : {"0000", "0001", "0100", "0110"})
@@ -387,34 +606,56 @@ int TClassCompiladorSpedPisCofins::compilar(LineSink &destino)
     for (const auto &arquivo : m_arquivos)
         arquivo->percorreTrecho("0140", arquivo == m_arquivos.back() ? "0500" : "0450", saida.receptor());
     saida.escreve(SpedLine(QStringLiteral("0990")).add(saida.total() + 1));
+    progresso.at(45);
     matriz.percorreTrecho("A001", "A990", saida.receptor());
     escreveC001(m_arquivos, saida);
-    for (const auto &arquivo : m_arquivos)
-        arquivo->percorreTrecho("C010", "C609", saida.receptor());
+    for (std::size_t i = 0; i < m_arquivos.size(); ++i) {
+        m_arquivos[i]->percorreTrecho("C010", "C609", saida.receptor());
+        progresso.at(45 + int(45 * (i + 1) / m_arquivos.size()));
+    }
     // Counted from what was written: each file's own C001 and C990 are left
     // out and the merged pair counted once.
     if (saida.doBloco('C') > 0)
         saida.escreve(SpedLine(QStringLiteral("C990")).add(saida.doBloco('C') + 1));
-    matriz.percorreTrecho("D001", "M990", saida.receptor());
-    matriz.percorreTrecho("1001", "9001", saida.receptor());
+    ReceitasNaoTributadas receitas;
+    for (const auto &arquivo : m_arquivos)
+        receitas.soma(*arquivo);
+    // The head office's blocks after C, whichever it has, in its order, up to
+    // 9001; block 9 is counted again.
+    BlocoMDaEmpresa blocoM(receitas, saida);
+    matriz.percorreApos("C990", [&](QByteArrayView texto, const QByteArray &codigo) {
+        if (codigo.startsWith('9') && codigo != "9001")
+            return false;
+        if (codigo.startsWith('M'))
+            blocoM.escreve(texto, codigo);
+        else
+            saida.escreve(texto, codigo);
+        return true;
+    });
     escreveBloco9(saida);
+    for (const auto &arquivo : m_arquivos)
+        arquivo->acompanha(nullptr);
+    progresso.at(100);
     return saida.total();
 }
 
-int gravaJuncao(TClassCompiladorSpedPisCofins &compilador, const QString &saida)
+ArquivoGerado gravaJuncao(TClassCompiladorSpedPisCofins &compilador, const QString &saida, const Progress &progresso)
 {
-    // Checked before the output file is even created.
-    compilador.examina();
+    // Both checked before the output file is even created.
+    compilador.recusaSaidaSobreEntrada(saida);
+    compilador.examina(progresso.faixa(0, 40));
     const QString falha = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(saida));
-    return gravaArquivoSped(
-               saida, [&](LineSink &destino) { return compilador.compilar(destino); }, falha)
-        .linhas;
+    ArquivoGerado arquivo = gravaArquivoSped(
+        saida, [&](LineSink &destino) { return compilador.compilar(destino, progresso.faixa(40, 95)); }, falha);
+    arquivo.verificacao = verificaArquivoGerado(saida);
+    progresso.at(100);
+    return arquivo;
 }
 
-int juntaArquivosPisCofins(const QStringList &arquivos, const QString &saida)
+ArquivoGerado juntaArquivosPisCofins(const QStringList &arquivos, const QString &saida, const Progress &progresso)
 {
     TClassCompiladorSpedPisCofins compilador(arquivos);
-    return gravaJuncao(compilador, saida);
+    return gravaJuncao(compilador, saida, progresso);
 }
 
 } // namespace orvel::sped::piscofins

@@ -91,11 +91,12 @@ QStringList cstsDaConferencia(Database &db, const FiltroConferencia &filtro, con
     return primeiraColuna(db, sql + QStringLiteral(" order by 1"), params);
 }
 
-QList<LinhaConferencia> linhasDaConferencia(Database &db, const FiltroConferencia &filtro, const QStringList &cfops,
-                                            const QStringList &csts)
+void percorreConferencia(Database &db, const FiltroConferencia &filtro, const QStringList &cfops,
+                         const QStringList &csts, const std::function<void(const LinhaConferencia &)> &recebe,
+                         const Progress &progresso)
 {
     if (!filtro.temSentido() || !filtro.temDocumento())
-        return {};
+        return;
     SqlParams params = parametros(filtro);
     // The CFOP and CST lists reach the statement as bound values, one
     // placeholder per code; an empty list matches nothing.
@@ -123,11 +124,20 @@ QList<LinhaConferencia> linhasDaConferencia(Database &db, const FiltroConferenci
               vlPis = c.coluna(QStringLiteral("vlPis")), bcCofins = c.coluna(QStringLiteral("bccofins")),
               aliqCofins = c.coluna(QStringLiteral("nrAliq_cofins")), vlCofins = c.coluna(QStringLiteral("vlcofins")),
               total = c.coluna(QStringLiteral("Total_Nota"));
+    for (qint64 lidas = 0; c.next(); ++lidas) {
+        if (lidas % 512 == 0)
+            progresso.verifica();
+        recebe({c.texto(cfop), c.texto(cst), c.texto(lancamento), c.inteiro(pessoa), c.texto(nome), c.texto(status),
+                c.valor(bcPis), c.valor(aliqPis), c.valor(vlPis), c.valor(bcCofins), c.valor(aliqCofins),
+                c.valor(vlCofins), c.valor(total)});
+    }
+}
+
+QList<LinhaConferencia> linhasDaConferencia(Database &db, const FiltroConferencia &filtro, const QStringList &cfops,
+                                            const QStringList &csts)
+{
     QList<LinhaConferencia> linhas;
-    while (c.next())
-        linhas.append({c.texto(cfop), c.texto(cst), c.texto(lancamento), c.inteiro(pessoa), c.texto(nome),
-                       c.texto(status), c.valor(bcPis), c.valor(aliqPis), c.valor(vlPis), c.valor(bcCofins),
-                       c.valor(aliqCofins), c.valor(vlCofins), c.valor(total)});
+    percorreConferencia(db, filtro, cfops, csts, [&](const LinhaConferencia &l) { linhas.append(l); });
     return linhas;
 }
 
@@ -139,22 +149,75 @@ void SomasConferencia::soma(const LinhaConferencia &linha)
     vlCofins += linha.vlCofins;
 }
 
+void GruposDaConferencia::linha(const LinhaConferencia &linha)
+{
+    const bool novoCfop = !m_aberto || linha.cfop != m_cfop;
+    const bool novoCst = novoCfop || linha.cst != m_cst;
+    if (m_aberto && novoCst)
+        fechaCst();
+    if (m_aberto && novoCfop)
+        fechaCfop();
+    if (novoCfop) {
+        m_cfop = linha.cfop;
+        m_somasCfop = {};
+        m_receptor.abreCfop(m_cfop);
+    }
+    if (novoCst) {
+        m_cst = linha.cst;
+        m_somasCst = {};
+        m_receptor.abreCst(m_cst);
+    }
+    m_aberto = true;
+    m_receptor.linha(linha);
+    m_somasCst.soma(linha);
+    m_somasCfop.soma(linha);
+    m_total.soma(linha);
+}
+
+void GruposDaConferencia::fechaCst()
+{
+    m_receptor.fechaCst(m_cst, m_somasCst);
+}
+
+void GruposDaConferencia::fechaCfop()
+{
+    m_receptor.fechaCfop(m_cfop, m_somasCfop);
+}
+
+void GruposDaConferencia::termina()
+{
+    if (!m_aberto)
+        return;
+    fechaCst();
+    fechaCfop();
+    m_aberto = false;
+}
+
+namespace {
+
+// The groups kept whole, for a report small enough to hold.
+class GruposEmMemoria : public GruposDaConferencia::Receptor {
+public:
+    void abreCfop(const QString &cfop) override { grupos.append({cfop, {}, {}}); }
+    void abreCst(const QString &cst) override { grupos.last().csts.append({cst, {}, {}}); }
+    void linha(const LinhaConferencia &linha) override { grupos.last().csts.last().linhas.append(linha); }
+    void fechaCst(const QString &, const SomasConferencia &somas) override { grupos.last().csts.last().somas = somas; }
+    void fechaCfop(const QString &, const SomasConferencia &somas) override { grupos.last().somas = somas; }
+
+    QList<GrupoCfop> grupos;
+};
+
+} // namespace
+
 QList<GrupoCfop> agrupaConferencia(const QList<LinhaConferencia> &linhas, SomasConferencia &total)
 {
-    QList<GrupoCfop> grupos;
-    for (const LinhaConferencia &linha : linhas) {
-        if (grupos.isEmpty() || grupos.last().cfop != linha.cfop)
-            grupos.append({linha.cfop, {}, {}});
-        GrupoCfop &cfop = grupos.last();
-        if (cfop.csts.isEmpty() || cfop.csts.last().cst != linha.cst)
-            cfop.csts.append({linha.cst, {}, {}});
-        GrupoCst &cst = cfop.csts.last();
-        cst.linhas.append(linha);
-        cst.somas.soma(linha);
-        cfop.somas.soma(linha);
-        total.soma(linha);
-    }
-    return grupos;
+    GruposEmMemoria emMemoria;
+    GruposDaConferencia grupos(emMemoria);
+    for (const LinhaConferencia &linha : linhas)
+        grupos.linha(linha);
+    grupos.termina();
+    total = grupos.total();
+    return emMemoria.grupos;
 }
 
 EmpresaDoRelatorio empresaDoRelatorio(Database &db)

@@ -2,9 +2,11 @@
 
 #include "db/Database.h"
 #include "fields/Valor.h"
+#include "sped/common/Progress.h"
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace orvel::sped::piscofins {
 
@@ -50,7 +52,12 @@ struct LinhaConferencia {
 };
 
 // Exits and entries, as ticked, in one statement (union all), ordered by
-// CFOP, CST and document over the whole result.
+// CFOP, CST and document over the whole result, handed to `recebe` one by
+// one as they are read (a large store's month is never held whole). The
+// cancel is looked at every few hundred rows.
+void percorreConferencia(Database &db, const FiltroConferencia &filtro, const QStringList &cfops,
+                         const QStringList &csts, const std::function<void(const LinhaConferencia &)> &recebe,
+                         const Progress &progresso = {});
 QList<LinhaConferencia> linhasDaConferencia(Database &db, const FiltroConferencia &filtro, const QStringList &cfops,
                                             const QStringList &csts);
 
@@ -95,6 +102,41 @@ struct RelatorioConferencia {
     SomasConferencia total;
 
     bool vazio() const { return grupos.isEmpty(); }
+};
+
+// Rows ordered by CFOP and CST seen as the report's groups while they pass:
+// each group opens before its first row and closes, with its sums, after
+// its last. Only the open groups' sums are kept.
+class GruposDaConferencia {
+public:
+    struct Receptor {
+        virtual ~Receptor() = default;
+        virtual void abreCfop(const QString &cfop) = 0;
+        virtual void abreCst(const QString &cst) = 0;
+        virtual void linha(const LinhaConferencia &linha) = 0;
+        virtual void fechaCst(const QString &cst, const SomasConferencia &somas) = 0;
+        virtual void fechaCfop(const QString &cfop, const SomasConferencia &somas) = 0;
+    };
+
+    explicit GruposDaConferencia(Receptor &receptor) : m_receptor(receptor) {}
+
+    void linha(const LinhaConferencia &linha);
+    // Closes the open groups.
+    void termina();
+    bool vazio() const { return !m_aberto; }
+    const SomasConferencia &total() const { return m_total; }
+
+private:
+    void fechaCst();
+    void fechaCfop();
+
+    Receptor &m_receptor;
+    bool m_aberto = false;
+    QString m_cfop;
+    QString m_cst;
+    SomasConferencia m_somasCfop;
+    SomasConferencia m_somasCst;
+    SomasConferencia m_total;
 };
 
 // Groups rows already ordered by CFOP and CST.
