@@ -403,8 +403,15 @@ void TestPisCofinsM::revenueWithoutNatureIsAFinding()
     for (const Achado &a : arquivo.verificacao.achados)
         if (a.registro.startsWith(u'M'))
             achados << QStringLiteral("%1 %2 %3").arg(a.linha).arg(a.registro, a.descricao);
-    QCOMPARE(achados, (QStringList{QStringLiteral("%1 M400 ").arg(m400) + produto,
+    // The check of the saved file also sees the total its details miss (10,00
+    // of the 15,00), which the authorities' validator rejects.
+    const auto semDetalhe = [](const char *detalhe) {
+        return QStringLiteral("VL_TOT_REC 15,00 difere da soma de VL_REC dos registros %1 (5,00).").arg(QLatin1String(detalhe));
+    };
+    QCOMPARE(achados, (QStringList{QStringLiteral("%1 M400 ").arg(m400) + semDetalhe("M410"),
+                                   QStringLiteral("%1 M400 ").arg(m400) + produto,
                                    QStringLiteral("%1 M400 ").arg(m400) + classe,
+                                   QStringLiteral("%1 M800 ").arg(m800) + semDetalhe("M810"),
                                    QStringLiteral("%1 M800 ").arg(m800) + produto,
                                    QStringLiteral("%1 M800 ").arg(m800) + classe}));
     QCOMPARE(arquivo.verificacao.totalDeAchados, qint64(arquivo.verificacao.achados.size()));
