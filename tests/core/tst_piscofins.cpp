@@ -329,16 +329,15 @@ void TestPisCofins::declaredByRegime_data()
     QTest::addColumn<int>("texts");
 
     // The energy supplier (40) is declared where its bill is in C500: in the
-    // non-cumulative regime, which takes a credit on it.
+    // non-cumulative regime, which takes a credit on it. The carrier (30) and
+    // the model 2D coupon's product (5) are named by no register of the file.
     QTest::newRow("R: every document of the period")
-        << "R" << true << QStringList{"10", "20", "30", "40"} << QStringList{"CX", "UN"}
-        << QStringList{"5", "2", "4", "1"} << 1;
+        << "R" << true << QStringList{"10", "20", "40"} << QStringList{"CX", "UN"} << QStringList{"2", "4", "1"} << 1;
     QTest::newRow("N: only what the revenue documents bring")
-        << "N" << true << QStringList{"20", "30"} << QStringList{"UN"} << QStringList{"5", "2", "4"} << 1;
-    QTest::newRow("E as N") << "E" << true << QStringList{"20", "30"} << QStringList{"UN"}
-                            << QStringList{"5", "2", "4"} << 1;
-    QTest::newRow("N without generating CFOPs: printers and coupons only")
-        << "N" << false << QStringList{} << QStringList{"UN"} << QStringList{"5", "4"} << 0;
+        << "N" << true << QStringList{"20"} << QStringList{"UN"} << QStringList{"2", "4"} << 1;
+    QTest::newRow("E as N") << "E" << true << QStringList{"20"} << QStringList{"UN"} << QStringList{"2", "4"} << 1;
+    QTest::newRow("N without generating CFOPs: printers only")
+        << "N" << false << QStringList{} << QStringList{"UN"} << QStringList{"4"} << 0;
 }
 
 void TestPisCofins::declaredByRegime()
@@ -371,11 +370,9 @@ void TestPisCofins::participantAndItemLines()
         "|0140||LOJA TESTE LTDA|12345678000195|SP|110042490114|3550308|||",
         "|0150|10|FORNECEDOR A|1058|11222333000181||110042490114|3550308||RUA A|10||CENTRO|",
         "|0150|20|CLIENTE B|1058||12345678909||3550308||RUA A|10||CENTRO|",
-        "|0150|30|TRANSPORTADORA C|1058|22333444000190||110042490114|3550308||RUA A|10||CENTRO|",
         "|0150|40|ENERGIA D|1058|33444555000100||110042490114|3550308||RUA A|10||CENTRO|",
         "|0190|CX|CX.|",
         "|0190|UN|UN.|",
-        "|0200|5|PRODUTO CINCO|||UN|00|22021000||22||18,00|",
         "|0200|2|PRODUTO DOIS|||UN|00|22021000||22||18,00|",
         // Only the description that ended on the day before the period.
         "|0205|NOME ANTIGO|01012023|29022024|2|",
@@ -443,7 +440,7 @@ void TestPisCofins::productsTheFiscalPrintersSold()
                               "dsCodTotalizadorParcial, dsIndicadorCancelamento) values ('ECF1', '2024-03-06', ' 006 ', "
                               "'T18,00', 'N'), ('ECF1', '2024-03-06', '2', 'Can-T', 'S')"));
     const sped::MemoryLineSink sink = piscofinsfixture::block0(*m_db, march2024());
-    QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("0200"), 1), (QStringList{"5", "4", "6"}));
+    QCOMPARE(piscofinsfixture::fieldOf(sink, QStringLiteral("0200"), 1), (QStringList{"4", "6"}));
 }
 
 void TestPisCofins::wholeFileWithoutDocuments()

@@ -35,7 +35,7 @@ const char *const kColunasDoItem =
 // The items (alias I) of the documents (alias L) 0200 declares.
 const char *const kItensDosDocumentos =
     "itelcto I{nolock} inner join Lancto L{nolock} on L.dsLancamento = I.dsLancamento and L.dsStatus = "
-    "I.dsStatus and L.cdPessoa = I.cdPessoa";
+    "I.dsStatus and L.cdPessoa = I.cdPessoa inner join tplancto T{nolock} on T.cdTipo = L.cdTipo";
 
 // The NCM as the layout takes it: letters and digits; a code holding a
 // letter keeps the digits of its first eight characters; zeros in front up
@@ -56,13 +56,12 @@ void TRegistro0150::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
 {
     SqlParams params;
     const QString notas = notasDoArquivo(ctx, params);
-    // Every participant a document of the file names: the invoices' own,
-    // their carriers, and the suppliers of the utility bills (C500); a person
+    // Every participant a register of the file names: the invoices' own
+    // (C100) and the suppliers of the utility bills (C500); a person
     // registered as neither company nor individual without CNPJ, CPF or IE.
-    QString pessoas = QStringLiteral(
-        "select L.cdPessoa from Lancto L{nolock} where %1 "
-        "union select F.CDCODIGO from ITETRANSPORTADORA F{nolock} inner join Lancto L{nolock} on L.dsLancamento = "
-        "F.dsLancamento and L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa where %1")
+    // Carriers are named by no register of this file.
+    QString pessoas = QStringLiteral("select L.cdPessoa from Lancto L{nolock} inner join tplancto T{nolock} on "
+                                     "T.cdTipo = L.cdTipo where %1")
                           .arg(notas);
     if (const QString contas = contasComCredito(ctx.tpempresa); !contas.isEmpty())
         pessoas += QStringLiteral(" union select B.cdParticipante from tbFornecimento B{nolock} where ") + contas;
@@ -95,7 +94,7 @@ void TRegistro0200::carrega(const ContextoPisCofins &ctx, UnidadesDeclaradas &un
 {
     m_itens.clear();
     SqlParams params;
-    const QString itens = itensDoArquivo(ctx, params);
+    const QString itens = notasDoArquivo(ctx, params);
     leItens(ctx.CONEXAO,
             QLatin1String(kColunasDoItem)
                 + QStringLiteral("where P.cdProduto in (select I.cdProduto from %1 where %2)")
@@ -165,9 +164,8 @@ void TRegistro0200::incluiProdutosDasImpressoras(const ContextoPisCofins &ctx)
 void TRegistro0200::incluiUnidadesDeCompra(const ContextoPisCofins &ctx, UnidadesDeclaradas &unidades)
 {
     SqlParams params;
-    const QString itens = itensDoArquivo(ctx, params);
-    Cursor c = ctx.CONEXAO.cursor(QStringLiteral("select distinct I.conv_und from %1 inner join tplancto T{nolock} on "
-                                                 "T.cdTipo = L.cdTipo where %2 and T.dsStatus = 'D' and "
+    const QString itens = notasDoArquivo(ctx, params);
+    Cursor c = ctx.CONEXAO.cursor(QStringLiteral("select distinct I.conv_und from %1 where %2 and T.dsStatus = 'D' and "
                                                  "upper(coalesce(L.dsEmitente, '')) <> 'P' and coalesce(I.conv_qtd, 0) "
                                                  "<> 0 and coalesce(I.conv_und, '') <> ''")
                                       .arg(QLatin1String(kItensDosDocumentos), itens),
