@@ -233,9 +233,19 @@ void TestSpedFiscal::observationCodesAreListedOnce()
     document(*m_db, "1", "E", 20, 2, "55", "P", "2024-03-10", "5102");
     document(*m_db, "2", "E", 20, 2, "55", "P", "2024-03-11", "5102");
     document(*m_db, "3", "E", 20, 2, "55", "P", "2024-04-01", "5102");
-    m_db->exec(QStringLiteral("insert into TB_OBSCOMP_SPED (COD_OBS, TXT) values ('OBS1', ' TEXTO '), ('OBS2', 'X')"));
+    m_db->exec(QStringLiteral("insert into TB_OBSCOMP_SPED (COD_OBS, TXT) values ('OBS1', ' TEXTO '), ('OBS2', 'X'), "
+                              "('OBS3', 'Y'), ('OBS4', 'Z')"));
+    // Observations tied to invoices: no register of the file carries them
+    // (C195 is not written), so they declare nothing.
     m_db->exec(QStringLiteral("insert into TB_DADOS_OBS_SPED (dsLancamento, dsStatus, cdPessoa, COD_OBS) values "
-                              "('1', 'E', 20, 'OBS1'), ('2', 'E', 20, 'OBS1'), ('3', 'E', 20, 'OBS2')"));
+                              "('1', 'E', 20, 'OBS2'), ('2', 'E', 20, 'OBS2'), ('3', 'E', 20, 'OBS2')"));
+    // Two telecom bills point their D590 to OBS1; a cancelled one (no D590)
+    // to OBS3, and one of April to OBS4.
+    m_db->exec(QStringLiteral("insert into contaComunicacao (COD_PART, COD_MOD, COD_SIT, NUM_DOC, DT_DOC, DT_A_P, "
+                              "COD_OBS) values (20, '22', 0, 1, '2024-03-01', '2024-03-02', 'OBS1'), "
+                              "(20, '22', 0, 2, '2024-03-01', '2024-03-31', 'OBS1'), "
+                              "(20, '22', 2, 3, '2024-03-01', '2024-03-02', 'OBS3'), "
+                              "(20, '22', 0, 4, '2024-03-01', '2024-04-01', 'OBS4')"));
     QCOMPARE(linesOf(block0(march2024()), "0460"), QStringList({"|0460|OBS1|TEXTO|"}));
 }
 

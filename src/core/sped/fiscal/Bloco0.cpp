@@ -90,13 +90,13 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
 
 void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
 {
+    // A code is declared only when a line of the file points to it; of the
+    // registers written, only the telecom bills' D590 carries one.
     Cursor c = CONEXAO.cursor(
-        QStringLiteral("select distinct O.COD_OBS, O.TXT from TB_OBSCOMP_SPED O{nolock} "
-                       "inner join TB_DADOS_OBS_SPED D{nolock} on D.COD_OBS = O.COD_OBS "
-                       "inner join Lancto L{nolock} on L.dsLancamento = D.dsLancamento and L.dsStatus = D.dsStatus "
-                       "and L.cdPessoa = D.cdPessoa "
-                       "where coalesce(L.dsCFOP, '') <> '' and L.dtEmissao >= :dtInicial "
-                       "and L.dtEmissao < :dtFinalMaisUm order by O.COD_OBS, O.TXT"),
+        QStringLiteral("select distinct rtrim(ltrim(O.COD_OBS)), O.TXT from TB_OBSCOMP_SPED O{nolock} "
+                       "where rtrim(ltrim(O.COD_OBS)) in (select rtrim(ltrim(K.COD_OBS)) from "
+                       "contaComunicacao K{nolock} where K.DT_A_P >= :dtInicial and K.DT_A_P < :dtFinalMaisUm "
+                       "and coalesce(K.COD_SIT, 0) not in (2, 3)) order by 1, 2"),
         periodo.params());
     escreveUmPorCodigo(c, escritor);
 }
