@@ -30,7 +30,8 @@ int runDemoDb(const QStringList &arguments)
                             QStringLiteral("Semente dos dados (mesma semente, mesmo banco). / Data seed."),
                             QStringLiteral("S"), QStringLiteral("20261"));
     parser.addOptions({out, month, scale, seed});
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
 
     DemoOptions options;
     const QDate previous = QDate::currentDate().addMonths(-1);

@@ -56,6 +56,8 @@ private slots:
     void register1601TableKeepsZeroRowsBesideOthers();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
+    void engineErrorsSayWhatHappened_data();
+    void engineErrorsSayWhatHappened();
 
 private:
     MemoryLineSink block0(const SpedFiscalParams &p);
@@ -140,7 +142,7 @@ void TestSpedFiscal::header_data()
     QTest::newRow("CPF of a rural producer") << "529.982.247-25"
                                              << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA||52998224725|SP|"
                                                 "110042490114|3550308|||B|1|";
-    QTest::newRow("neither") << "123" << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA|||SP|110042490114|3550308|||B|1|";
+    // Neither a CNPJ nor a CPF: refused (failureLeavesNoFile).
 }
 
 void TestSpedFiscal::header()
@@ -554,6 +556,17 @@ void TestSpedFiscal::failureLeavesNoFile_data()
     QTest::newRow("item procedure fails") << "procedure"
                                           << geral + "Could not find stored procedure 'sp_registro0200'.";
     QTest::newRow("item type that is not a code") << "types" << "Tipo de produto inválido: 0') or 1=1";
+    QTest::newRow("company without CNPJ or CPF")
+        << "cnpj" << "A empresa está sem CNPJ ou CPF válido na configuração (dsCGC): informe-o antes de gerar o arquivo.";
+    QTest::newRow("invoice without issue date")
+        << "emissao" << "A nota 1 (participante 10) está sem data de emissão, ou com uma data ilegível: corrija-a "
+                        "antes de gerar o arquivo.";
+    QTest::newRow("invoice with an unreadable issue date")
+        << "ilegivel" << "A nota 1 (participante 10) está sem data de emissão, ou com uma data ilegível: corrija-a "
+                         "antes de gerar o arquivo.";
+    QTest::newRow("invoice issued in the period without entry date")
+        << "sem entrada" << "A nota 1 (participante 10) está sem data de entrada ou saída: corrija-a antes de gerar "
+                            "o arquivo.";
 }
 
 // Any failure ends in one message and leaves no file; a parameter no run may
@@ -563,9 +576,15 @@ void TestSpedFiscal::failureLeavesNoFile()
     QFETCH(QString, fault);
     QFETCH(QString, message);
     if (fault != u"company")
-        company(*m_db);
+        company(*m_db, fault == u"cnpj" ? QStringLiteral("12.345.678/0001") : QStringLiteral("12.345.678/0001-95"));
     document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
     item(*m_db, "1", "C", 10, 1, 1, "000", "1403");
+    if (fault == u"emissao")
+        m_db->exec(QStringLiteral("update Lancto set dtEmissao = null"));
+    if (fault == u"ilegivel") // text a date column should never hold
+        m_db->exec(QStringLiteral("update Lancto set dtEmissao = 'ontem'"));
+    if (fault == u"sem entrada")
+        m_db->exec(QStringLiteral("update Lancto set Dt_Efefiva_E_S = null"));
     m_procs->fail = fault == u"procedure";
     SpedFiscalParams p = march2024();
     if (fault == u"types")
@@ -580,7 +599,35 @@ void TestSpedFiscal::failureLeavesNoFile()
     QCOMPARE(shown, message);
     QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     const QVariant cst = m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto"));
-    QCOMPARE(cst.isNull(), fault == u"types");
+    // (An invoice without entry date is no item of the period for the pre-step.)
+    QCOMPARE(cst.isNull(), fault == u"types" || fault == u"sem entrada");
+}
+
+void TestSpedFiscal::engineErrorsSayWhatHappened_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("message");
+    const QString geral = QString::fromUtf8(kMsgOcorreuErro);
+    QTest::newRow("damaged file") << "database disk image is malformed"
+                                  << geral + "O arquivo do banco de dados está danificado. Mensagem do banco de dados: "
+                                             "database disk image is malformed";
+    QTest::newRow("failing disk") << "disk I/O error"
+                                  << geral + "Erro de leitura ou gravação no disco do banco de dados. Mensagem do "
+                                             "banco de dados: disk I/O error";
+    // The embedded engine's full disk, as the connection already says it.
+    QTest::newRow("full disk") << "O disco do banco de dados está cheio."
+                               << geral + "Disco cheio: o banco de dados não conseguiu gravar. Mensagem do banco de "
+                                          "dados: O disco do banco de dados está cheio.";
+    QTest::newRow("anything else as the engine says it") << "A tabela Senha não existe no banco de dados."
+                                                         << geral + "A tabela Senha não existe no banco de dados.";
+}
+
+// A database failure is told by what happened, before the engine's text.
+void TestSpedFiscal::engineErrorsSayWhatHappened()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, message);
+    QCOMPARE(mensagemDeErro(std::make_exception_ptr(DatabaseError(engine))), message);
 }
 
 namespace {

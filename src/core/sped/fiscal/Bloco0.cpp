@@ -25,6 +25,11 @@ void TRegistro0000::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
     if (!c.next())
         throw DatabaseError(QStringLiteral("A tabela de configuração da empresa está vazia."));
     const QString documento = SomenteLetrasNumeros(c.textoBruto(c.coluna("dsCGC")));
+    // The file is the company's by its CNPJ (or a rural producer's CPF): a
+    // file of nobody is refused, its name included.
+    if (documento.size() != 14 && documento.size() != 11)
+        throw ErroMostrado(QStringLiteral("A empresa está sem CNPJ ou CPF válido na configuração (dsCGC): informe-o "
+                                          "antes de gerar o arquivo."));
     const SpedFiscalParams &p = ctx.p;
     ctx.UF = c.texto(c.coluna("dsUF"));
     ctx.COD_VER = codVer(p.periodo.inicial);
@@ -79,11 +84,11 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
         QStringLiteral("select distinct T.COD_INF, T.TXT_COMPL from TB_DADOS_COMP_SPED T{nolock} "
                        "inner join Lancto L{nolock} on L.dsLancamento = T.dsLancamento and L.dsStatus = T.dsStatus "
                        "and L.cdPessoa = T.cdPessoa "
-                       "where coalesce(L.dsCFOP, '') <> '' and L.Dt_Efefiva_E_S >= :dtInicial "
-                       "and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
+                       "where coalesce(L.dsCFOP, '') <> '' and %1 and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
                        "and not (coalesce(L.dsModelo, '') = '55' and coalesce(L.dsEmitente, '') = 'P' and "
                        "coalesce(L.nrCod_Sit, 0) <> 8) and coalesce(L.dsModelo, '') not in ('S', '65') "
-                       "order by T.COD_INF, T.TXT_COMPL"),
+                       "order by T.COD_INF, T.TXT_COMPL")
+            .arg(notaNoPeriodo(p.saidasPorEmissao)),
         p.periodo.params());
     escreveUmPorCodigo(c, escritor);
 }
