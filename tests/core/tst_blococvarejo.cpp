@@ -1,6 +1,7 @@
 #include "SpedFixture.h"
 
 #include "sped/fiscal/BlocoC.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,8 @@ private slots:
     void printersByStateAndProfile_data();
     void printersByStateAndProfile();
     void printersEndedIn2018();
+    void printersItemsPassTheCheck_data();
+    void printersItemsPassTheCheck();
     void utilityBills();
 
 private:
@@ -255,6 +258,30 @@ void TestBlocoCVarejo::printersByStateAndProfile()
     if (c495 > 0)
         QCOMPARE(linesOf(sink, "C495").first(),
                  QStringLiteral("|C495|18,00|1|1,000|0,000|UN|10,00|0,00|0,00|0,00|10,00|1,80|0,00|0,00|0,00|"));
+}
+
+void TestBlocoCVarejo::printersItemsPassTheCheck_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::newRow("C425 elsewhere") << "SP";
+    QTest::newRow("C495 in Bahia") << "BA";
+}
+
+// A month whose printers sold items no invoice carried: the whole file, its
+// C425 or C495 items declared in 0200 and their units in 0190, passes the
+// built-in check.
+void TestBlocoCVarejo::printersItemsPassTheCheck()
+{
+    QFETCH(QString, uf);
+    impressora();
+    m_db->exec(QStringLiteral("update configuracao set dsUF = :uf"), {{"uf", uf}});
+    SpedFiscalParams p = march2024();
+    p.periodo = Period::month(2018, 6);
+    const ArquivoGerado arquivo = gerarArquivoSpedFiscal(*m_db, *m_procs, p, m_dir.filePath(uf));
+    QStringList achados;
+    for (const Achado &a : arquivo.verificacao.achados)
+        achados << a.texto();
+    QCOMPARE(achados, QStringList());
 }
 
 void TestBlocoCVarejo::printersEndedIn2018()
