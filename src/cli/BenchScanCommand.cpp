@@ -25,7 +25,8 @@ int runBenchScan(const QStringList &arguments)
     const QCommandLineOption fim(QStringLiteral("fim"), QStringLiteral("Último dia, dd/mm/aaaa."),
                                  QStringLiteral("data"));
     parser.addOptions({database, inicio, fim});
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
     const Period periodo{QDate::fromString(parser.value(inicio), QStringLiteral("dd/MM/yyyy")),
                          QDate::fromString(parser.value(fim), QStringLiteral("dd/MM/yyyy"))};
     if (!periodo.isValid()) {

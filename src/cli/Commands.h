@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
+
+class QCommandLineParser;
 
 namespace orvel::cli {
 
@@ -13,6 +16,15 @@ int runSpedPisCofins(const QStringList &arguments);
 int runBenchScan(const QStringList &arguments);
 int runVerificar(const QStringList &arguments);
 int runJuntarPisCofins(const QStringList &arguments);
+
+// The exit code of a command used wrongly (unknown option, missing value,
+// invalid date...).
+constexpr int kUsoInvalido = 2;
+
+// Parses a command's arguments. --help prints the options and ends the
+// program; an unknown option, a missing or unexpected value is told in
+// Portuguese and gives kUsoInvalido. Empty when the command may run.
+std::optional<int> leOpcoes(QCommandLineParser &parser, const QStringList &arguments);
 
 // Writes a message to standard error / standard output, in UTF-8.
 void printError(const QString &message);

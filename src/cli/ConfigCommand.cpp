@@ -41,7 +41,8 @@ int runConfig(const QStringList &arguments)
                                 .arg(ConfSql::defaultFile()),
                             QStringLiteral("arquivo"));
     parser.addOptions({connection, database, show, file});
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
 
     const ConfSql conf(parser.isSet(file) ? parser.value(file) : ConfSql::defaultFile());
     const QString key = AppSettings().chaveCifra();

@@ -35,7 +35,8 @@ int runDemoDb(const QStringList &arguments)
                        "Establishment number in the company's CNPJ (1 head office)."),
         QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({out, month, scale, seed, estabelecimento});
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
 
     DemoOptions options;
     const QDate previous = QDate::currentDate().addMonths(-1);

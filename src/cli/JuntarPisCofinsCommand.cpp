@@ -23,7 +23,8 @@ int runJuntarPisCofins(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("filial"),
                                  QStringLiteral("Os arquivos das filiais, na ordem. / The branches' files, in order."),
                                  QStringLiteral("filial..."));
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
     const QStringList arquivos = parser.positionalArguments();
     if (!parser.isSet(saida) || parser.value(saida).trimmed().isEmpty() || arquivos.size() < 2) {
         printError(QStringLiteral("Informe o arquivo de saída, o da matriz e, no mínimo, um de filial: "

@@ -66,16 +66,24 @@ OpcoesSped::OpcoesSped(const QString &descricaoPasta)
 {
 }
 
+QDate leData(const QString &texto)
+{
+    // Qt reads "-2026" and "0026" as years; no tax file is of such a year.
+    const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const int ano = data.year();
+    return data.isValid() && ano >= 2000 && ano <= QDate::currentDate().year() + 1 ? data : QDate();
+}
+
 QString OpcoesSped::lePeriodo(const QCommandLineParser &parser, Period &periodo) const
 {
-    const auto data = [](const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); };
+    const auto data = [](const QString &texto) { return leData(texto); };
     periodo = sped::periodoPadrao(QDate::currentDate());
     if (parser.isSet(inicio))
         periodo.inicial = data(parser.value(inicio));
     if (parser.isSet(fim))
         periodo.final = data(parser.value(fim));
     if (!periodo.inicial.isValid() || !periodo.final.isValid())
-        return QStringLiteral("Datas inválidas: use dd/mm/aaaa.");
+        return QStringLiteral("Datas inválidas: use dd/mm/aaaa, com uma data que exista, do ano 2000 até o próximo ano.");
     // One date given: the rest of its month, never the default month's.
     if (parser.isSet(inicio) && !parser.isSet(fim))
         periodo.final = periodo.inicial.addDays(periodo.inicial.daysInMonth() - periodo.inicial.day());

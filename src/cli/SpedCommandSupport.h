@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands.h"
 #include "sped/common/GeracaoSped.h"
 #include "sped/common/Progress.h"
 
@@ -44,6 +45,10 @@ struct OpcoesSped {
     int leDataNfce(const QCommandLineParser &parser) const;
 };
 
+// A date typed as dd/mm/yyyy: invalid (null) when it does not exist or its
+// year is not one a tax file can be of (from 2000 to next year).
+QDate leData(const QString &texto);
+
 // Logs the user in with the password from ORVEL_SENHA or typed, and checks
 // the right of the menu entry of the SPED files (view on option 722).
 // Returns the user's name; throws ErroMostrado when access is denied.
@@ -66,7 +71,8 @@ int executaComandoSped(const QStringList &arguments, const QString &descricao, G
     parser.addHelpOption();
     const Opcoes o;
     parser.addOptions(o.all());
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
     return gera(parser, o);
 }
 

@@ -28,12 +28,14 @@ struct Options {
     QCommandLineOption tipos{QStringLiteral("tipos"), QStringLiteral("Tipos de item do inventário, ex. 00,04 (padrão: os marcados na janela). / Item types."), QStringLiteral("lista")};
     QCommandLineOption conta{QStringLiteral("conta"), QStringLiteral("Conta contábil analítica do inventário. / Inventory account."), QStringLiteral("conta")};
     QCommandLineOption sem1601{QStringLiteral("sem-1601"), QStringLiteral("Não gerar o registro 1601. / Do not write register 1601.")};
+    QCommandLineOption saidasPor{QStringLiteral("saidas-por"), QStringLiteral("Saídas próprias no período pela data de saida ou de emissao (padrão: a configuração da empresa, senão saida). / Own exits placed by exit or issue date."), QStringLiteral("data")};
 
     QList<QCommandLineOption> all() const
     {
         return comuns.todas()
             + QList<QCommandLineOption>{finalidade, perfil,  atividade,     semEnfoque, c140,    apuracao,
-                                        inventario, motivo, mesReferencia, tipos,      conta,   sem1601};
+                                        inventario, motivo, mesReferencia, tipos,      conta,   sem1601,
+                                        saidasPor};
     }
 };
 
@@ -60,8 +62,7 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     p.motivo_inventario = parser.value(o.motivo);
     p.data_inventario = sped::fiscal::dataInventarioPadrao(p.periodo);
     if (parser.isSet(o.mesReferencia)) {
-        const QDate mes = QDate::fromString(QStringLiteral("01/") + parser.value(o.mesReferencia),
-                                            QStringLiteral("dd/MM/yyyy"));
+        const QDate mes = leData(QStringLiteral("01/") + parser.value(o.mesReferencia));
         if (!mes.isValid())
             return QStringLiteral("Mês de referência inválido: use mm/aaaa.");
         p.data_inventario = QDate(mes.year(), mes.month(), mes.daysInMonth());
@@ -72,6 +73,14 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
         t = t.trimmed();
     p.COD_CONTA = parser.value(o.conta);
     p.gerarBloco1600 = !parser.isSet(o.sem1601);
+    if (parser.isSet(o.saidasPor)) {
+        const std::optional<bool> porEmissao = sped::fiscal::leSaidasPor(parser.value(o.saidasPor));
+        if (!porEmissao)
+            return QStringLiteral("Valor inválido para --saidas-por: use saida ou emissao.");
+        p.saidasPorEmissao = *porEmissao;
+    } else {
+        p.saidasPorEmissao = sped::fiscal::saidasPorEmissaoPadrao();
+    }
     return {};
 }
 
@@ -82,15 +91,19 @@ int gera(const QCommandLineParser &parser, const Options &o)
     sped::fiscal::SpedFiscalParams p;
     if (const QString problem = readParams(parser, o, *db, p); !problem.isEmpty()) {
         printError(problem);
-        return 2;
+        return kUsoInvalido;
     }
     const QString pasta = parser.isSet(o.comuns.pasta) ? parser.value(o.comuns.pasta) : sped::fiscal::pastaSpedFiscal();
     TerminalInterlocutor interlocutor(parser.isSet(o.comuns.sim));
     if (!sped::fiscal::verificaSpedFiscal(*db, p, usuario, pasta, interlocutor))
         return 1;
-    const sped::fiscal::ArquivoGerado arquivo =
+    const sped::fiscal::ArquivoSpedFiscal arquivo =
         sped::fiscal::gerarArquivoSpedFiscal(*db, p, pasta, progressoNoTerminal());
     printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
+    // What the generation found in the data: the file check cannot see it
+    // again later, so it is shown here.
+    for (const sped::Achado &achado : arquivo.achadosDaGeracao)
+        printLine(achado.texto());
     printLine(linhaDaVerificacao(arquivo));
     // Every execution counted by the database layer, for the benchmark.
     if (qEnvironmentVariableIsSet("ORVEL_CONTA_INSTRUCOES"))

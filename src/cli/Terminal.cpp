@@ -20,7 +20,7 @@ std::unique_ptr<Database> openCommandDatabase(const QString &sqliteFile)
         try {
             return Database::openSqliteFile(sqliteFile, QStringLiteral("cli"));
         } catch (const DatabaseError &e) {
-            throw ErroMostrado(QString::fromUtf8(kMsgNaoConectou) + u'\r' + e.message());
+            throw ErroMostrado(QString::fromUtf8(kMsgNaoConectou) + u'\r' + mensagemDoBanco(e.message()));
         }
     }
     StartupConnection result =

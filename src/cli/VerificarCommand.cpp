@@ -19,7 +19,8 @@ int runVerificar(const QStringList &arguments)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("arquivo"),
                                  QStringLiteral("O arquivo a conferir. / The file to check."));
-    parser.process(arguments);
+    if (const std::optional<int> fim = leOpcoes(parser, arguments))
+        return *fim;
     if (parser.positionalArguments().size() != 1) {
         printError(QStringLiteral("Informe um arquivo: orvel-fiscal-cli verificar ARQUIVO"));
         return 2;

@@ -63,6 +63,9 @@ private slots:
     void summary();
     void summaryIcmsAddsUpToTheDocument_data();
     void summaryIcmsAddsUpToTheDocument();
+    void profileCNfceFollowsItsSummary();
+    void exitsPlacedByTheCompanysRule_data();
+    void exitsPlacedByTheCompanysRule();
     void transportVolumesAreWhole_data();
     void transportVolumesAreWhole();
     void itemWithoutCfopStopsTheFile();
@@ -381,19 +384,24 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument_data()
     QTest::addColumn<QString>("icmsDocumento"); // the header's VL_ICMS
     QTest::addColumn<QString>("icms7");         // VL_ICMS of the 7 % line
     QTest::addColumn<QString>("icms12");        // VL_ICMS of the 12 % line
+    QTest::addColumn<QString>("finding");       // the generation's finding, if any
 
     // Two items of 10,05 at 7 %: 0,7035 each, 1,407 for the group, written
     // 1,41; each item rounded alone is 0,70, so 1,40. One item of 10,00 at
     // 12 %: 1,20 either way. The group sums give 2,61, the items 2,60.
-    QTest::newRow("group sums agree: kept") << "2.61" << "1,41" << "1,20";
-    QTest::newRow("the items' own rounding agrees: the exact split") << "2.60" << "1,40" << "1,20";
+    QTest::newRow("group sums agree: kept") << "2.61" << "1,41" << "1,20" << "";
+    QTest::newRow("the items' own rounding agrees: the exact split") << "2.60" << "1,40" << "1,20" << "";
     // Neither agrees, but three items can round a cent each: the cent goes
-    // to the line with the largest ICMS.
-    QTest::newRow("a rounding cent to the largest line") << "2.62" << "1,42" << "1,20";
-    QTest::newRow("two cents less, still rounding") << "2.59" << "1,39" << "1,20";
+    // to the line with the largest ICMS (line 3, after C001 and C100), and
+    // the clerk is told which note to correct.
+    const QString movido = QStringLiteral("Linha 3, registro C190, campo 7 (VL_ICMS): Nota 100, participante 20: o "
+                                          "ICMS da nota (%1) difere da soma dos itens (2,61); a diferença foi lançada "
+                                          "neste C190. Corrija a nota na origem.");
+    QTest::newRow("a rounding cent to the largest line") << "2.62" << "1,42" << "1,20" << movido.arg("2,62");
+    QTest::newRow("two cents less, still rounding") << "2.59" << "1,39" << "1,20" << movido.arg("2,59");
     // More than a cent per item is no rounding: the document's data is wrong
     // and the check must see it.
-    QTest::newRow("a larger difference is left") << "2.65" << "1,41" << "1,20";
+    QTest::newRow("a larger difference is left") << "2.65" << "1,41" << "1,20" << "";
 }
 
 void TestBlocoC::summaryIcmsAddsUpToTheDocument()
@@ -401,6 +409,7 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument()
     QFETCH(QString, icmsDocumento);
     QFETCH(QString, icms7);
     QFETCH(QString, icms12);
+    QFETCH(QString, finding);
     SpedFiscalParams p = march2024();
     p.enfoque_declarante = false;
     documento(*m_db, {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"}, {"dsCFOP", "5102"},
@@ -416,11 +425,82 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument()
     terceiro.insert({{"cdIteLcto", 3}, {"vlUnitario", 10}, {"nrBaseCalculoICMS", 10}, {"nrAliquotaICMS", 12}});
     item(*m_db, terceiro);
 
-    const MemoryLineSink sink = blocoC(p);
+    MemoryLineSink sink;
+    EscritorSped escritor(sink);
+    ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SP"), QStringLiteral("018"), {}};
+    TBlocoC bloco;
+    bloco.Gerar(ctx, escritor);
     QCOMPARE(registro(sink, "C100").value(0).section(u'|', 22, 22), QString(icmsDocumento).replace(u'.', u','));
     QCOMPARE(registro(sink, "C190"),
              QStringList({"|C190|000|5102|7,00|20,10|20,10|" + icms7 + "|0,00|0,00|0,00|0,00||",
                           "|C190|000|5102|12,00|10,00|10,00|" + icms12 + "|0,00|0,00|0,00|0,00||"}));
+    QStringList achados;
+    for (const Achado &a : bloco.FRegistroC100.FRegistroC190.acertos)
+        achados << a.texto();
+    QCOMPARE(achados, finding.isEmpty() ? QStringList() : QStringList({finding}));
+}
+
+// With the declarant's view on profile C the C190 lines carry no ICMS, and
+// the NFC-e's C100 follows them as every other document's does: base and
+// ICMS 0,00 (its substitution fields stay empty), so C100 is the sum of its
+// C190.
+void TestBlocoC::profileCNfceFollowsItsSummary()
+{
+    documento(*m_db, {{"dsLancamento", "500"}, {"dsStatus", "X"}, {"cdPessoa", 20}, {"cdTipo", 3},
+                      {"dsEmitente", "P"}, {"dsModelo", "65"}, {"dsCFOP", "5102"}, {"vlValor", 100},
+                      {"vlValorProd", 100}, {"nrFrete", "9"}, {"nrBaseCalculoICMS", 100}, {"nrValorICMS", 18}});
+    item(*m_db, {{"dsLancamento", "500"}, {"dsStatus", "X"}, {"cdPessoa", 20}, {"dsCFOP", "5102"},
+                 {"nrBaseCalculoICMS", 100}, {"nrAliquotaICMS", 18}});
+    SpedFiscalParams p = march2024();
+    p.IND_PERFIL = QStringLiteral("C");
+    const MemoryLineSink sink = blocoC(p);
+    QCOMPARE(registro(sink, "C100"),
+             QStringList({"|C100|1|0||65|00|001|500|" + kChave + "|10032024|10032024|100,00|0|0,00|0,00|100,00|9|"
+                                                                 "0,00|0,00|0,00|0,00|0,00||||||||"}));
+    QCOMPARE(registro(sink, "C190"), QStringList({"|C190|000|5102|0,00|100,00|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+}
+
+void TestBlocoC::exitsPlacedByTheCompanysRule_data()
+{
+    QTest::addColumn<bool>("porEmissao");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QStringList>("lines");
+
+    // An own NF-e issued on 30/11 whose goods leave on 01/12, and a
+    // supplier's NF-e issued on 30/11 that enters on 01/12.
+    const QString saida = "|C100|1|0|20|55|00|001|700|" + kChave + "|30112026|%1|100,00|0|0,00|0,00|100,00|0|0,00|"
+                                                                     "0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                                                                     "0,00|0,00|";
+    const QString entrada = "|C100|0|1|10|55|00|001|100|" + kChave + "|30112026|01122026|0,00|0|0,00|0,00|0,00|0|"
+                                                                     "0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                                                                     "0,00|0,00|0,00|";
+    // By the exit date (today's rule): both in December.
+    QTest::newRow("exit date, November") << false << 11 << QStringList();
+    QTest::newRow("exit date, December") << false << 12 << QStringList({entrada, saida.arg("01122026")});
+    // By the issue date: the exit in November with DT_E_S empty (its goods
+    // leave after the period); the entry keeps its entry date.
+    QTest::newRow("issue date, November") << true << 11 << QStringList({saida.arg(QString())});
+    QTest::newRow("issue date, December") << true << 12 << QStringList({entrada});
+}
+
+void TestBlocoC::exitsPlacedByTheCompanysRule()
+{
+    QFETCH(bool, porEmissao);
+    QFETCH(int, mes);
+    QFETCH(QStringList, lines);
+    documento(*m_db, {{"dsLancamento", "700"}, {"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2},
+                      {"dsEmitente", "P"}, {"dsCFOP", "5102"}, {"dtEmissao", "2026-11-30"},
+                      {"Dt_Efefiva_E_S", "2026-12-01"}, {"vlValor", 100}, {"vlValorProd", 100}});
+    documento(*m_db, {{"dtEmissao", "2026-11-30"}, {"Dt_Efefiva_E_S", "2026-12-01"}});
+    SpedFiscalParams p = march2024();
+    p.periodo = Period::month(2026, mes);
+    p.enfoque_declarante = false;
+    p.saidasPorEmissao = porEmissao;
+    QCOMPARE(registro(blocoC(p), "C100"), lines);
+    // The participants follow the same rule: the customer only where its
+    // exit is.
+    const bool cliente = linesOf(block0(*m_db, *m_procs, p), "0150").join(u' ').contains(QStringLiteral("|0150|20|"));
+    QCOMPARE(cliente, porEmissao == (mes == 11));
 }
 
 void TestBlocoC::transportVolumesAreWhole_data()

@@ -1,6 +1,7 @@
 #include "SpedFixture.h"
 
 #include "sped/fiscal/BlocoC.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,8 @@ private slots:
     void printersByStateAndProfile_data();
     void printersByStateAndProfile();
     void printersEndedIn2018();
+    void printersItemsPassTheCheck_data();
+    void printersItemsPassTheCheck();
     void utilityBills();
 
 private:
@@ -104,9 +107,10 @@ void TestBlocoCVarejo::notesPerDayAndSeries()
     notaModelo02("100", "1", "2024-03-05 18:30:00", 30);
     notaModelo02("7", "2", "2024-03-05", 5);
     const MemoryLineSink sink = blocoC(march2024());
-    // VL_DOC: 11,00 + 31,00 (the cancelled note counts 0); PIS of all three.
+    // VL_DOC: 11,00 + 31,00 and PIS 0,10 + 0,10: the cancelled note counts
+    // nothing, so C300 agrees with its C321 lines (0,20).
     const QStringList serie1 = {
-        "|C300|02|1||98|100|05032024|42,00|0,30|0,00||",
+        "|C300|02|1||98|100|05032024|42,00|0,20|0,00||",
         "|C310|99|",
         "|C320|000|5102|18,00|40,00|40,00|7,20|0,00||",
         "|C321|1|2,000|UN|40,00|0,00|40,00|7,20|0,20|0,00|",
@@ -187,8 +191,9 @@ void TestBlocoCVarejo::impressora()
         "insert into ReducaoZ_R5 (nrFabricacao, dtMovimento, dsCoo, dsCodigoProduto, nrQtd, dsUND, vlValor, "
         "vlDesconto, vlValorTotalLiquido, nrBaseCalculoICMS, nrAliquotaICMS, dsCST, dsCfop, dsCodTotalizadorParcial, "
         "dsIndicadorCancelamento, vlPis, vlCofins) values "
-        // The coupon keeps the product code as text, here with leading zeros,
-        // and its unit as the printer typed it (C495 writes it as 0190 does).
+        // The coupon keeps the product code as text, here with leading zeros
+        // (C425 and C495 name product 1, as 0200 does), and its unit as the
+        // printer typed it (C495 writes it as 0190 does).
         "('BE0101', '2018-06-04', '000149', '0001', 1, 'un ', 10, 0, 10, 10, 18, '000', '5102', '01T1800', 'N', 0.17, "
         "0.76), "
         "('BE0101', '2018-06-04', '000150', '1', 2, 'UN', 10, 0, 20, 20, 18, '000', '5102', '01T1800', 'N', 0.33, 1.52), "
@@ -202,9 +207,16 @@ void TestBlocoCVarejo::printersByStateAndProfile_data()
     QTest::addColumn<QString>("perfil");
     QTest::addColumn<int>("c425");
     QTest::addColumn<int>("c495");
-    QTest::newRow("elsewhere, profile B") << "SP" << "B" << 2 << 0;
-    QTest::newRow("Bahia, profile B") << "BA" << "B" << 0 << 4;
-    QTest::newRow("Bahia, profile C") << "BA" << "C" << 0 << 0;
+    // No invoice carries an item: 0200 and 0190 declare what C425 or C495 name.
+    QTest::addColumn<QStringList>("itens0200");
+    QTest::addColumn<QStringList>("unidades0190");
+    const QStringList ambos = {"|0200|1|", "|0200|2|"};
+    const QStringList unidades = {"|0190|KG|KG.|", "|0190|UN|UN.|"};
+    QTest::newRow("elsewhere, profile B") << "SP" << "B" << 2 << 0 << ambos << unidades;
+    QTest::newRow("Bahia, profile B") << "BA" << "B" << 0 << 4 << ambos << unidades;
+    QTest::newRow("Bahia, profile A") << "BA" << "A" << 0 << 4 << ambos << unidades;
+    QTest::newRow("Bahia, profile C") << "BA" << "C" << 0 << 0 << QStringList() << QStringList();
+    QTest::newRow("elsewhere, profile A") << "SP" << "A" << 0 << 0 << QStringList() << QStringList();
 }
 
 void TestBlocoCVarejo::printersByStateAndProfile()
@@ -213,10 +225,19 @@ void TestBlocoCVarejo::printersByStateAndProfile()
     QFETCH(QString, perfil);
     QFETCH(int, c425);
     QFETCH(int, c495);
+    QFETCH(QStringList, itens0200);
+    QFETCH(QStringList, unidades0190);
     impressora();
+    m_db->exec(QStringLiteral("update configuracao set dsUF = :uf"), {{"uf", uf}});
     SpedFiscalParams p = march2024();
     p.periodo = Period::month(2018, 6);
     p.IND_PERFIL = perfil;
+    const MemoryLineSink bloco0 = geraBloco<TBloco0>(*m_db, *m_procs, p, uf);
+    QStringList itens;
+    for (const QString &l : linesOf(bloco0, "0200"))
+        itens << l.section(u'|', 0, 2) + u'|';
+    QCOMPARE(itens, itens0200);
+    QCOMPARE(linesOf(bloco0, "0190"), unidades0190);
     const MemoryLineSink sink = blocoC(p, uf);
     QCOMPARE(linesOf(sink, "C400"), QStringList({"|C400|2D|MP4200TH|BE0101|001|"}));
     // The day without sales has no children.
@@ -236,7 +257,31 @@ void TestBlocoCVarejo::printersByStateAndProfile()
     QCOMPARE(linesOf(sink, "C495").size(), c495);
     if (c495 > 0)
         QCOMPARE(linesOf(sink, "C495").first(),
-                 QStringLiteral("|C495|18,00|0001|1,000|0,000|UN|10,00|0,00|0,00|0,00|10,00|1,80|0,00|0,00|0,00|"));
+                 QStringLiteral("|C495|18,00|1|1,000|0,000|UN|10,00|0,00|0,00|0,00|10,00|1,80|0,00|0,00|0,00|"));
+}
+
+void TestBlocoCVarejo::printersItemsPassTheCheck_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::newRow("C425 elsewhere") << "SP";
+    QTest::newRow("C495 in Bahia") << "BA";
+}
+
+// A month whose printers sold items no invoice carried: the whole file, its
+// C425 or C495 items declared in 0200 and their units in 0190, passes the
+// built-in check.
+void TestBlocoCVarejo::printersItemsPassTheCheck()
+{
+    QFETCH(QString, uf);
+    impressora();
+    m_db->exec(QStringLiteral("update configuracao set dsUF = :uf"), {{"uf", uf}});
+    SpedFiscalParams p = march2024();
+    p.periodo = Period::month(2018, 6);
+    const ArquivoGerado arquivo = gerarArquivoSpedFiscal(*m_db, *m_procs, p, m_dir.filePath(uf));
+    QStringList achados;
+    for (const Achado &a : arquivo.verificacao.achados)
+        achados << a.texto();
+    QCOMPARE(achados, QStringList());
 }
 
 void TestBlocoCVarejo::printersEndedIn2018()

@@ -101,15 +101,16 @@ void TestBlocosDE::freightDocuments()
     const MemoryLineSink sink = gera<TBlocoD>();
     QCOMPARE(sink.lines,
              QStringList({"|D001|0|",
-                          "|D100|0|1|40|57|00|1||101|K101|02032024|04032024|0||150,00|0,00|1|150,00|150,00|18,00|0,00|"
+                          "|D100|0|1|40|57|00|001||101|K101|02032024|04032024|0||150,00|0,00|1|150,00|150,00|18,00|0,00|"
                           "||2800308|3550308|",
                           "|D190|000|1352|12,00|150,00|150,00|18,00|0,00||",
-                          "|D100|0|1|40|57|00|1||101|K102|03032024|05032024|0||50,00|0,00|1|50,00|0,00|0,00|50,00|"
+                          "|D100|0|1|40|57|00|001||101|K102|03032024|05032024|0||50,00|0,00|1|50,00|0,00|0,00|50,00|"
                           "||2800308|3550308|",
                           "|D190|040|1352|0,00|50,00|0,00|0,00|50,00||",
-                          // 13 empty fields between the key and the municipalities.
-                          "|D100|0|1||57|02|1||102|K103" + QString(14, u'|') + "2800308|3550308|",
-                          "|D100|0|1||57|05|1||103|" + QString(14, u'|') + "2800308|3550308|",
+                          // A void CT-e: 15 empty fields after the key, the
+                          // municipalities included; the series in three digits.
+                          "|D100|0|1||57|02|001||102|K103" + QString(16, u'|'),
+                          "|D100|0|1||57|05|001||103|" + QString(16, u'|'),
                           "|D990|8|"}));
 }
 
@@ -127,7 +128,7 @@ void TestBlocosDE::telecomBills()
     QCOMPARE(linesOf(sink, "D500"),
              QStringList({"|D500|0|1|40|22|00|U|1|7001|01032024|03032024|99,90|0,00|99,90|0,00|0,00|0,00|99,90|27,97||"
                           "0,65|3,00||1|",
-                          "|D500|0|1||22|02|U||7002|01032024" + QString(14, u'|') + "1|"}));
+                          "|D500|0|1||22|02|U||7002|01032024" + QString(15, u'|')}));
     QCOMPARE(linesOf(sink, "D590"), QStringList({"|D590|000|1303|28,00|99,90|99,90|27,97|0,00|0,00|0,00||"}));
 }
 
@@ -147,6 +148,13 @@ void TestBlocosDE::difalPerState()
                           "|E310|1|0,00|8,00|0,00|0,00|0,00|8,00|0,00|8,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
                           "0,00|0,00|0,00|0,00|",
                           "|E316|003|8,00|15042024|100102|||||032024|", "|E990|8|"}));
+
+    // A period from the 5th: still due on the 15th of the next month.
+    SpedFiscalParams p = march2024();
+    p.periodo.inicial = QDate(2024, 3, 5);
+    QCOMPARE(linesOf(gera<TBlocoE>(p), "E316"),
+             QStringList({"|E316|003|120,00|15042024|100102|||||032024|",
+                          "|E316|003|8,00|15042024|100102|||||032024|"}));
 }
 
 void TestBlocosDE::entriesAloneWriteNothing()
@@ -215,7 +223,7 @@ void TestBlocosDE::ownStateComputation()
     QFETCH(QStringList, lines);
     // The analytic lines go through the line builder, as the registers write
     // them, with block E's computation watching.
-    const auto gera = [&](const QString &codigoReceita) {
+    const auto gera = [&](const QString &codigoReceita, const QDate &inicio = QDate(2024, 3, 1)) {
         MemoryLineSink sink;
         EscritorSped escritor(sink);
         TBlocoE bloco;
@@ -228,6 +236,7 @@ void TestBlocosDE::ownStateComputation()
             escritor.escreve(linha);
         }
         SpedFiscalParams p = march2024();
+        p.periodo.inicial = inicio;
         p.gerarApuracaoIcms = true;
         p.codigoReceitaIcms = codigoReceita;
         ContextoFiscal ctx{*m_db, *m_procs, p, QStringLiteral("SE"), QStringLiteral("018"), {}};
@@ -238,8 +247,12 @@ void TestBlocosDE::ownStateComputation()
     QCOMPARE(sink.lines.mid(analiticos.size() + 1, lines.size()), lines);
     // ICMS to pay without the state's revenue code: E116 cannot be written,
     // and the generation says why instead of leaving the code empty.
-    if (!linesOf(sink, "E116").isEmpty())
+    if (!linesOf(sink, "E116").isEmpty()) {
         QVERIFY_THROWS_EXCEPTION(ParametroInvalido, gera(QString()));
+        // From the 20th the ICMS is still due on the 15th of the next month.
+        QCOMPARE(linesOf(gera(QStringLiteral("0601"), QDate(2024, 3, 20)), "E116"),
+                 QStringList({"|E116|000|17,00|15042024|0601|||||032024|"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBlocosDE)

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,6 +63,38 @@ void TestCliSpedFiscal::initTestCase()
     semSenha->exec(QStringLiteral("drop table Senha"));
     semSenha.reset();
     QVERIFY(QFile::copy(m_db, m_dir.filePath(QStringLiteral("loja;{2026}.db"))));
+
+    // Faults of the data each in a copy of the demo: a company without CNPJ,
+    // an invoice of January without its issue date, with an unreadable one,
+    // without its entry date.
+    const auto copia = [this](const QString &nome, const QString &sql) {
+        const QString arquivo = m_dir.filePath(nome);
+        QDir().mkpath(QFileInfo(arquivo).path());
+        QVERIFY(QFile::copy(m_db, arquivo));
+        auto db = openTestDatabase(arquivo, false);
+        if (!sql.isEmpty())
+            db->exec(sql);
+    };
+    const QString notaDeJaneiro = QStringLiteral(
+        "where rowid = (select min(rowid) from Lancto where dsModelo = '55' and coalesce(nrCod_Sit, 0) = 0 and "
+        "coalesce(dsCFOP, '') <> '' and Dt_Efefiva_E_S >= '2026-01-01' and Dt_Efefiva_E_S < '2026-02-01' and "
+        "dtEmissao >= '2026-01-01')");
+    copia(QStringLiteral("sem-cnpj.db"), QStringLiteral("update configuracao set dsCGC = ''"));
+    copia(QStringLiteral("sem-emissao.db"), QStringLiteral("update Lancto set dtEmissao = null ") + notaDeJaneiro);
+    copia(QStringLiteral("emissao-ilegivel.db"), QStringLiteral("update Lancto set dtEmissao = 'ontem' ") + notaDeJaneiro);
+    copia(QStringLiteral("sem-entrada.db"), QStringLiteral("update Lancto set Dt_Efefiva_E_S = null ") + notaDeJaneiro);
+    // A disk that refuses writes beyond a size leaves a journal: in a folder
+    // of its own.
+    copia(QStringLiteral("limitado/banco.db"), QString());
+    // A file whose pages were damaged after its first ones.
+    copia(QStringLiteral("danificado.db"), QString());
+    QFile danificado(m_dir.filePath(QStringLiteral("danificado.db")));
+    QVERIFY(danificado.open(QIODevice::ReadWrite));
+    for (qint64 pagina = 8; (pagina + 8) * 4096 < danificado.size(); pagina += 5) {
+        danificado.seek(pagina * 4096 + 100);
+        danificado.write(QByteArray(200, '\xff'));
+    }
+    danificado.close();
 }
 
 QProcessEnvironment TestCliSpedFiscal::environment(const QString &password) const
@@ -81,31 +114,66 @@ void TestCliSpedFiscal::runs_data()
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("limitKb"); // the largest file the run may write, 0 for none
 
     const QStringList ok = {"--data-nfce", "emissao"};
-    QTest::newRow("generates") << "" << "DEMO" << "demo" << ok << 0 << "Arquivo salvo com sucesso";
-    QTest::newRow("wrong password") << "" << "DEMO" << "errada" << ok << 1 << "Acesso Negado!";
-    QTest::newRow("without the right") << "" << "CAIXA" << "caixa1" << ok << 1 << "Acesso Negado!";
+    QTest::newRow("generates") << "" << "DEMO" << "demo" << ok << 0 << "Arquivo salvo com sucesso" << 0;
+    QTest::newRow("wrong password") << "" << "DEMO" << "errada" << ok << 1 << "Acesso Negado!" << 0;
+    QTest::newRow("without the right") << "" << "CAIXA" << "caixa1" << ok << 1 << "Acesso Negado!" << 0;
     QTest::newRow("no NFC-e date option") << "" << "DEMO" << "demo" << QStringList() << 1
-                                          << "Selecione a opção referente a emissão das NFCe em contingência.";
+                                          << "Selecione a opção referente a emissão das NFCe em contingência." << 0;
     QTest::newRow("inventory without types") << "" << "DEMO" << "demo"
                                              << QStringList({"--data-nfce", "envio", "--inventario", "M", "--tipos", ""})
-                                             << 1 << "Marque o tipo de produto a ser listado no inventário!";
+                                             << 1 << "Marque o tipo de produto a ser listado no inventário!" << 0;
     QTest::newRow("inventory reason outside 01 to 06")
         << "" << "DEMO" << "demo"
         << QStringList({"--data-nfce", "envio", "--inventario", "A", "--mes-referencia", "12/2025", "--motivo", "99"})
-        << 1 << "Motivo do inventário inválido: 99 (de 01 a 06).";
+        << 1 << "Motivo do inventário inválido: 99 (de 01 a 06)." << 0;
     QTest::newRow("bad item type") << "" << "DEMO" << "demo" << QStringList({"--data-nfce", "envio", "--tipos", "0;drop"})
-                                   << 1 << "Tipo de produto inválido";
+                                   << 1 << "Tipo de produto inválido" << 0;
     QTest::newRow("a file that is not a database") << "texto.db" << "DEMO" << "demo" << ok << 1
-                                                   << "texto.db não é um banco de dados.";
+                                                   << "texto.db não é um banco de dados." << 0;
     QTest::newRow("a database without Senha") << "sem-senha.db" << "DEMO" << "demo" << ok << 1
                                               << "Ocorreu um erro, tente novamente ou entre em contato com o quenvar "
-                                                 "ao sistema: A tabela Senha não existe no banco de dados";
+                                                 "ao sistema: A tabela Senha não existe no banco de dados" << 0;
     QTest::newRow("a missing file named with ;") << "outra;2026.db" << "DEMO" << "demo" << ok << 1
-                                                 << "O arquivo do banco de dados não foi encontrado";
+                                                 << "O arquivo do banco de dados não foi encontrado" << 0;
     QTest::newRow("a name with ; and braces") << "loja;{2026}.db" << "DEMO" << "demo" << ok << 0
-                                              << "Arquivo salvo com sucesso";
+                                              << "Arquivo salvo com sucesso" << 0;
+
+    // Failures that must never pass as success: one Portuguese message, a
+    // non-zero exit and no file under the final name.
+    const QString geral = QStringLiteral("Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao "
+                                         "sistema: ");
+    const QString datas = QStringLiteral("Datas inválidas: use dd/mm/aaaa");
+    QTest::newRow("a negative year") << "" << "DEMO" << "demo" << (ok + QStringList({"--inicio", "01/11/-2026"}))
+                                     << 2 << datas << 0;
+    QTest::newRow("a year no file is of") << "" << "DEMO" << "demo" << (ok + QStringList({"--fim", "30/11/0026"}))
+                                          << 2 << datas << 0;
+    QTest::newRow("an impossible date") << "" << "DEMO" << "demo" << (ok + QStringList({"--inicio", "31/02/2026"}))
+                                        << 2 << datas << 0;
+    QTest::newRow("an impossible inventory month")
+        << "" << "DEMO" << "demo" << (ok + QStringList({"--inventario", "A", "--mes-referencia", "13/2025"})) << 2
+        << "Mês de referência inválido: use mm/aaaa." << 0;
+    QTest::newRow("an unknown exits rule") << "" << "DEMO" << "demo" << (ok + QStringList({"--saidas-por", "nota"}))
+                                           << 2 << "Valor inválido para --saidas-por: use saida ou emissao." << 0;
+    QTest::newRow("a company without CNPJ or CPF")
+        << "sem-cnpj.db" << "DEMO" << "demo" << ok << 1
+        << "A empresa está sem CNPJ ou CPF válido na configuração (dsCGC): informe-o antes de gerar o arquivo." << 0;
+    QTest::newRow("an invoice without issue date") << "sem-emissao.db" << "DEMO" << "demo" << ok << 1
+                                                   << "está sem data de emissão, ou com uma data ilegível" << 0;
+    QTest::newRow("an unreadable issue date") << "emissao-ilegivel.db" << "DEMO" << "demo" << ok << 1
+                                              << "está sem data de emissão, ou com uma data ilegível" << 0;
+    QTest::newRow("an invoice without entry date") << "sem-entrada.db" << "DEMO" << "demo" << ok << 1
+                                                   << "está sem data de entrada ou saída: corrija-a" << 0;
+    QTest::newRow("a damaged database") << "danificado.db" << "DEMO" << "demo" << ok << 1
+                                        << "O arquivo do banco de dados está danificado. Mensagem do banco de "
+                                           "dados: "
+                                        << 0;
+    QTest::newRow("a disk that fails the database's writes")
+        << "limitado/banco.db" << "DEMO" << "demo" << ok << 1
+        << geral + "Erro de leitura ou gravação no disco do banco de dados. Mensagem do banco de dados: disk I/O error"
+        << 64;
 }
 
 void TestCliSpedFiscal::runs()
@@ -116,11 +184,17 @@ void TestCliSpedFiscal::runs()
     QFETCH(QStringList, extra);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(int, limitKb);
     const QString folder = m_dir.filePath(QStringLiteral("saida-%1").arg(QTest::currentDataTag()));
     const QString file = database.isEmpty() ? m_db : m_dir.filePath(database);
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
     QProcess p;
     p.setProcessEnvironment(environment(password));
+    if (limitKb > 0)
+        p.setChildProcessModifier([limitKb] {
+            const rlimit limite{rlim_t(limitKb) * 1024, rlim_t(limitKb) * 1024};
+            setrlimit(RLIMIT_FSIZE, &limite);
+        });
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
             QStringList{"sped-fiscal", "--database", file, "--usuario", user, "--inicio", "01/01/2026", "--fim",
                         "31/01/2026", "--pasta", folder}
@@ -130,8 +204,11 @@ void TestCliSpedFiscal::runs()
     QVERIFY2(output.contains(message), qPrintable(output));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
-    const QStringList files = QDir(folder).entryList({QStringLiteral("EFDICMSIPI_*.txt")}, QDir::Files);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("EFDICMSIPI_*")}, QDir::Files | QDir::Hidden);
     QCOMPARE(files.size(), exitCode == 0 ? 1 : 0);
+    // Nothing claims success after a failure.
+    if (exitCode != 0)
+        QVERIFY2(!output.contains(QStringLiteral("Arquivo salvo")), qPrintable(output));
     // No database is made up under a mistyped or cut name.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
 }
@@ -140,14 +217,28 @@ void TestCliSpedFiscal::helpAndBadOptionsCreateNoFolder_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("help") << QStringList({"sped-fiscal", "--help"}) << 0;
-    QTest::newRow("unknown option") << QStringList({"sped-fiscal", "--nao-existe"}) << 1;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("help") << QStringList({"sped-fiscal", "--help"}) << 0 << "--saidas-por";
+    // A command used wrongly: one Portuguese message and the exit code of
+    // every usage error (2), whatever the subcommand.
+    QTest::newRow("unknown option") << QStringList({"sped-fiscal", "--nao-existe"}) << 2
+                                    << "Opção desconhecida: nao-existe (veja --help).";
+    QTest::newRow("missing value") << QStringList({"sped-fiscal", "--inicio"}) << 2
+                                   << "Falta o valor da opção --inicio (veja --help).";
+    QTest::newRow("value for a switch") << QStringList({"sped-fiscal", "--sim=1"}) << 2
+                                        << "A opção --sim não leva valor (veja --help).";
+    QTest::newRow("unknown option, other command") << QStringList({"sped-piscofins", "-x"}) << 2
+                                                   << "Opção desconhecida: x (veja --help).";
+    QTest::newRow("missing value, demo") << QStringList({"demo-db", "--out"}) << 2
+                                         << "Falta o valor da opção --out (veja --help).";
+    QTest::newRow("unknown command") << QStringList({"gerar-tudo"}) << 2 << "Comando desconhecido: gerar-tudo";
 }
 
 void TestCliSpedFiscal::helpAndBadOptionsCreateNoFolder()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(QString, message);
     const QString folder = m_dir.filePath(QStringLiteral("pasta-padrao"));
     QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
         .setValue(QStringLiteral("Saida/PastaEfdIcmsIpi"), folder);
@@ -156,6 +247,8 @@ void TestCliSpedFiscal::helpAndBadOptionsCreateNoFolder()
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"), arguments);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), exitCode);
+    const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(output.contains(message), qPrintable(output));
     QVERIFY(!QFileInfo::exists(folder));
 }
 

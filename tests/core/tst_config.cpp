@@ -5,7 +5,9 @@
 #include "config/ConfSql.h"
 #include "config/QuenvarIni.h"
 #include "fields/CifraTexto.h"
+#include "sped/common/SpedFileWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -85,6 +87,8 @@ private slots:
     void confSqlPathCorrompido_data();
     void confSqlPathCorrompido();
     void confSqlGravacaoImpossivel();
+    void linkNoNomeFinalESubstituido_data();
+    void linkNoNomeFinalESubstituido();
 
     // Quenvar.ini
     void quenvarSemArquivo();
@@ -380,6 +384,45 @@ void TstConfig::confSqlGravacaoImpossivel()
     const ConfSql conf(arquivoComum + QStringLiteral("/ConfSQL.ini"));
     QVERIFY(!conf.write(kConexao, chavePadrao()));
     QVERIFY(!conf.exists());
+}
+
+void TstConfig::linkNoNomeFinalESubstituido_data()
+{
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<bool>("alvoExiste");
+    QTest::newRow("ConfSQL.ini, link to another file") << "ConfSQL.ini" << true;
+    QTest::newRow("ConfSQL.ini, dangling link") << "ConfSQL.ini" << false;
+    QTest::newRow("SPED file, link to another file") << "EFDICMSIPI_112026_1.txt" << true;
+    QTest::newRow("SPED file, dangling link") << "EFDICMSIPI_112026_1.txt" << false;
+}
+
+// A symbolic link planted under the final name is replaced by the new file,
+// never followed to overwrite (or create) a file elsewhere.
+void TstConfig::linkNoNomeFinalESubstituido()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(bool, alvoExiste);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir().mkpath(dir.filePath(QStringLiteral("outra")));
+    const QString alvo = dir.filePath(QStringLiteral("outra/importante.txt"));
+    if (alvoExiste)
+        QVERIFY(gravaArquivo(alvo, "original"));
+    const QString final = dir.filePath(arquivo);
+    QVERIFY(QFile::link(alvo, final));
+    if (arquivo == u"ConfSQL.ini") {
+        QVERIFY(ConfSql(final).write(kConexao, chavePadrao()));
+    } else {
+        sped::SpedFileWriter writer(final, QStringLiteral("Erro ao salvar"));
+        QVERIFY(writer.open());
+        writer.line(QStringLiteral("|0000|"));
+        QVERIFY(writer.commit());
+    }
+    QVERIFY(!QFileInfo(final).isSymLink());
+    QVERIFY(leArquivo(final).startsWith(arquivo == u"ConfSQL.ini" ? "[BD]" : "|0000|"));
+    QCOMPARE(QFileInfo::exists(alvo), alvoExiste);
+    if (alvoExiste)
+        QCOMPARE(leArquivo(alvo), QByteArray("original"));
 }
 
 // ---------------------------------------------------------------------------

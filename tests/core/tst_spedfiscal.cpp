@@ -56,6 +56,8 @@ private slots:
     void register1601TableKeepsZeroRowsBesideOthers();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
+    void engineErrorsSayWhatHappened_data();
+    void engineErrorsSayWhatHappened();
 
 private:
     MemoryLineSink block0(const SpedFiscalParams &p);
@@ -140,7 +142,7 @@ void TestSpedFiscal::header_data()
     QTest::newRow("CPF of a rural producer") << "529.982.247-25"
                                              << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA||52998224725|SP|"
                                                 "110042490114|3550308|||B|1|";
-    QTest::newRow("neither") << "123" << "|0000|018|0|01032024|31032024|LOJA TESTE LTDA|||SP|110042490114|3550308|||B|1|";
+    // Neither a CNPJ nor a CPF: refused (failureLeavesNoFile).
 }
 
 void TestSpedFiscal::header()
@@ -233,9 +235,19 @@ void TestSpedFiscal::observationCodesAreListedOnce()
     document(*m_db, "1", "E", 20, 2, "55", "P", "2024-03-10", "5102");
     document(*m_db, "2", "E", 20, 2, "55", "P", "2024-03-11", "5102");
     document(*m_db, "3", "E", 20, 2, "55", "P", "2024-04-01", "5102");
-    m_db->exec(QStringLiteral("insert into TB_OBSCOMP_SPED (COD_OBS, TXT) values ('OBS1', ' TEXTO '), ('OBS2', 'X')"));
+    m_db->exec(QStringLiteral("insert into TB_OBSCOMP_SPED (COD_OBS, TXT) values ('OBS1', ' TEXTO '), ('OBS2', 'X'), "
+                              "('OBS3', 'Y'), ('OBS4', 'Z')"));
+    // Observations tied to invoices: no register of the file carries them
+    // (C195 is not written), so they declare nothing.
     m_db->exec(QStringLiteral("insert into TB_DADOS_OBS_SPED (dsLancamento, dsStatus, cdPessoa, COD_OBS) values "
-                              "('1', 'E', 20, 'OBS1'), ('2', 'E', 20, 'OBS1'), ('3', 'E', 20, 'OBS2')"));
+                              "('1', 'E', 20, 'OBS2'), ('2', 'E', 20, 'OBS2'), ('3', 'E', 20, 'OBS2')"));
+    // Two telecom bills point their D590 to OBS1; a cancelled one (no D590)
+    // to OBS3, and one of April to OBS4.
+    m_db->exec(QStringLiteral("insert into contaComunicacao (COD_PART, COD_MOD, COD_SIT, NUM_DOC, DT_DOC, DT_A_P, "
+                              "COD_OBS) values (20, '22', 0, 1, '2024-03-01', '2024-03-02', 'OBS1'), "
+                              "(20, '22', 0, 2, '2024-03-01', '2024-03-31', 'OBS1'), "
+                              "(20, '22', 2, 3, '2024-03-01', '2024-03-02', 'OBS3'), "
+                              "(20, '22', 0, 4, '2024-03-01', '2024-04-01', 'OBS4')"));
     QCOMPARE(linesOf(block0(march2024()), "0460"), QStringList({"|0460|OBS1|TEXTO|"}));
 }
 
@@ -549,6 +561,17 @@ void TestSpedFiscal::failureLeavesNoFile_data()
     QTest::newRow("item procedure fails") << "procedure"
                                           << geral + "Could not find stored procedure 'sp_registro0200'.";
     QTest::newRow("item type that is not a code") << "types" << "Tipo de produto inválido: 0') or 1=1";
+    QTest::newRow("company without CNPJ or CPF")
+        << "cnpj" << "A empresa está sem CNPJ ou CPF válido na configuração (dsCGC): informe-o antes de gerar o arquivo.";
+    QTest::newRow("invoice without issue date")
+        << "emissao" << "A nota 1 (participante 10) está sem data de emissão, ou com uma data ilegível: corrija-a "
+                        "antes de gerar o arquivo.";
+    QTest::newRow("invoice with an unreadable issue date")
+        << "ilegivel" << "A nota 1 (participante 10) está sem data de emissão, ou com uma data ilegível: corrija-a "
+                         "antes de gerar o arquivo.";
+    QTest::newRow("invoice issued in the period without entry date")
+        << "sem entrada" << "A nota 1 (participante 10) está sem data de entrada ou saída: corrija-a antes de gerar "
+                            "o arquivo.";
 }
 
 // Any failure ends in one message and leaves no file; a parameter no run may
@@ -558,9 +581,15 @@ void TestSpedFiscal::failureLeavesNoFile()
     QFETCH(QString, fault);
     QFETCH(QString, message);
     if (fault != u"company")
-        company(*m_db);
+        company(*m_db, fault == u"cnpj" ? QStringLiteral("12.345.678/0001") : QStringLiteral("12.345.678/0001-95"));
     document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
     item(*m_db, "1", "C", 10, 1, 1, "000", "1403");
+    if (fault == u"emissao")
+        m_db->exec(QStringLiteral("update Lancto set dtEmissao = null"));
+    if (fault == u"ilegivel") // text a date column should never hold
+        m_db->exec(QStringLiteral("update Lancto set dtEmissao = 'ontem'"));
+    if (fault == u"sem entrada")
+        m_db->exec(QStringLiteral("update Lancto set Dt_Efefiva_E_S = null"));
     m_procs->fail = fault == u"procedure";
     SpedFiscalParams p = march2024();
     if (fault == u"types")
@@ -575,7 +604,35 @@ void TestSpedFiscal::failureLeavesNoFile()
     QCOMPARE(shown, message);
     QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     const QVariant cst = m_db->scalar(QStringLiteral("select cst_icms_sped from itelcto"));
-    QCOMPARE(cst.isNull(), fault == u"types");
+    // (An invoice without entry date is no item of the period for the pre-step.)
+    QCOMPARE(cst.isNull(), fault == u"types" || fault == u"sem entrada");
+}
+
+void TestSpedFiscal::engineErrorsSayWhatHappened_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("message");
+    const QString geral = QString::fromUtf8(kMsgOcorreuErro);
+    QTest::newRow("damaged file") << "database disk image is malformed"
+                                  << geral + "O arquivo do banco de dados está danificado. Mensagem do banco de dados: "
+                                             "database disk image is malformed";
+    QTest::newRow("failing disk") << "disk I/O error"
+                                  << geral + "Erro de leitura ou gravação no disco do banco de dados. Mensagem do "
+                                             "banco de dados: disk I/O error";
+    // The embedded engine's full disk, as the connection already says it.
+    QTest::newRow("full disk") << "O disco do banco de dados está cheio."
+                               << geral + "Disco cheio: o banco de dados não conseguiu gravar. Mensagem do banco de "
+                                          "dados: O disco do banco de dados está cheio.";
+    QTest::newRow("anything else as the engine says it") << "A tabela Senha não existe no banco de dados."
+                                                         << geral + "A tabela Senha não existe no banco de dados.";
+}
+
+// A database failure is told by what happened, before the engine's text.
+void TestSpedFiscal::engineErrorsSayWhatHappened()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, message);
+    QCOMPARE(mensagemDeErro(std::make_exception_ptr(DatabaseError(engine))), message);
 }
 
 namespace {

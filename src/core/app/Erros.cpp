@@ -4,11 +4,46 @@
 #include "fields/Valor.h"
 #include "sped/common/Progress.h"
 
+#include <QRegularExpression>
+
 #include <new>
+#include <utility>
 
 namespace orvel {
 
 const char *const kMsgOcorreuErro = "Ocorreu um erro, tente novamente ou entre em contato com o quenvar ao sistema: ";
+
+namespace {
+
+// What happened, in Portuguese, for the engine failures a clerk can act on
+// (a damaged file, a failing or full disk); empty for any other text. It goes
+// before the engine's own text, which may name a table or column only
+// because the damage reached it.
+QString oQueHouveNoBanco(const QString &texto)
+{
+    static const QList<std::pair<QRegularExpression, QString>> casos = {
+        {QRegularExpression(QStringLiteral("malformed|corrupt|not a database"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("O arquivo do banco de dados está danificado.")},
+        {QRegularExpression(QStringLiteral("disk is full|no space left|está cheio"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("Disco cheio: o banco de dados não conseguiu gravar.")},
+        {QRegularExpression(QStringLiteral("I/O error|input/output error"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("Erro de leitura ou gravação no disco do banco de dados.")},
+    };
+    for (const auto &[padrao, mensagem] : casos)
+        if (padrao.match(texto).hasMatch())
+            return mensagem;
+    return {};
+}
+
+} // namespace
+
+QString mensagemDoBanco(const QString &texto)
+{
+    const QString oQueHouve = oQueHouveNoBanco(texto);
+    return oQueHouve.isEmpty() ? texto : oQueHouve + QStringLiteral(" Mensagem do banco de dados: ") + texto;
+}
 
 QString mensagemDeErro(std::exception_ptr erro)
 {
@@ -20,7 +55,7 @@ QString mensagemDeErro(std::exception_ptr erro)
     } catch (const ErroMostrado &e) {
         return e.message();
     } catch (const DatabaseError &e) {
-        return geral + e.message();
+        return geral + mensagemDoBanco(e.message());
     } catch (const ValorInvalido &e) {
         return geral + e.message();
     } catch (const std::bad_alloc &) {

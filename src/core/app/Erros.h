@@ -32,6 +32,11 @@ public:
 // The general text that introduces an unexpected failure.
 extern const char *const kMsgOcorreuErro;
 
+// A database engine's message as the user reads it: for a damaged file, a
+// failing or a full disk, what happened in Portuguese comes first, then the
+// engine's own text.
+QString mensagemDoBanco(const QString &texto);
+
 // The one Portuguese message, for the windows and the command line alike, of
 // any failure: database, file, validation, cancel, memory or any other
 // exception.

@@ -3,9 +3,18 @@
 #include "app/Erros.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 
 namespace orvel {
+
+bool abreParaGravar(QSaveFile &file)
+{
+    const QFileInfo destino(file.fileName());
+    if (destino.isSymLink() && !QFile::remove(destino.filePath()))
+        return false;
+    return file.open(QIODevice::WriteOnly);
+}
 
 bool concluiGravacao(QSaveFile &file)
 {
@@ -25,8 +34,20 @@ QString descricaoFalha(const QFileDevice &file)
     case QFileDevice::OpenError:
         return QStringLiteral("Não foi possível criar o arquivo %1.").arg(file.fileName());
     case QFileDevice::WriteError:
-    case QFileDevice::ResizeError:
-        return QStringLiteral("Falha ao gravar o arquivo %1 (disco cheio ou sem permissão).").arg(file.fileName());
+    case QFileDevice::ResizeError: {
+        // The system's reason comes in English: the usual ones are said here.
+        const QString motivo = file.errorString();
+        QString causa = QStringLiteral("disco cheio ou sem permissão");
+        if (motivo.contains(QStringLiteral("No space left"), Qt::CaseInsensitive))
+            causa = QStringLiteral("disco cheio");
+        else if (motivo.contains(QStringLiteral("File too large"), Qt::CaseInsensitive))
+            causa = QStringLiteral("o arquivo passou do tamanho máximo permitido");
+        else if (motivo.contains(QStringLiteral("Input/output error"), Qt::CaseInsensitive))
+            causa = QStringLiteral("erro de leitura ou gravação no disco");
+        else if (motivo.contains(QStringLiteral("Permission denied"), Qt::CaseInsensitive))
+            causa = QStringLiteral("sem permissão");
+        return QStringLiteral("Falha ao gravar o arquivo %1 (%2).").arg(file.fileName(), causa);
+    }
     case QFileDevice::RenameError:
     case QFileDevice::CopyError:
         return QStringLiteral("Não foi possível substituir o arquivo %1.").arg(file.fileName());
@@ -41,7 +62,7 @@ void gravaArquivo(const QString &caminho, const QByteArray &conteudo, const QStr
                   std::optional<QFileDevice::Permissions> permissoes)
 {
     QSaveFile file(caminho);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!abreParaGravar(file))
         throw FileError(mensagem + u'\r' + descricaoFalha(file));
     // Restrict before anything is written: the content may be a secret.
     if (permissoes)

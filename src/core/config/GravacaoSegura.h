@@ -13,6 +13,12 @@ namespace orvel {
 // takes the target's name. On any failure the target is left as it was (an
 // earlier file byte for byte, or no file at all).
 
+// Opens a QSaveFile for writing. QSaveFile would write through a symbolic
+// link found under the final name to the link's target; such a link is
+// removed first, so the new file replaces the link and nothing elsewhere is
+// overwritten.
+bool abreParaGravar(QSaveFile &file);
+
 // Flushes, syncs and renames a QSaveFile into place; false on any failure
 // (the temporary is then discarded).
 bool concluiGravacao(QSaveFile &file);

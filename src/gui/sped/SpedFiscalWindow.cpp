@@ -248,6 +248,12 @@ QWidget *TfrmSpedFiscal::paginaGerar()
                         {QStringLiteral("0 - Industrial ou equiparado a industrial;"), QStringLiteral("1 - Outros.")},
                         1);
     m_dataNfce = lista(page, "cbxDtEnvioNFCe", {QStringLiteral("Emissão"), QStringLiteral("Envio para a SEFAZ")}, -1);
+    m_saidasPor = lista(page, "cbxSaidasPor",
+                        {QStringLiteral("Data de saída"), QStringLiteral("Data de emissão")},
+                        sped::fiscal::saidasPorEmissaoPadrao() ? 1 : 0);
+    m_saidasPor->setToolTip(QStringLiteral("Como a legislação do estado situa as saídas próprias no período. Pela "
+                                           "emissão, a nota cuja mercadoria sai depois do período fica sem data de "
+                                           "saída."));
     m_enfoque = new QCheckBox(QStringLiteral("Usar enfoque do declarante nos documentos de entrada"), page);
     m_enfoque->setChecked(true);
     m_c140 = new QCheckBox(QStringLiteral("Gerar Registro C140 das notas de entrada"), page);
@@ -259,6 +265,7 @@ QWidget *TfrmSpedFiscal::paginaGerar()
     form->addRow(QStringLiteral("Perfil:"), m_perfil);
     form->addRow(QStringLiteral("Atividade:"), m_atividade);
     form->addRow(QStringLiteral("Data das NFC-e em contingência:"), m_dataNfce);
+    form->addRow(QStringLiteral("Saídas no período pela:"), m_saidasPor);
     form->addRow(m_enfoque);
     form->addRow(m_c140);
     m_apuracaoIcms = new QCheckBox(QStringLiteral("Gerar apuração do ICMS (E100 a E116)"), page);
@@ -455,6 +462,7 @@ sped::fiscal::SpedFiscalParams TfrmSpedFiscal::parametros() const
     p.gerarApuracaoIcms = m_apuracaoIcms->isChecked();
     p.gerarBloco1600 = m_cbx1600->currentText() == u"Sim";
     p.dtEmissaoNFCe = m_dataNfce->currentIndex();
+    p.saidasPorEmissao = m_saidasPor->currentIndex() == 1;
     p.registro1601 = linhas1601();
     return p;
 }
@@ -580,6 +588,9 @@ void TfrmSpedFiscal::gerarArquivo()
         return;
     }
     const sped::fiscal::SpedFiscalParams p = parametros();
+    // The company's choice, for the next run here and on the command line.
+    if (p.saidasPorEmissao != sped::fiscal::saidasPorEmissaoPadrao())
+        sped::fiscal::gravaSaidasPor(p.saidasPorEmissao);
     QString pasta;
     try {
         p.valida();

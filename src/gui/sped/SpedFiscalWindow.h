@@ -79,6 +79,7 @@ private:
     QComboBox *m_perfil = nullptr;
     QComboBox *m_atividade = nullptr;
     QComboBox *m_dataNfce = nullptr;
+    QComboBox *m_saidasPor = nullptr;
     QCheckBox *m_enfoque = nullptr;
     QCheckBox *m_c140 = nullptr;
     QCheckBox *m_apuracaoIcms = nullptr;

@@ -125,6 +125,10 @@ void DemoBuilder::insertTelecomBills()
     const Participante operadora{410, QStringLiteral("OPERADORA PAULISTA DE TELECOMUNICACOES S/A"),
                                  QStringLiteral("SP"), gerarCnpj(), gerarIE(QStringLiteral("SP")), true, false};
     insertParticipant(operadora, QStringLiteral("F"));
+    // The bills' analytic lines (D590) point to an observation, which 0460
+    // then declares.
+    m_writer.insert(QStringLiteral("TB_OBSCOMP_SPED"),
+                    {{"COD_OBS", "OBS02"}, {"TXT", QStringLiteral("Servicos de comunicacao da conta mensal")}});
     const int contas = kContasTelecom * m_options.scale + 1;
     QList<QDate> dias;
     for (int n = 0; n < contas; ++n)
@@ -151,7 +155,7 @@ void DemoBuilder::insertTelecomBills()
              {"VL_ICMS_UF", 0.0}, {"VL_RED_BC", 0.0}, {"VL_OPR", total.toDouble()},
              {"ALIQ_ICMS", kAliquotaComunicacao}, {"VL_PIS", pis.toDouble()}, {"VL_COFINS", cofins.toDouble()},
              {"CST_ICMS", "000"}, {"CFOP", "1303"}, {"TP_ASSINANTE", 1}, {"COD_INF", kVazio},
-             {"COD_OBS", kVazio}, {"COD_CTA", kVazio}});
+             {"COD_OBS", cancelada ? QVariant(kVazio) : QVariant(QStringLiteral("OBS02"))}, {"COD_CTA", kVazio}});
     }
 }
 

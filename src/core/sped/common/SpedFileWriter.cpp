@@ -69,7 +69,7 @@ SpedFileWriter::~SpedFileWriter()
 bool SpedFileWriter::open()
 {
     QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
-    return m_file.open(QIODevice::WriteOnly);
+    return abreParaGravar(m_file);
 }
 
 void SpedFileWriter::flush()

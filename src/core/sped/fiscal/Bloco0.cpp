@@ -25,6 +25,11 @@ void TRegistro0000::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
     if (!c.next())
         throw DatabaseError(QStringLiteral("A tabela de configuração da empresa está vazia."));
     const QString documento = SomenteLetrasNumeros(c.textoBruto(c.coluna("dsCGC")));
+    // The file is the company's by its CNPJ (or a rural producer's CPF): a
+    // file of nobody is refused, its name included.
+    if (documento.size() != 14 && documento.size() != 11)
+        throw ErroMostrado(QStringLiteral("A empresa está sem CNPJ ou CPF válido na configuração (dsCGC): informe-o "
+                                          "antes de gerar o arquivo."));
     const SpedFiscalParams &p = ctx.p;
     ctx.UF = c.texto(c.coluna("dsUF"));
     ctx.COD_VER = codVer(p.periodo.inicial);
@@ -79,24 +84,24 @@ void TRegistro0450::Gerar(Database &CONEXAO, const SpedFiscalParams &p, Escritor
         QStringLiteral("select distinct T.COD_INF, T.TXT_COMPL from TB_DADOS_COMP_SPED T{nolock} "
                        "inner join Lancto L{nolock} on L.dsLancamento = T.dsLancamento and L.dsStatus = T.dsStatus "
                        "and L.cdPessoa = T.cdPessoa "
-                       "where coalesce(L.dsCFOP, '') <> '' and L.Dt_Efefiva_E_S >= :dtInicial "
-                       "and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
+                       "where coalesce(L.dsCFOP, '') <> '' and %1 and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
                        "and not (coalesce(L.dsModelo, '') = '55' and coalesce(L.dsEmitente, '') = 'P' and "
                        "coalesce(L.nrCod_Sit, 0) <> 8) and coalesce(L.dsModelo, '') not in ('S', '65') "
-                       "order by T.COD_INF, T.TXT_COMPL"),
+                       "order by T.COD_INF, T.TXT_COMPL")
+            .arg(notaNoPeriodo(p.saidasPorEmissao)),
         p.periodo.params());
     escreveUmPorCodigo(c, escritor);
 }
 
 void TRegistro0460::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
 {
+    // A code is declared only when a line of the file points to it; of the
+    // registers written, only the telecom bills' D590 carries one.
     Cursor c = CONEXAO.cursor(
-        QStringLiteral("select distinct O.COD_OBS, O.TXT from TB_OBSCOMP_SPED O{nolock} "
-                       "inner join TB_DADOS_OBS_SPED D{nolock} on D.COD_OBS = O.COD_OBS "
-                       "inner join Lancto L{nolock} on L.dsLancamento = D.dsLancamento and L.dsStatus = D.dsStatus "
-                       "and L.cdPessoa = D.cdPessoa "
-                       "where coalesce(L.dsCFOP, '') <> '' and L.dtEmissao >= :dtInicial "
-                       "and L.dtEmissao < :dtFinalMaisUm order by O.COD_OBS, O.TXT"),
+        QStringLiteral("select distinct rtrim(ltrim(O.COD_OBS)), O.TXT from TB_OBSCOMP_SPED O{nolock} "
+                       "where rtrim(ltrim(O.COD_OBS)) in (select rtrim(ltrim(K.COD_OBS)) from "
+                       "contaComunicacao K{nolock} where K.DT_A_P >= :dtInicial and K.DT_A_P < :dtFinalMaisUm "
+                       "and coalesce(K.COD_SIT, 0) not in (2, 3)) order by 1, 2"),
         periodo.params());
     escreveUmPorCodigo(c, escritor);
 }

@@ -122,8 +122,9 @@ class TRegistro0200 : public TRegistro {
 public:
     TRegistro0200() : TRegistro(QStringLiteral("0200")) {}
     // Reads the items to declare (the retail procedure's list, completed with
-    // the components their compositions name) and their children's data;
-    // their units join `unidades`.
+    // the products the fiscal printers' C425 or C495 name and the components
+    // their compositions name) and their children's data; their units join
+    // `unidades`.
     void carrega(ContextoFiscal &ctx, UnidadesDeclaradas &unidades);
     void Gerar(const ContextoFiscal &ctx, EscritorSped &escritor);
 
@@ -135,6 +136,7 @@ public:
 private:
     bool declaraComposicao(const Registro0200Row &row, const SpedFiscalParams &p) const;
     void incluiComponentes(Database &CONEXAO, const SpedFiscalParams &p);
+    void incluiProdutosDasImpressoras(Database &CONEXAO, const SpedFiscalParams &p, UnidadesDeclaradas &unidades);
     void escreveItem(const Registro0200Row &row, const SpedFiscalParams &p, EscritorSped &escritor);
 
     QList<Registro0200Row> m_itens;

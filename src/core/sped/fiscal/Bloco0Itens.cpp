@@ -1,7 +1,10 @@
 #include "Bloco0.h"
 
+#include "BlocoC.h"
 #include "ItensDoPeriodo.h"
+#include "ParametrosPadrao.h"
 #include "fields/Texto.h"
+#include "sped/common/CodigosEmLotes.h"
 
 #include <QSet>
 
@@ -159,6 +162,7 @@ void TRegistro0200::carrega(ContextoFiscal &ctx, UnidadesDeclaradas &unidades)
     FRegistro0205.carrega(ctx.CONEXAO, p.periodo);
     FRegistro0210.carrega(ctx.CONEXAO);
     FRegistro0220.carrega(ctx.CONEXAO, p.periodo);
+    incluiProdutosDasImpressoras(ctx.CONEXAO, p, unidades);
     incluiComponentes(ctx.CONEXAO, p);
     for (const Registro0200Row &row : std::as_const(m_itens))
         unidades.inclui(row.UNID_INV);
@@ -168,6 +172,43 @@ void TRegistro0200::carrega(ContextoFiscal &ctx, UnidadesDeclaradas &unidades)
 bool TRegistro0200::declaraComposicao(const Registro0200Row &row, const SpedFiscalParams &p) const
 {
     return p.IND_ATIV == 0 && temComposicao(row.TIPO_ITEM);
+}
+
+// The products the fiscal printers sold are named by C425 (profile B outside
+// Bahia, items not cancelled, of a registered product, in the product's own
+// unit) or by C495 (Bahia, profiles A and B, every item, in the unit the
+// printer recorded); a product no invoice carried is read here, and C495's
+// units are declared.
+void TRegistro0200::incluiProdutosDasImpressoras(Database &CONEXAO, const SpedFiscalParams &p,
+                                                 UnidadesDeclaradas &unidades)
+{
+    if (!temImpressorasFiscais(p.periodo))
+        return;
+    const bool bahia = ufEmpresa(CONEXAO) == u"BA";
+    const bool c425 = !bahia && p.IND_PERFIL == u"B";
+    const bool c495 = bahia && p.IND_PERFIL != u"C";
+    if (!c425 && !c495)
+        return;
+    Cursor c = CONEXAO.cursor(
+        QStringLiteral("select distinct rtrim(ltrim(R5.dsCodigoProduto)), R5.dsUND from ReducaoZ_R5 R5{nolock} "
+                       "where R5.dtMovimento >= :dtInicial and R5.dtMovimento < :dtFinalMaisUm%1")
+            .arg(c425 ? QStringLiteral(" and R5.dsIndicadorCancelamento <> 'S'") : QString()),
+        p.periodo.params());
+    QSet<qint64> listados;
+    for (const Registro0200Row &row : std::as_const(m_itens))
+        listados.insert(row.COD_ITEM);
+    QList<qint64> faltam;
+    while (c.next()) {
+        if (c495)
+            unidades.inclui(c.texto(1));
+        const std::optional<qint64> produto = produtoDoCupom(c.texto(0));
+        if (produto && !listados.contains(*produto)) {
+            listados.insert(*produto);
+            faltam << *produto;
+        }
+    }
+    std::sort(faltam.begin(), faltam.end());
+    m_itens << dadosDosProdutos(CONEXAO, faltam);
 }
 
 // Every component a 0210 line names must have its own 0200 line; those the

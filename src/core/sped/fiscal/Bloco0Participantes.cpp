@@ -17,8 +17,8 @@ QString pessoasDoPeriodo(const SpedFiscalParams &p)
     QStringList parts = {
         // Invoices of the period that carry a CFOP and are not cancelled or unused.
         QStringLiteral("select L.cdPessoa from Lancto L{nolock} where L.dsModelo in ('01', '1B', '04', '55') "
-                       "and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
-                       "and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and coalesce(L.dsCFOP, '') <> ''"),
+                       "and %1 and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and coalesce(L.dsCFOP, '') <> ''")
+            .arg(notaNoPeriodo(p.saidasPorEmissao)),
         // Bills and freight documents bring legal and natural persons only.
         QStringLiteral("select F.cdParticipante from tbFornecimento F{nolock} inner join Pessoa X{nolock} on "
                        "X.cdPessoa = F.cdParticipante where X.existir in ('J', 'F') and F.dtEntradaSaida >= "
@@ -30,9 +30,9 @@ QString pessoasDoPeriodo(const SpedFiscalParams &p)
         // Carriers of the period's invoices: C160 names them.
         QStringLiteral("select F.CDCODIGO from ITETRANSPORTADORA F{nolock} inner join Lancto L{nolock} on "
                        "L.dsLancamento = F.dsLancamento and L.dsStatus = F.dsStatus and L.cdPessoa = F.cdPessoa "
-                       "where L.dsModelo in ('01', '1B', '04', '55') and L.Dt_Efefiva_E_S >= :dtInicial "
-                       "and L.Dt_Efefiva_E_S < :dtFinalMaisUm and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) "
-                       "and coalesce(L.dsCFOP, '') <> ''"),
+                       "where L.dsModelo in ('01', '1B', '04', '55') and %1 "
+                       "and coalesce(L.nrCod_Sit, 0) not in (2, 3, 4, 5) and coalesce(L.dsCFOP, '') <> ''")
+            .arg(notaNoPeriodo(p.saidasPorEmissao)),
         QStringLiteral("select X.cdPessoa from contaComunicacao T{nolock} inner join Pessoa X{nolock} on "
                        "X.cdPessoa = cast(T.COD_PART as integer) where X.existir in ('J', 'F') and T.DT_A_P >= "
                        ":dtInicial and T.DT_A_P < :dtFinalMaisUm and coalesce(T.COD_SIT, 0) not in (2, 3)"),

@@ -8,16 +8,16 @@ namespace {
 
 // The documents C100 writes for a day (or any period bound as :dtInicial and
 // :dtFinalMaisUm): invoices with a CFOP that are not denied or unused, by
-// their effective date, and every NFC-e by the date the window chose. The
+// their effective date (own exits by their issue date when the company
+// places them so), and every NFC-e by the date the window chose. The
 // parentheses give the intended reading of the two alternatives.
-QString documentosDoPeriodo(int dtEmissaoNFCe)
+QString documentosDoPeriodo(int dtEmissaoNFCe, bool saidasPorEmissao = false)
 {
     const QString dataNfce = dtEmissaoNFCe == 1 ? QStringLiteral("L.Dt_Efefiva_E_S") : QStringLiteral("L.dtEmissao");
     return QStringLiteral("((rtrim(coalesce(L.dsCFOP, '')) <> '' and coalesce(L.nrCod_Sit, 0) not in (4, 5) "
-                          "and L.dsModelo in ('01', '1B', '04', '55') and L.Dt_Efefiva_E_S >= :dtInicial "
-                          "and L.Dt_Efefiva_E_S < :dtFinalMaisUm) "
+                          "and L.dsModelo in ('01', '1B', '04', '55') and %2) "
                           "or (L.dsModelo = '65' and %1 >= :dtInicial and %1 < :dtFinalMaisUm))")
-        .arg(dataNfce);
+        .arg(dataNfce, notaNoPeriodo(saidasPorEmissao));
 }
 
 
@@ -280,7 +280,7 @@ void TRegistroC100::Gerar(Database &CONEXAO, const OpcoesC100 &o, const Progress
 
 void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesC100 &o, const Period &dia, EscritorSped &escritor)
 {
-    const QString documentos = documentosDoPeriodo(o.dtEmissaoNFCe);
+    const QString documentos = documentosDoPeriodo(o.dtEmissaoNFCe, o.saidasPorEmissao);
     const SqlParams params = dia.params();
     FRegistroC110.carrega(CONEXAO, documentos, params);
     FRegistroC110.FRegistroC114.carrega(CONEXAO, documentos, params);

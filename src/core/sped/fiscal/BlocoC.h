@@ -3,6 +3,7 @@
 #include "BlocoFiscal.h"
 #include "sped/common/DocumentosDoDia.h"
 #include "sped/common/JanelaDiaria.h"
+#include "sped/verificacao/Achado.h"
 
 #include <QList>
 
@@ -20,6 +21,7 @@ struct OpcoesC100 {
     QString codigoVersao;       // three digits, as 0000 writes it
     int IND_ATIV = 1;
     int dtEmissaoNFCe = 0;      // 0 issue date, 1 effective date for NFC-e
+    bool saidasPorEmissao = false; // own exits placed by their issue date
     bool produtorRural = false; // the company's document is a CPF
     bool valemonte = false;     // the installation of configuracao.campo_19 "VALEMONTE"
 };
@@ -215,8 +217,19 @@ public:
     static QList<Resumo> resume(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
                                 const OpcoesC100 &o);
     // Brings the lines' ICMS to the document's where they differ by rounding.
-    static void acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento, qsizetype itens, const DocumentoC100 &d,
-                           const OpcoesC100 &o);
+    // When a difference between the document's ICMS and its items' is moved
+    // into a line, returns that line's index and the items' sum before it.
+    struct Acerto {
+        qsizetype linha = 0;
+        Valor somaDosItens;
+    };
+    static std::optional<Acerto> acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento, qsizetype itens,
+                                            const DocumentoC100 &d, const OpcoesC100 &o);
+
+    // The documents whose ICMS had a difference moved into C190, one finding
+    // each (line, register, number, participant, both amounts), so the clerk
+    // can correct them at the source.
+    QList<Achado> acertos;
 
 private:
     void escreve(const DocumentoC100 &d, const Resumo &r, const OpcoesC100 &o, EscritorSped &escritor);

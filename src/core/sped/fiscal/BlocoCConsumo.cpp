@@ -143,10 +143,13 @@ void TRegistroC300::geraDia(Database &CONEXAO, const Period &dia, const QString 
                 primeira = n.numero;
             if (numeroAntes(ultima, n.numero))
                 ultima = n.numero;
-            if (n.cancelada)
+            // A cancelled note adds nothing to the day: neither its value nor
+            // its PIS/COFINS, as its items are left out of C321.
+            if (n.cancelada) {
                 canceladas << n.numero;
-            else
-                total += n.valor;
+                continue;
+            }
+            total += n.valor;
             pis += n.pis;
             cofins += n.cofins;
         }

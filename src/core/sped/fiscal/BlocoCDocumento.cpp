@@ -1,5 +1,6 @@
 #include "BlocoC.h"
 
+#include "app/Erros.h"
 #include "fields/Formats.h"
 
 namespace orvel::sped::fiscal {
@@ -58,9 +59,28 @@ QString chaveEscrita(const DocumentoC100 &d)
     return d.CHV_NFE;
 }
 
+// DT_E_S of an own exit whose goods leave after the period (reachable when
+// exits are placed by issue date) is left empty, whatever the model.
 bool semDataDeEntradaSaida(const DocumentoC100 &d, const OpcoesC100 &o)
 {
-    return d.semValores() || (d.nfePropria() && !d.entrada() && d.dtEfetiva > o.periodo.final);
+    return d.semValores() || (d.IND_EMIT == u"0" && !d.entrada() && d.dtEfetiva > o.periodo.final);
+}
+
+// An invoice issued in the period without an entry or exit date is selected
+// by no day: rather than leave it out, the generation stops and names it.
+void paraSemDataDeEntradaSaida(Database &CONEXAO, const Period &periodo)
+{
+    Cursor c = CONEXAO.cursor(QStringLiteral("select {top(1)}L.dsLancamento, L.cdPessoa from Lancto L{nolock} where "
+                                             "L.dsModelo in ('01', '1B', '04', '55') and L.dtEmissao >= :dtInicial "
+                                             "and L.dtEmissao < :dtFinalMaisUm and L.Dt_Efefiva_E_S is null and "
+                                             "rtrim(coalesce(L.dsCFOP, '')) <> '' and coalesce(L.nrCod_Sit, 0) not in "
+                                             "(2, 3, 4, 5) order by L.dsLancamento{limit(1)}"),
+                              periodo.params());
+    if (c.next())
+        throw ErroMostrado(QStringLiteral("A nota %1 (participante %2) está sem data de entrada ou saída: corrija-a "
+                                          "antes de gerar o arquivo.")
+                               .arg(c.texto(0))
+                               .arg(c.inteiro(1)));
 }
 
 } // namespace
@@ -68,6 +88,15 @@ bool semDataDeEntradaSaida(const DocumentoC100 &d, const OpcoesC100 &o)
 void TRegistroC100::escreveDocumento(DocumentoC100 d, const QList<ItemDocumento> &itens, const OpcoesC100 &o,
                                      EscritorSped &escritor)
 {
+    // A document that counts needs its dates: an empty DT_DOC or DT_E_S
+    // would be refused, so the clerk is told which note to correct.
+    if (!d.anulado() && (!d.dtEmissao.isValid() || (!d.nfce() && !d.dtEfetiva.isValid())))
+        throw ErroMostrado(QStringLiteral("A nota %1 (participante %2) está sem data de %3, ou com uma data ilegível: "
+                                          "corrija-a antes de gerar o arquivo.")
+                               .arg(d.dsLancamento)
+                               .arg(d.cdPessoa)
+                               .arg(d.dtEmissao.isValid() ? QStringLiteral("entrada ou saída")
+                                                          : QStringLiteral("emissão")));
     const bool semValores = d.semValores();
     const bool semSt = semValores || d.nfce();
     const bool entradaComercio = d.entrada() && o.IND_ATIV == 1;
@@ -98,9 +127,12 @@ void TRegistroC100::escreveDocumento(DocumentoC100 d, const QList<ItemDocumento>
     std::optional<Valor> icmsDeclarado;
     if (!semValores)
         icmsDeclarado = icms.arredonda(2);
-    // The declarant's view on profile C keeps no ICMS on the document.
-    if (o.enfoque_declarante && o.IND_PERFIL == u"C" && !d.anulado() && !d.nfce()) {
-        icmsCampos = {"0,00", "0,00", "0,00", "0,00"};
+    // The declarant's view on profile C keeps no ICMS on the document, as
+    // its C190 lines keep none; an NFC-e too (its substitution fields stay
+    // empty), so that C100 is the sum of its C190.
+    if (o.enfoque_declarante && o.IND_PERFIL == u"C" && !d.anulado()) {
+        const QString zero = QStringLiteral("0,00");
+        icmsCampos = {zero, zero, d.nfce() ? QString() : zero, d.nfce() ? QString() : zero};
         icmsDeclarado.reset();
     }
 
@@ -161,6 +193,7 @@ void TBlocoC::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
     o.codigoVersao = ctx.COD_VER;
     o.IND_ATIV = ctx.p.IND_ATIV;
     o.dtEmissaoNFCe = ctx.p.dtEmissaoNFCe;
+    o.saidasPorEmissao = ctx.p.saidasPorEmissao;
     {
         Cursor c = ctx.CONEXAO.cursor(
             QStringLiteral("select dsCGC, campo_19 from configuracao{nolock} where cdConfiguracao = 1"));
@@ -173,7 +206,9 @@ void TBlocoC::Gerar(ContextoFiscal &ctx, EscritorSped &escritor)
     }
     // C001 says whether the block has data by what it really writes: a month
     // of only NFC-e, printers or bills has movement too.
+    paraSemDataDeEntradaSaida(ctx.CONEXAO, o.periodo);
     escritor.abreQuandoHouverLinhas(letra());
+    FRegistroC100.FRegistroC190.acertos.clear();
     const Progress &p = ctx.progresso;
     FRegistroC100.Gerar(ctx.CONEXAO, o, p.faixa(0, 70), escritor);
     if (o.IND_PERFIL == u"A")

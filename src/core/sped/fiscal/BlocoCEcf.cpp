@@ -222,9 +222,11 @@ void TRegistroC495::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
                               periodo.params());
     while (c.next()) {
         const Valor aliquota = c.valor(0), base = c.valor(8);
+        // The item as 0200 declares it: "0001" on the coupon is product 1.
+        const std::optional<qint64> produto = produtoDoCupom(c.texto(1));
         escreve(escritor, linha()
                               .addValor(aliquota)
-                              .add(c.texto(1))
+                              .add(produto ? QString::number(*produto) : c.texto(1))
                               .addDecimal(c.nulo(2) ? Valor::inteiro(1) : c.valor(2), 3)
                               .addDecimal(Valor(), 3)
                               .add(grafiaDaUnidade(c.texto(3)))

@@ -168,8 +168,9 @@ QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const
     return linhas;
 }
 
-void TRegistroC190::acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento, qsizetype itens, const DocumentoC100 &d,
-                               const OpcoesC100 &o)
+std::optional<TRegistroC190::Acerto> TRegistroC190::acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento,
+                                                               qsizetype itens, const DocumentoC100 &d,
+                                                               const OpcoesC100 &o)
 {
     QList<Resumo *> comIcms;
     for (Resumo &r : linhas)
@@ -182,37 +183,49 @@ void TRegistroC190::acertaIcms(QList<Resumo> &linhas, Valor icmsDoDocumento, qsi
         return total;
     };
     if (comIcms.isEmpty() || soma(&Resumo::VL_ICMS) == icmsDoDocumento)
-        return;
+        return std::nullopt;
     // The invoice rounds each item's ICMS and adds them up; the group sums
     // of base x rate round once per line. The items' own rounding is the
     // exact split when it gives the document's total.
     if (soma(&Resumo::VL_ICMS_POR_ITEM) == icmsDoDocumento) {
         for (Resumo *r : std::as_const(comIcms))
             r->VL_ICMS = r->VL_ICMS_POR_ITEM;
-        return;
+        return std::nullopt;
     }
     // Otherwise a difference that rounding can explain (at most a cent per
     // item) goes to the line with the largest ICMS; a larger one is a fault
     // of the document's data, left for the check to report.
-    const Valor diferenca = icmsDoDocumento - soma(&Resumo::VL_ICMS);
+    const Valor somaDosItens = soma(&Resumo::VL_ICMS);
+    const Valor diferenca = icmsDoDocumento - somaDosItens;
     const Valor umCentavo = Valor::deMilionesimos(Valor::kEscala / 100);
     if (diferenca.abs() > umCentavo * qint64(std::max<qsizetype>(itens, 1)))
-        return;
+        return std::nullopt;
     Resumo *maior = *std::max_element(comIcms.cbegin(), comIcms.cend(),
                                       [](const Resumo *a, const Resumo *b) { return a->VL_ICMS < b->VL_ICMS; });
     const Valor acertado = maior->VL_ICMS.arredonda(2) + diferenca;
-    if (maior->VL_ICMS > Valor() && !acertado.negativo())
-        maior->VL_ICMS = acertado;
+    if (!(maior->VL_ICMS > Valor()) || acertado.negativo())
+        return std::nullopt;
+    maior->VL_ICMS = acertado;
+    return Acerto{qsizetype(maior - linhas.data()), somaDosItens};
 }
 
 void TRegistroC190::Gerar(const DocumentoC100 &d, const QList<ItemDocumento> &itens, bool corrigir_cst,
                           const OpcoesC100 &o, std::optional<Valor> icmsDoDocumento, EscritorSped &escritor)
 {
     QList<Resumo> linhas = resume(d, itens, corrigir_cst, o);
+    std::optional<Acerto> acerto;
     if (icmsDoDocumento)
-        acertaIcms(linhas, *icmsDoDocumento, itens.size(), d, o);
-    for (const Resumo &r : std::as_const(linhas)) {
+        acerto = acertaIcms(linhas, *icmsDoDocumento, itens.size(), d, o);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const Resumo &r = linhas[i];
         escreve(d, r, o, escritor);
+        if (acerto && acerto->linha == i)
+            acertos.append({escritor.total(), codigo(), 7, QStringLiteral("VL_ICMS"),
+                            QStringLiteral("Nota %1, participante %2: o ICMS da nota (%3) difere da soma dos "
+                                           "itens (%4); a diferença foi lançada neste C190. Corrija a nota na origem.")
+                                .arg(d.dsLancamento)
+                                .arg(d.cdPessoa)
+                                .arg(icmsDoDocumento->texto(2), acerto->somaDosItens.texto(2))});
         // C191 (the poverty fund of exits) exists from layout 013 (2019) on.
         if (!d.entrada() && o.codigoVersao >= u"013")
             FRegistroC191.gerar(itens, r.CFOP, r.CST_ICMS, r.ALIQ_ICMS, escritor);

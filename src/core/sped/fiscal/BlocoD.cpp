@@ -19,6 +19,13 @@ QString valor(const Cursor &c, int col)
     return c.valor(col).texto(2);
 }
 
+// A CT-e's series has three digits ("1" is "001"); other transport models keep
+// theirs as keyed in.
+QString serieDoTransporte(const QString &modelo, const QString &serie)
+{
+    return modelo == u"57" ? CompletaZerosEsquerda(serie.trimmed(), 3) : serie;
+}
+
 } // namespace
 
 void TRegistroD100::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped &escritor)
@@ -35,14 +42,16 @@ void TRegistroD100::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
         const QString sit = situacao(c, 4);
         const bool cancelado = sit == u"02" || sit == u"03" || sit == u"04";
         const bool naoUsado = c.texto(3) == u"57" && sit == u"05";
+        const QString serie = serieDoTransporte(c.texto(3), c.textoBruto(5));
         if (cancelado || naoUsado) {
-            // A void document keeps its identification only.
+            // A void document keeps its identification only: the layout wants
+            // no municipality of origin or destination on it either.
             SpedLine l = linha();
             l.add(c.textoBruto(0)).add(c.textoBruto(1)).add(QString()).add(c.textoBruto(3)).add(sit);
-            l.add(c.textoBruto(5)).add(c.textoBruto(6)).add(c.textoBruto(7)).add(naoUsado ? QString() : c.textoBruto(8));
-            for (int i = 0; i < 13; ++i)
+            l.add(serie).add(c.textoBruto(6)).add(c.textoBruto(7)).add(naoUsado ? QString() : c.textoBruto(8));
+            for (int i = 0; i < 15; ++i)
                 l.add(QString());
-            escreve(escritor, l.add(c.textoBruto(22)).add(c.textoBruto(23)));
+            escreve(escritor, l);
             continue;
         }
         escreve(escritor, linha()
@@ -51,7 +60,7 @@ void TRegistroD100::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
                               .add(c.textoBruto(2))
                               .add(c.textoBruto(3))
                               .add(sit)
-                              .add(c.textoBruto(5))
+                              .add(serie)
                               .add(c.textoBruto(6))
                               .add(c.textoBruto(7))
                               .add(c.textoBruto(8))
@@ -99,9 +108,10 @@ void TRegistroD500::Gerar(Database &CONEXAO, const Period &periodo, EscritorSped
             SpedLine l = linha();
             l.add(c.textoBruto(0)).add(c.textoBruto(1)).add(QString()).add(c.textoBruto(3)).add(sit);
             l.add(c.textoBruto(5)).add(QString()).add(c.textoBruto(7)).addData(c.data(8));
-            for (int i = 0; i < 13; ++i)
+            // TP_ASSINANTE too: the layout leaves it empty on a cancelled bill.
+            for (int i = 0; i < 14; ++i)
                 l.add(QString());
-            escreve(escritor, l.add(c.textoBruto(22)));
+            escreve(escritor, l);
             continue;
         }
         SpedLine l = linha();

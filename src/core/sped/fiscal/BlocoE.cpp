@@ -25,6 +25,13 @@ Valor naoNegativo(Valor v)
     return v.negativo() ? Valor() : v;
 }
 
+// The due date of the month's ICMS: the 15th of the following month, however
+// the period starts (a period from the 5th is still that month's).
+QDate vencimentoDoMes(const Period &periodo)
+{
+    return QDate(periodo.final.year(), periodo.final.month(), 15).addMonths(1);
+}
+
 } // namespace
 
 QList<ApuracaoDifal> TRegistroE300::apuracoes(Database &CONEXAO, const Period &periodo)
@@ -105,7 +112,7 @@ void TRegistroE300::gerar(Database &CONEXAO, const Period &periodo, EscritorSped
         escritor.escreve(SpedLine(QStringLiteral("E316"))
                              .add("003")
                              .addValor(saldoDevedor + a.fcp)
-                             .addData(periodo.inicial.addDays(14).addMonths(1))
+                             .addData(vencimentoDoMes(periodo))
                              .add("100102")
                              .add(QString())
                              .add(QString())
@@ -162,7 +169,7 @@ void TRegistroE100::Gerar(const Period &periodo, const ApuracaoIcms &apuracao, c
     escritor.escreve(SpedLine(QStringLiteral("E116"))
                          .add("000")
                          .addValor(recolher)
-                         .addData(periodo.inicial.addDays(14).addMonths(1))
+                         .addData(vencimentoDoMes(periodo))
                          .add(codigoReceita)
                          .add(QString())
                          .add(QString())

@@ -32,15 +32,21 @@ bool verificaSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &
 
 using sped::ArquivoGerado;
 
+// A saved SPED Fiscal file with what the generation itself found in the data
+// (also among the check's findings, where the window lists them).
+struct ArquivoSpedFiscal : ArquivoGerado {
+    QList<Achado> achadosDaGeracao;
+};
+
 // Validates the parameters, cleans the period's items, generates the file,
 // saves it in `pasta` under its fixed name and checks the saved file. Any failure throws (database,
 // FileError, ParametroInvalido, GenerationCancelled); nothing is then left
 // under the file's name.
-ArquivoGerado gerarArquivoSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &pasta,
-                                     const Progress &progresso = {});
+ArquivoSpedFiscal gerarArquivoSpedFiscal(Database &db, const SpedFiscalParams &p, const QString &pasta,
+                                         const Progress &progresso = {});
 // The same with the retail procedures given (tests stand in for them).
-ArquivoGerado gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, const SpedFiscalParams &p,
-                                     const QString &pasta, const Progress &progresso = {});
+ArquivoSpedFiscal gerarArquivoSpedFiscal(Database &db, Procedures &procedimentos, const SpedFiscalParams &p,
+                                         const QString &pasta, const Progress &progresso = {});
 
 using sped::kMsgErroSalvarSped;
 

@@ -1,5 +1,6 @@
 #include "ParametrosPadrao.h"
 
+#include "config/AppSettings.h"
 #include "fields/Texto.h"
 
 namespace orvel::sped::fiscal {
@@ -40,6 +41,22 @@ QStringList tiposMarcados(const QList<bool> &marcados)
         if (marcados[i])
             codes << AntesDoSeparador(tiposProdutoInventario()[i], QStringLiteral("-"));
     return codes;
+}
+
+namespace {
+
+const QString kChaveSaidasPor = QStringLiteral("SpedFiscal/SaidasPor");
+
+} // namespace
+
+bool saidasPorEmissaoPadrao()
+{
+    return leSaidasPor(AppSettings().value(kChaveSaidasPor)).value_or(false);
+}
+
+void gravaSaidasPor(bool saidasPorEmissao)
+{
+    AppSettings().setValue(kChaveSaidasPor, textoSaidasPor(saidasPorEmissao));
 }
 
 QString ufEmpresa(Database &db)

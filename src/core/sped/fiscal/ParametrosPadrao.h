@@ -22,6 +22,11 @@ const QStringList &tiposProdutoInventario();
 // The codes of the ticked positions of that list.
 QStringList tiposMarcados(const QList<bool> &marcados);
 
+// The company's setting "SpedFiscal/SaidasPor" (saida or emissao): how its
+// own exits are placed in the period; by the exit date unless set.
+bool saidasPorEmissaoPadrao();
+void gravaSaidasPor(bool saidasPorEmissao);
+
 // The company's state, read from `configuracao`.
 QString ufEmpresa(Database &db);
 

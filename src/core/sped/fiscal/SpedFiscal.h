@@ -23,6 +23,11 @@ public:
     int Gerar(Database &CONEXAO, Procedures &procedimentos, const SpedFiscalParams &p, LineSink &sink,
               const Progress &progresso = {});
 
+    // What the generation found in the data for the clerk to correct at the
+    // source, with the file's line it concerns (today: the documents whose
+    // ICMS had a difference moved into C190).
+    const QList<Achado> &achadosDaGeracao() const { return FBlocoC.FRegistroC100.FRegistroC190.acertos; }
+
     // The register order of the count table.
     static const QStringList &ordemRegistros();
 

@@ -47,6 +47,33 @@ int mesAnoNumero(const QDate &date)
     return date.month() * 10000 + date.year();
 }
 
+QString notaNoPeriodo(bool saidasPorEmissao)
+{
+    const QString efetiva = QStringLiteral("L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm");
+    if (!saidasPorEmissao)
+        return efetiva;
+    const QString saidaPropria = QStringLiteral("coalesce(L.dsEmitente, '') = 'P' and exists (select 1 from tplancto "
+                                                "S{nolock} where S.cdTipo = L.cdTipo and S.dsStatus = 'C')");
+    return QStringLiteral("((%1 and not (%2)) or (L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm "
+                          "and %2))")
+        .arg(efetiva, saidaPropria);
+}
+
+QString textoSaidasPor(bool saidasPorEmissao)
+{
+    return saidasPorEmissao ? QStringLiteral("emissao") : QStringLiteral("saida");
+}
+
+std::optional<bool> leSaidasPor(const QString &texto)
+{
+    const QString t = texto.trimmed().toLower();
+    if (t == u"saida")
+        return false;
+    if (t == u"emissao")
+        return true;
+    return std::nullopt;
+}
+
 QString bindTiposProduto(const QStringList &tipos, SqlParams &params)
 {
     validaTipos(tipos);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 namespace orvel::sped::fiscal {
 
@@ -36,6 +37,12 @@ struct SpedFiscalParams {
     bool gerarApuracaoIcms = false;
     QString codigoReceitaIcms; // the state's revenue code for E116 (setting "Apuracao/CodigoReceitaIcms")
     int dtEmissaoNFCe = 0;            // 0 issue date, 1 date sent
+    // How the company's own exits are placed in the period, as the state's
+    // ICMS legislation decides: by the day the goods leave (false, the
+    // effective date) or by the issue date (true, DT_E_S then empty when the
+    // goods leave after the period). Entries and third-party documents keep
+    // the effective date either way.
+    bool saidasPorEmissao = false;
     QList<Linha1601> registro1601;
 
     bool geraInventario() const { return gerar_inventario != u"N"; }
@@ -60,6 +67,15 @@ inline QString contaDoInventario(const SpedFiscalParams &p)
 
 // Month and year as the retail tables keep them: March 2024 is 32024.
 int mesAnoNumero(const QDate &date);
+
+// Whether an invoice (alias L) falls in the period bound as :dtInicial and
+// :dtFinalMaisUm: by its effective date, or, with exits placed by issue
+// date, the company's own exits by their issue date.
+QString notaNoPeriodo(bool saidasPorEmissao);
+
+// The values of the exits setting (`--saidas-por`): "saida" and "emissao".
+QString textoSaidasPor(bool saidasPorEmissao);
+std::optional<bool> leSaidasPor(const QString &texto);
 
 // Adds one placeholder per item type (:tipo0, :tipo1 ...) to params and
 // returns "(:tipo0, :tipo1)"; an empty list gives "('')" (matches nothing).
