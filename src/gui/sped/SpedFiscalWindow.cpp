@@ -600,8 +600,13 @@ void TfrmSpedFiscal::gerarArquivo()
         gerar->setEnabled(true);
         return;
     }
-    m_painel->gera(m_owner->database(), trabalhoSped(p, pasta, m_owner->session().userName, &sped::fiscal::verificaSpedFiscal,
-                                                     &sped::fiscal::gerarArquivoSpedFiscal));
+    // The generation's own findings are among the saved file's check findings.
+    const auto gera = [](Database &db, const sped::fiscal::SpedFiscalParams &p, const QString &pasta,
+                         const sped::Progress &progresso) -> sped::ArquivoGerado {
+        return sped::fiscal::gerarArquivoSpedFiscal(db, p, pasta, progresso);
+    };
+    m_painel->gera(m_owner->database(),
+                   trabalhoSped(p, pasta, m_owner->session().userName, &sped::fiscal::verificaSpedFiscal, +gera));
 }
 
 void TfrmSpedFiscal::corrigeReducoesZ()
