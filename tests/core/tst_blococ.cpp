@@ -385,23 +385,30 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument_data()
     QTest::addColumn<QString>("icms7");         // VL_ICMS of the 7 % line
     QTest::addColumn<QString>("icms12");        // VL_ICMS of the 12 % line
     QTest::addColumn<QString>("finding");       // the generation's finding, if any
+    QTest::addColumn<QStringList>("bases12");   // the 12 % items' bases (one of 10,00 unless said)
 
     // Two items of 10,05 at 7 %: 0,7035 each, 1,407 for the group, written
     // 1,41; each item rounded alone is 0,70, so 1,40. One item of 10,00 at
     // 12 %: 1,20 either way. The group sums give 2,61, the items 2,60.
-    QTest::newRow("group sums agree: kept") << "2.61" << "1,41" << "1,20" << "";
-    QTest::newRow("the items' own rounding agrees: the exact split") << "2.60" << "1,40" << "1,20" << "";
+    const QStringList dez{"10"};
+    QTest::newRow("group sums agree: kept") << "2.61" << "1,41" << "1,20" << "" << dez;
+    QTest::newRow("the items' own rounding agrees: the exact split") << "2.60" << "1,40" << "1,20" << "" << dez;
+    // Two items of 0,21 at 12 %: 0,0252 each, rounded alone 0,03, so 0,06;
+    // the group's 0,0504 is 0,05. Both splits give the document's 1,46
+    // (1,41 + 0,05 and 1,40 + 0,06): the items' own, which C170 shows, wins.
+    QTest::newRow("both agree: the items' split")
+        << "1.46" << "1,40" << "0,06" << "" << QStringList{"0.21", "0.21"};
     // Neither agrees, but three items can round a cent each: the cent goes
     // to the line with the largest ICMS (line 3, after C001 and C100), and
     // the clerk is told which note to correct.
     const QString movido = QStringLiteral("Linha 3, registro C190, campo 7 (VL_ICMS): Nota 100, participante 20: o "
                                           "ICMS da nota (%1) difere da soma dos itens (2,61); a diferença foi lançada "
                                           "neste C190. Corrija a nota na origem.");
-    QTest::newRow("a rounding cent to the largest line") << "2.62" << "1,42" << "1,20" << movido.arg("2,62");
-    QTest::newRow("two cents less, still rounding") << "2.59" << "1,39" << "1,20" << movido.arg("2,59");
+    QTest::newRow("a rounding cent to the largest line") << "2.62" << "1,42" << "1,20" << movido.arg("2,62") << dez;
+    QTest::newRow("two cents less, still rounding") << "2.59" << "1,39" << "1,20" << movido.arg("2,59") << dez;
     // More than a cent per item is no rounding: the document's data is wrong
     // and the check must see it.
-    QTest::newRow("a larger difference is left") << "2.65" << "1,41" << "1,20" << "";
+    QTest::newRow("a larger difference is left") << "2.65" << "1,41" << "1,20" << "" << dez;
 }
 
 void TestBlocoC::summaryIcmsAddsUpToTheDocument()
@@ -410,6 +417,7 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument()
     QFETCH(QString, icms7);
     QFETCH(QString, icms12);
     QFETCH(QString, finding);
+    QFETCH(QStringList, bases12);
     SpedFiscalParams p = march2024();
     p.enfoque_declarante = false;
     documento(*m_db, {{"dsStatus", "E"}, {"cdPessoa", 20}, {"cdTipo", 2}, {"dsEmitente", "P"}, {"dsCFOP", "5102"},
@@ -421,9 +429,14 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument()
         campos.insert({{"cdIteLcto", i}, {"vlUnitario", 10.05}, {"nrBaseCalculoICMS", 10.05}, {"nrAliquotaICMS", 7}});
         item(*m_db, campos);
     }
-    QVariantMap terceiro = saida;
-    terceiro.insert({{"cdIteLcto", 3}, {"vlUnitario", 10}, {"nrBaseCalculoICMS", 10}, {"nrAliquotaICMS", 12}});
-    item(*m_db, terceiro);
+    Valor soma12;
+    for (int i = 0; i < bases12.size(); ++i) {
+        QVariantMap doze = saida;
+        doze.insert({{"cdIteLcto", 3 + i}, {"vlUnitario", bases12[i]}, {"nrBaseCalculoICMS", bases12[i]},
+                     {"nrAliquotaICMS", 12}});
+        item(*m_db, doze);
+        soma12 += *Valor::doTexto(bases12[i]);
+    }
 
     MemoryLineSink sink;
     EscritorSped escritor(sink);
@@ -433,7 +446,8 @@ void TestBlocoC::summaryIcmsAddsUpToTheDocument()
     QCOMPARE(registro(sink, "C100").value(0).section(u'|', 22, 22), QString(icmsDocumento).replace(u'.', u','));
     QCOMPARE(registro(sink, "C190"),
              QStringList({"|C190|000|5102|7,00|20,10|20,10|" + icms7 + "|0,00|0,00|0,00|0,00||",
-                          "|C190|000|5102|12,00|10,00|10,00|" + icms12 + "|0,00|0,00|0,00|0,00||"}));
+                          "|C190|000|5102|12,00|" + soma12.texto() + u'|' + soma12.texto() + u'|' + icms12
+                              + "|0,00|0,00|0,00|0,00||"}));
     QStringList achados;
     for (const Achado &a : bloco.FRegistroC100.FRegistroC190.acertos)
         achados << a.texto();

@@ -182,16 +182,19 @@ std::optional<TRegistroC190::Acerto> TRegistroC190::acertaIcms(QList<Resumo> &li
             total += (r->*campo).arredonda(2);
         return total;
     };
-    if (comIcms.isEmpty() || soma(&Resumo::VL_ICMS) == icmsDoDocumento)
+    if (comIcms.isEmpty())
         return std::nullopt;
-    // The invoice rounds each item's ICMS and adds them up; the group sums
-    // of base x rate round once per line. The items' own rounding is the
-    // exact split when it gives the document's total.
+    // The invoice rounds each item's ICMS and adds them up, as its C170 lines
+    // show them; the group sums of base x rate round once per line and may
+    // split the same total otherwise by a cent. The items' own rounding is
+    // the split whenever it gives the document's total.
     if (soma(&Resumo::VL_ICMS_POR_ITEM) == icmsDoDocumento) {
         for (Resumo *r : std::as_const(comIcms))
             r->VL_ICMS = r->VL_ICMS_POR_ITEM;
         return std::nullopt;
     }
+    if (soma(&Resumo::VL_ICMS) == icmsDoDocumento)
+        return std::nullopt;
     // Otherwise a difference that rounding can explain (at most a cent per
     // item) goes to the line with the largest ICMS; a larger one is a fault
     // of the document's data, left for the check to report.
