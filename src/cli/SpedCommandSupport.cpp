@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "Terminal.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/Login.h"
 #include "sped/common/Progress.h"
 

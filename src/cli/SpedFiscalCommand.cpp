@@ -3,7 +3,7 @@
 #include "Terminal.h"
 
 #include "config/QuenvarIni.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
 

@@ -2,7 +2,7 @@
 #include "SpedCommandSupport.h"
 #include "Terminal.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/piscofins/GeracaoSpedPisCofins.h"
 
 #include <QCommandLineParser>

@@ -2,7 +2,7 @@
 
 #include "Commands.h"
 #include "app/StartupConnection.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "config/AppSettings.h"
 
 #include <QTextStream>

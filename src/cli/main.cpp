@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QCoreApplication>
 #include <csignal>

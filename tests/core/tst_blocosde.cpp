@@ -1,6 +1,6 @@
 #include "SpedFixture.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/fiscal/BlocoD.h"
 #include "sped/fiscal/BlocoE.h"
 

@@ -1,6 +1,6 @@
 #include "TestDb.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/fiscal/CorrecaoReducoesZ.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "SpedFileChecks.h"
 #include "TestDb.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "db/demo/DemoDatabase.h"
 #include "fields/Valor.h"
 #include "sped/common/SpedFileWriter.h"

@@ -2,7 +2,7 @@
 #include "SpedFileChecks.h"
 #include "TestDb.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/piscofins/GeracaoSpedPisCofins.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "PisCofinsFixture.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/piscofins/BlocoC.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "SpedFixture.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "config/ConfSql.h"
 #include "fields/CifraTexto.h"
 #include "sped/common/JanelaDiaria.h"

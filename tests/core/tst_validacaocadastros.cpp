@@ -1,6 +1,6 @@
 #include "TestDb.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "cadastros/ValidacaoCadastros.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/verificacao/LeiauteSped.h"
 #include "sped/verificacao/VerificadorSped.h"
 

@@ -1,6 +1,6 @@
 #include "ValidacaoCadastros.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "fields/ValidaIE.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "GravacaoSegura.h"
 #include "LocalFiles.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "fields/CifraTexto.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "GravacaoSegura.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QFile>
 #include <QFileInfo>

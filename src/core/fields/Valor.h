@@ -1,22 +1,19 @@
 #pragma once
 
+#include "erros/Erros.h"
+
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <optional>
-#include <stdexcept>
 
 namespace orvel {
 
 // Thrown when a value read or typed does not fit the fixed-point range or is
 // not a number at all.
-class ValorInvalido : public std::runtime_error {
+class ValorInvalido : public ErroComDetalhe {
 public:
-    explicit ValorInvalido(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ErroComDetalhe::ErroComDetalhe;
 };
 
 // An exact amount, quantity or rate: a 64-bit integer of millionths. Money

@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "Prompter.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

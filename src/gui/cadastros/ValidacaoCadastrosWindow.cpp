@@ -1,7 +1,7 @@
 #include "ValidacaoCadastrosWindow.h"
 
 #include "app/MolduraDeRolagem.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "reports/ImpressaoListagens.h"

@@ -1,6 +1,6 @@
 #include "ImpressaoListagens.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/Prompter.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -2,7 +2,7 @@
 
 #include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "fields/KeyFilters.h"

@@ -2,7 +2,7 @@
 
 #include "app/MolduraDeRolagem.h"
 #include "LinhasDoArquivo.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/FormPrincipal.h"
 #include "app/PastaDoArquivo.h"
 #include "app/Prompter.h"

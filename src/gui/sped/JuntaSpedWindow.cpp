@@ -4,7 +4,7 @@
 #include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
 #include "app/PastaDoArquivo.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/Prompter.h"
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
 

@@ -3,7 +3,7 @@
 #include "AchadosModel.h"
 #include "JanelaSped.h"
 #include "LinhasDoArquivo.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/MolduraDeRolagem.h"
 #include "app/Prompter.h"
 

@@ -11,7 +11,7 @@
 #include "fields/KeyFilters.h"
 #include "fields/Texto.h"
 #include "fields/ValorDigitado.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
 #include "sped/fiscal/Participantes1601.h"

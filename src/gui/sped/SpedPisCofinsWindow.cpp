@@ -4,7 +4,7 @@
 #include "JanelaSped.h"
 #include "PaginaDoArquivo.h"
 #include "PainelDeGeracao.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "fields/KeyFilters.h"

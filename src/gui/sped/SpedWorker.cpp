@@ -1,7 +1,7 @@
 #include "SpedWorker.h"
 
 #include "InterlocutorDaJanela.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "GeracaoSped.h"
 
 #include "SpedFileWriter.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "config/AppSettings.h"
 #include "config/GravacaoSegura.h"
 

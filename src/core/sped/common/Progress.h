@@ -1,17 +1,15 @@
 #pragma once
 
+#include "erros/Erros.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <stdexcept>
 
 namespace orvel::sped {
 
 // Thrown when the user cancels a generation.
-class GenerationCancelled : public std::runtime_error {
-public:
-    GenerationCancelled() : std::runtime_error("geração cancelada") {}
-};
+class GenerationCancelled : public Cancelamento {};
 
 // How a generation reports progress (0 to 100) and learns of a cancel.
 struct Progress {

@@ -1,6 +1,6 @@
 #include "SpedFileWriter.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "config/GravacaoSegura.h"
 
 #include <QDir>

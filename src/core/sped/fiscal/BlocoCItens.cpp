@@ -1,6 +1,6 @@
 #include "BlocoC.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "sped/common/UnidadesDeclaradas.h"
 
 namespace orvel::sped::fiscal {

@@ -1,6 +1,6 @@
 #include "BlocoE.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QMap>
 #include <QSet>

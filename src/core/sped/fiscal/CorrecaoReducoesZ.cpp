@@ -1,6 +1,6 @@
 #include "CorrecaoReducoesZ.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "db/Database.h"
 
 #include <QList>

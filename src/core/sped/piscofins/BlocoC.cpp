@@ -1,7 +1,7 @@
 #include "BlocoC.h"
 
 #include "ListasCfop.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "fields/Texto.h"
 #include "sped/common/DocumentosDoDia.h"
 

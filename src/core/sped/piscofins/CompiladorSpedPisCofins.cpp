@@ -1,6 +1,6 @@
 #include "CompiladorSpedPisCofins.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "fields/Valor.h"
 #include "sped/common/GeracaoSped.h"
 #include "sped/common/SpedFileWriter.h"

@@ -1,6 +1,6 @@
 #include "SpedPisCofinsParams.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 namespace orvel::sped::piscofins {
 

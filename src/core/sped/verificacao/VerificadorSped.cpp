@@ -1,7 +1,7 @@
 #include "VerificadorSped.h"
 
 #include "ConferenciasDeConteudo.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -29,13 +29,27 @@ public:
     using ErroMostrado::ErroMostrado;
 };
 
+// An unexpected failure whose detail the user reads after the general
+// introduction (kMsgOcorreuErro): a database or a value that failed. Each
+// layer that throws one says in `detalhe()` what happened.
+class ErroComDetalhe : public std::runtime_error {
+public:
+    explicit ErroComDetalhe(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+    virtual QString detalhe() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The user stopped the work (a generation, a merge, a report).
+class Cancelamento : public std::runtime_error {
+public:
+    Cancelamento() : std::runtime_error("cancelado pelo usuário") {}
+};
+
 // The general text that introduces an unexpected failure.
 extern const char *const kMsgOcorreuErro;
-
-// A database engine's message as the user reads it: for a damaged file, a
-// failing or a full disk, what happened in Portuguese comes first, then the
-// engine's own text.
-QString mensagemDoBanco(const QString &texto);
 
 // The one Portuguese message, for the windows and the command line alike, of
 // any failure: database, file, validation, cancel, memory or any other
