@@ -13,6 +13,7 @@ int runSpedPisCofins(const QStringList &arguments);
 int runBenchScan(const QStringList &arguments);
 int runVerificar(const QStringList &arguments);
 int runJuntarPisCofins(const QStringList &arguments);
+int runSintegra(const QStringList &arguments);
 
 // Writes a message to standard error / standard output, in UTF-8.
 void printError(const QString &message);
