@@ -35,6 +35,7 @@ private slots:
 
     void mesVazio();
     void documentoComDoisCfops();
+    void documentosDoMes();
     void conhecimentoDeTransporte();
     void situacoes_data();
     void situacoes();
@@ -276,6 +277,47 @@ void TestSintegra::documentoComDoisCfops()
     QCOMPARE(outras.filter(QRegularExpression(QStringLiteral("^51"))).size(), 0);
     QCOMPARE(outras.last(), "90" + kCgc + kIe + "50" + "00000002" + "54" + "00000002" + "75" + "00000002" + "99"
                                 + "00000009" + brancos(55) + "1");
+}
+
+void TestSintegra::documentosDoMes()
+{
+    person(*m_db, 20, "F", "CONSUMIDOR", "529.982.247-25");
+    for (int p = 7; p <= 11; ++p)
+        product(*m_db, p);
+    // Exits of model 55 by their issue date, also cancelled; not model 65.
+    document(*m_db, QStringLiteral("100"), "V", 20, 2, "55", "P", "2024-03-05", "5102");
+    item(*m_db, QStringLiteral("100"), "V", 20, 1, 7, "000", "5102");
+    document(*m_db, QStringLiteral("101"), "V", 20, 2, "65", "P", "2024-03-05", "5102");
+    item(*m_db, QStringLiteral("101"), "V", 20, 1, 8, "000", "5102");
+    document(*m_db, QStringLiteral("102"), "V", 20, 2, "55", "P", "2024-03-06", "5102");
+    item(*m_db, QStringLiteral("102"), "V", 20, 1, 9, "000", "5102");
+    m_db->exec(QStringLiteral("update Lancto set nrCod_Sit = 2, dsCancelado = 'S' where dsLancamento = '102'"));
+    // Entries by their entry date: issued in February, entered in March (one
+    // item cancelled); issued in March, entered in April.
+    document(*m_db, QStringLiteral("200"), "C", 40, 1, "55", "T", "2024-02-27", "1102");
+    item(*m_db, QStringLiteral("200"), "C", 40, 1, 10, "000", "1102");
+    item(*m_db, QStringLiteral("200"), "C", 40, 2, 11, "000", "1102");
+    m_db->exec(QStringLiteral("update Lancto set Dt_Efefiva_E_S = '2024-03-02' where dsLancamento = '200'"));
+    m_db->exec(QStringLiteral("update itelcto set dsCancelado = 'S' where dsLancamento = '200' and cdIteLcto = 1"));
+    document(*m_db, QStringLiteral("201"), "C", 40, 1, "55", "T", "2024-03-30", "1102");
+    item(*m_db, QStringLiteral("201"), "C", 40, 1, 10, "000", "1102");
+    m_db->exec(QStringLiteral("update Lancto set Dt_Efefiva_E_S = '2024-04-01' where dsLancamento = '201'"));
+
+    // Record 50: person, date, number, total and situation; 54: number and
+    // product; 75: product.
+    QStringList resumo;
+    for (const QString &l : gera()) {
+        if (l.startsWith(u"50"))
+            resumo << l.mid(0, 30) + u'|' + l.mid(30, 8) + u'|' + l.mid(45, 6) + u'|' + l.mid(56, 13) + u'|' + l.right(1);
+        else if (l.startsWith(u"54"))
+            resumo << l.left(2) + u'|' + l.mid(21, 6) + u'|' + l.mid(37, 14).trimmed();
+        else if (l.startsWith(u"75"))
+            resumo << l.left(2) + u'|' + l.mid(18, 14).trimmed();
+    }
+    QCOMPARE(resumo, QStringList({"50" + kFornecedor + kIe + "|20240302|000200|0000000002000|N",
+                                  "5000052998224725ISENTO        |20240305|000100|0000000001000|N",
+                                  "5000052998224725ISENTO        |20240306|000102|0000000001000|S",
+                                  "54|000100|7", "54|000200|11", "75|7", "75|11"}));
 }
 
 void TestSintegra::conhecimentoDeTransporte()

@@ -56,32 +56,35 @@ Empresa leEmpresa(Database &db)
     return e;
 }
 
-// The documents of records 50 and 54: entries by their entry date, exits of
-// the models above by their issue date, with a model and a CFOP. The text
-// selects from Lancto L joined to tplancto T, to the items I and to the
-// person (company J or individual F); `colunas` and `resto` complete it.
-QString selecaoDocumentos(const QString &colunas, const QString &condicaoExtra, const QString &agrupamento)
+// The month's documents of records 50, 51 and 54, in two halves joined by
+// "union all": entries (type 'D') by their entry date, and exits (type 'C')
+// of the models above by their issue date. `consulta` writes {metade} for
+// the half's condition and {data} for its date column.
+QString entradasESaidas(const QString &consulta)
 {
-    const QString base = QStringLiteral(
-        "select %1 from Lancto L{nolock} "
-        "join tplancto T{nolock} on T.cdTipo = L.cdTipo "
-        "join itelcto I{nolock} on I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus "
-        "and I.cdPessoa = L.cdPessoa "
-        "left join P_Juridica J{nolock} on J.cdPessoa = L.cdPessoa "
-        "left join P_Fisica F{nolock} on F.cdPessoa = L.cdPessoa "
-        "where (J.cdPessoa is not null or F.cdPessoa is not null) "
-        "and coalesce(L.dsModelo, '') <> '' and coalesce(L.dsCFOP, '') <> '' %2 and %3 %4");
-    const QString entradas = QStringLiteral(
-        "T.dsStatus = 'D' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm");
-    const QString saidas = QStringLiteral("T.dsStatus = 'C' and L.dtEmissao >= :dtInicial and "
-                                          "L.dtEmissao < :dtFinalMaisUm and L.dsModelo in ")
-        + QString::fromLatin1(kModelosSaida);
-    const QString dataEntrada = QString(colunas).replace(QStringLiteral("{data}"), QStringLiteral("L.Dt_Efefiva_E_S"));
-    const QString dataSaida = QString(colunas).replace(QStringLiteral("{data}"), QStringLiteral("L.dtEmissao"));
-    return base.arg(dataEntrada, condicaoExtra, entradas, QString(agrupamento).replace(QStringLiteral("{data}"), QStringLiteral("L.Dt_Efefiva_E_S")))
-        + QStringLiteral(" union all ")
-        + base.arg(dataSaida, condicaoExtra, saidas, QString(agrupamento).replace(QStringLiteral("{data}"), QStringLiteral("L.dtEmissao")));
+    const QString entradas = QString(consulta)
+                                 .replace(QStringLiteral("{metade}"), QStringLiteral("T.dsStatus = 'D'"))
+                                 .replace(QStringLiteral("{data}"), QStringLiteral("L.Dt_Efefiva_E_S"));
+    const QString saidas = QString(consulta)
+                               .replace(QStringLiteral("{metade}"),
+                                        QStringLiteral("T.dsStatus = 'C' and L.dsModelo in ")
+                                            + QString::fromLatin1(kModelosSaida))
+                               .replace(QStringLiteral("{data}"), QStringLiteral("L.dtEmissao"));
+    return entradas + QStringLiteral(" union all ") + saidas;
 }
+
+// A document of the month with a model and a CFOP.
+const char *const kDocumentoDoMes = "coalesce(L.dsModelo, '') <> '' and coalesce(L.dsCFOP, '') <> '' and {metade} "
+                                    "and {data} >= :dtInicial and {data} < :dtFinalMaisUm";
+
+// The documents' items with their person, a company (J) or an individual (F).
+const char *const kItensComPessoa =
+    "from Lancto L{nolock} join tplancto T{nolock} on T.cdTipo = L.cdTipo "
+    "join itelcto I{nolock} on I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus "
+    "and I.cdPessoa = L.cdPessoa "
+    "left join P_Juridica J{nolock} on J.cdPessoa = L.cdPessoa "
+    "left join P_Fisica F{nolock} on F.cdPessoa = L.cdPessoa "
+    "where (J.cdPessoa is not null or F.cdPessoa is not null) and ";
 
 // The person's number: the company's CNPJ or the individual's CPF.
 const char *const kNumeroPessoa = "case when J.cdPessoa is not null then J.cgc else F.dsCpf end";
@@ -98,15 +101,12 @@ struct Linha51 {
 // one per record 50 line. Only documents of companies have one.
 QHash<ChaveDocumento, Linha51> leRegistros51(Database &db, const Period &periodo)
 {
-    const QString sql = QStringLiteral(
-        "select L.dsLancamento, L.dsStatus, L.cdPessoa, J.cgc, J.dsInscricaoEstadual, L.dtEmissao, L.dsUF, "
-        "L.dsSerie, L.dsCFOP, L.vlValor, L.vlIPI_Nota, L.vlValorProd, L.nrCod_Sit "
-        "from Lancto L{nolock} join tplancto T{nolock} on T.cdTipo = L.cdTipo "
-        "join P_Juridica J{nolock} on J.cdPessoa = L.cdPessoa "
-        "where coalesce(L.dsModelo, '') <> '' and coalesce(L.dsCFOP, '') <> '' and "
-        "((T.dsStatus = 'D' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm) or "
-        "(T.dsStatus = 'C' and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm and L.dsModelo in %1))")
-                            .arg(QString::fromLatin1(kModelosSaida));
+    const QString sql = entradasESaidas(
+        QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, J.cgc, J.dsInscricaoEstadual, L.dtEmissao, "
+                       "L.dsUF, L.dsSerie, L.dsCFOP, L.vlValor, L.vlIPI_Nota, L.vlValorProd, L.nrCod_Sit "
+                       "from Lancto L{nolock} join tplancto T{nolock} on T.cdTipo = L.cdTipo "
+                       "join P_Juridica J{nolock} on J.cdPessoa = L.cdPessoa where ")
+        + QString::fromLatin1(kDocumentoDoMes));
     QHash<ChaveDocumento, Linha51> linhas;
     Cursor c = db.cursor(sql, periodo.params());
     const ColunasChave chave = ColunasChave::de(c);
@@ -178,11 +178,11 @@ void TRegistro50::Gerar(ContextoSintegra &ctx)
         "sum(coalesce(I.vlDespAcessorias, 0)) as outras")
                                 .arg(QString::fromLatin1(kNumeroPessoa), QString::fromLatin1(kIePessoa));
     const QString grupo = QStringLiteral(
-        "group by L.dsLancamento, L.dsStatus, L.cdPessoa, {data}, J.cdPessoa, J.cgc, F.dsCpf, "
+        " group by L.dsLancamento, L.dsStatus, L.cdPessoa, {data}, J.cdPessoa, J.cgc, F.dsCpf, "
         "J.dsInscricaoEstadual, F.dsInscricaoEstadual, L.dsUF, L.dsModelo, L.dsSerie, I.dsCFOP, L.dsEmitente, "
         "I.nrAliquotaIcms, L.nrCod_Sit");
-    // A document's lines stay together, so its record 51 follows its last one.
-    const QString sql = selecaoDocumentos(colunas, {}, grupo)
+    const QString sql = entradasESaidas(QStringLiteral("select ") + colunas + u' ' + QString::fromLatin1(kItensComPessoa)
+                                        + QString::fromLatin1(kDocumentoDoMes) + grupo)
         + QStringLiteral(" order by dtDoc, dsLancamento, dsStatus, cdPessoa, cfopItem, aliquota");
 
     Cursor c = ctx.db.cursor(sql, ctx.p.periodo.params());
@@ -231,10 +231,10 @@ void TRegistro54::Gerar(ContextoSintegra &ctx)
         "I.dsCST, I.cdIteLcto as cdIteLcto, I.cdProduto, I.nrQtd, I.vlUnitario, coalesce(I.vlUnitario_Desc, I.vlUnitario) as "
         "vlUnitarioDesc, I.nrBaseCalculoICMS, I.nrBaseICMSSub, I.nrValorIPI, I.nrAliquotaICMS")
                                 .arg(QString::fromLatin1(kNumeroPessoa));
-    const QString sql = selecaoDocumentos(colunas,
-                                          QStringLiteral("and coalesce(L.dsCancelado, '') <> 'S' "
-                                                         "and I.dsCancelado is null"),
-                                          {})
+    const QString sql =
+        entradasESaidas(QStringLiteral("select ") + colunas + u' ' + QString::fromLatin1(kItensComPessoa)
+                        + QString::fromLatin1(kDocumentoDoMes)
+                        + QStringLiteral(" and coalesce(L.dsCancelado, '') <> 'S' and I.dsCancelado is null"))
         + QStringLiteral(" order by dsLancamento, dsStatus, cdPessoa, cdIteLcto");
     Cursor c = ctx.db.cursor(sql, ctx.p.periodo.params());
     const ColunasChave chave = ColunasChave::de(c);
