@@ -101,7 +101,10 @@ QString formataCampo(const QString &registro, const CampoFixo &campo, const Valo
         if (texto.size() > largura) {
             if (campo.excesso != Excesso::CortaFim)
                 recusa(registro, campo, documento,
-                       QStringLiteral("\"%1\" tem %2 caracteres e o campo só %3.").arg(texto).arg(texto.size()).arg(largura));
+                       QStringLiteral("\"%1\" tem %2 caracteres e o campo só %3.")
+                           .arg(texto)
+                           .arg(texto.size())
+                           .arg(largura));
             texto.truncate(largura);
         }
         return texto.leftJustified(largura, u' ');

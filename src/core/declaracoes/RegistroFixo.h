@@ -54,7 +54,10 @@ constexpr CampoFixo N(const char *nome, int largura, int decimais = 0, Excesso e
 }
 constexpr CampoFixo D(const char *nome) { return {nome, TipoCampo::Data, 8, 0, Excesso::Erro, nullptr}; }
 constexpr CampoFixo M(const char *nome) { return {nome, TipoCampo::Mes, 6, 0, Excesso::Erro, nullptr}; }
-constexpr CampoFixo B(const char *nome, int largura) { return {nome, TipoCampo::Branco, largura, 0, Excesso::Erro, nullptr}; }
+constexpr CampoFixo B(const char *nome, int largura)
+{
+    return {nome, TipoCampo::Branco, largura, 0, Excesso::Erro, nullptr};
+}
 constexpr CampoFixo C(const char *nome, const char *texto, int largura)
 {
     return {nome, TipoCampo::Constante, largura, 0, Excesso::Erro, texto};

@@ -167,8 +167,9 @@ void TRegistro50::Gerar(ContextoSintegra &ctx)
         industrial ? leRegistros51(ctx.db, ctx.p.periodo) : QHash<ChaveDocumento, Linha51>();
 
     const QString colunas = QStringLiteral(
-        "L.dsLancamento as dsLancamento, L.dsStatus as dsStatus, L.cdPessoa as cdPessoa, {data} as dtDoc, %1 as numero, %2 as ie, L.dsUF, L.dsModelo, "
-        "L.dsSerie, I.dsCFOP as cfopItem, coalesce(nullif(L.dsEmitente, ''), 'T') as emitente, "
+        "L.dsLancamento as dsLancamento, L.dsStatus as dsStatus, L.cdPessoa as cdPessoa, {data} as dtDoc, "
+        "%1 as numero, %2 as ie, L.dsUF, L.dsModelo, L.dsSerie, I.dsCFOP as cfopItem, "
+        "coalesce(nullif(L.dsEmitente, ''), 'T') as emitente, "
         "I.nrAliquotaIcms as aliquota, L.nrCod_Sit, "
         "sum(coalesce(I.nrQtd, 0) * coalesce(I.vlUnitario, 0) + coalesce(I.vlFrete, 0) "
         "+ coalesce(I.vlDespAcessorias, 0) + coalesce(I.vlICMS_ST, 0) + coalesce(I.nrValorIPI, 0)) as total, "
@@ -181,7 +182,8 @@ void TRegistro50::Gerar(ContextoSintegra &ctx)
         " group by L.dsLancamento, L.dsStatus, L.cdPessoa, {data}, J.cdPessoa, J.cgc, F.dsCpf, "
         "J.dsInscricaoEstadual, F.dsInscricaoEstadual, L.dsUF, L.dsModelo, L.dsSerie, I.dsCFOP, L.dsEmitente, "
         "I.nrAliquotaIcms, L.nrCod_Sit");
-    const QString sql = entradasESaidas(QStringLiteral("select ") + colunas + u' ' + QString::fromLatin1(kItensComPessoa)
+    const QString sql = entradasESaidas(QStringLiteral("select ") + colunas + u' '
+                                        + QString::fromLatin1(kItensComPessoa)
                                         + QString::fromLatin1(kDocumentoDoMes) + grupo)
         + QStringLiteral(" order by dtDoc, dsLancamento, dsStatus, cdPessoa, cfopItem, aliquota");
 
@@ -228,8 +230,9 @@ void TRegistro54::Gerar(ContextoSintegra &ctx)
     const QString colunas = QStringLiteral(
         "L.dsLancamento as dsLancamento, L.dsStatus as dsStatus, L.cdPessoa as cdPessoa, %1 as numero, L.dsModelo, "
         "L.dsSerie, I.dsCFOP as cfopItem, "
-        "I.dsCST, I.cdIteLcto as cdIteLcto, I.cdProduto, I.nrQtd, I.vlUnitario, coalesce(I.vlUnitario_Desc, I.vlUnitario) as "
-        "vlUnitarioDesc, I.nrBaseCalculoICMS, I.nrBaseICMSSub, I.nrValorIPI, I.nrAliquotaICMS")
+        "I.dsCST, I.cdIteLcto as cdIteLcto, I.cdProduto, I.nrQtd, I.vlUnitario, "
+        "coalesce(I.vlUnitario_Desc, I.vlUnitario) as vlUnitarioDesc, I.nrBaseCalculoICMS, I.nrBaseICMSSub, "
+        "I.nrValorIPI, I.nrAliquotaICMS")
                                 .arg(QString::fromLatin1(kNumeroPessoa));
     const QString sql =
         entradasESaidas(QStringLiteral("select ") + colunas + u' ' + QString::fromLatin1(kItensComPessoa)
@@ -242,8 +245,10 @@ void TRegistro54::Gerar(ContextoSintegra &ctx)
               serie = c.coluna(QStringLiteral("dsSerie")), cfop = c.coluna(QStringLiteral("cfopItem")),
               cst = c.coluna(QStringLiteral("dsCST")), item = c.coluna(QStringLiteral("cdIteLcto")),
               produto = c.coluna(QStringLiteral("cdProduto")), qtd = c.coluna(QStringLiteral("nrQtd")),
-              unitario = c.coluna(QStringLiteral("vlUnitario")), unitarioDesc = c.coluna(QStringLiteral("vlUnitarioDesc")),
-              base = c.coluna(QStringLiteral("nrBaseCalculoICMS")), baseSt = c.coluna(QStringLiteral("nrBaseICMSSub")),
+              unitario = c.coluna(QStringLiteral("vlUnitario")),
+              unitarioDesc = c.coluna(QStringLiteral("vlUnitarioDesc")),
+              base = c.coluna(QStringLiteral("nrBaseCalculoICMS")),
+              baseSt = c.coluna(QStringLiteral("nrBaseICMSSub")),
               ipi = c.coluna(QStringLiteral("nrValorIPI")), aliquota = c.coluna(QStringLiteral("nrAliquotaICMS"));
     while (c.next()) {
         const ChaveDocumento k = ChaveDocumento::da(c, chave);
@@ -261,12 +266,16 @@ void TRegistro54::Gerar(ContextoSintegra &ctx)
 
 void TRegistro70::Gerar(ContextoSintegra &ctx)
 {
+    // COD_PART is text: compared as text, so that a code that is not a
+    // number finds no carrier instead of failing the conversion on SQL Server.
+    // The carrier's state comes from one of its addresses, never one line
+    // per address.
     Cursor c = ctx.db.cursor(
         QStringLiteral(
             "select C.CODIGO, C.COD_PART, J.cgc, J.dsInscricaoEstadual, C.DT_A_P, "
             "(select max(E.dsUf) from Endereco E{nolock} where E.cdPessoa = J.cdPessoa) as uf, C.COD_MOD, C.SER, "
             "C.SUB, C.NUM_DOC, C.CFOP, C.VL_DOC, C.VL_BC_ICMS, C.VL_ICMS, C.VL_NT, C.IND_FRT, C.COD_SIT "
-            "from CTE C{nolock} left join P_Juridica J{nolock} on J.cdPessoa = C.COD_PART "
+            "from CTE C{nolock} left join P_Juridica J{nolock} on cast(J.cdPessoa as varchar(20)) = C.COD_PART "
             "where C.DT_A_P >= :dtInicial and C.DT_A_P < :dtFinalMaisUm order by C.DT_A_P, C.NUM_DOC, C.CODIGO"),
         ctx.p.periodo.params());
     while (c.next()) {
