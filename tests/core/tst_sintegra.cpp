@@ -291,7 +291,12 @@ void TestSintegra::documentosDoMes()
     item(*m_db, QStringLiteral("101"), "V", 20, 1, 8, "000", "5102");
     document(*m_db, QStringLiteral("102"), "V", 20, 2, "55", "P", "2024-03-06", "5102");
     item(*m_db, QStringLiteral("102"), "V", 20, 1, 9, "000", "5102");
-    m_db->exec(QStringLiteral("update Lancto set nrCod_Sit = 2, dsCancelado = 'S' where dsLancamento = '102'"));
+    // A cancelled NF-e numbered past seven characters still lists its
+    // products in record 75.
+    document(*m_db, QStringLiteral("12345678"), "V", 20, 2, "55", "P", "2024-03-07", "5102");
+    item(*m_db, QStringLiteral("12345678"), "V", 20, 1, 8, "000", "5102");
+    m_db->exec(QStringLiteral("update Lancto set nrCod_Sit = 2, dsCancelado = 'S' where dsLancamento in ('102', "
+                              "'12345678')"));
     // Entries by their entry date: issued in February, entered in March (one
     // item cancelled); issued in March, entered in April.
     document(*m_db, QStringLiteral("200"), "C", 40, 1, "55", "T", "2024-02-27", "1102");
@@ -317,7 +322,8 @@ void TestSintegra::documentosDoMes()
     QCOMPARE(resumo, QStringList({"50" + kFornecedor + kIe + "|20240302|000200|0000000002000|N",
                                   "5000052998224725ISENTO        |20240305|000100|0000000001000|N",
                                   "5000052998224725ISENTO        |20240306|000102|0000000001000|S",
-                                  "54|000100|7", "54|000200|11", "75|7", "75|11"}));
+                                  "5000052998224725ISENTO        |20240307|345678|0000000001000|S",
+                                  "54|000100|7", "54|000200|11", "75|7", "75|8", "75|11"}));
 }
 
 void TestSintegra::conhecimentoDeTransporte()
