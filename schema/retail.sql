@@ -12,6 +12,7 @@ CREATE TABLE IF NOT EXISTS configuracao (
     dsUF                TEXT COLLATE NOCASE,
     codigo_municipio    TEXT COLLATE NOCASE,
     dsCidade            TEXT COLLATE NOCASE,
+    dsMunicipio         TEXT,
     dsCep               TEXT COLLATE NOCASE,
     dsEndereco          TEXT,
     dsLogradouro        TEXT,
@@ -20,6 +21,7 @@ CREATE TABLE IF NOT EXISTS configuracao (
     dsBairro            TEXT,
     dsTelefone          TEXT,
     dsFax               TEXT,
+    dsNomeContato       TEXT,
     dsEmail             TEXT,
     IEMUNICIPAL         TEXT COLLATE NOCASE,
     tpEmpresa           TEXT COLLATE NOCASE,
@@ -226,6 +228,12 @@ CREATE TABLE IF NOT EXISTS aliquotas (
     dsFlag              TEXT COLLATE NOCASE,
     nrReducao           REAL,
     vlAliquotaReduzida  REAL
+);
+
+-- IPI rate codes (produto.cdIPI)
+CREATE TABLE IF NOT EXISTS ALIQUOTASIPI (
+    dsCodtributacao     TEXT COLLATE NOCASE PRIMARY KEY,
+    vlValor             REAL
 );
 
 -- CFOP codes

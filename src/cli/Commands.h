@@ -16,6 +16,7 @@ int runSpedPisCofins(const QStringList &arguments);
 int runBenchScan(const QStringList &arguments);
 int runVerificar(const QStringList &arguments);
 int runJuntarPisCofins(const QStringList &arguments);
+int runSintegra(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).

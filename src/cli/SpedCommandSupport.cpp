@@ -98,13 +98,13 @@ int OpcoesSped::leDataNfce(const QCommandLineParser &parser) const
     return opcao == u"emissao" ? 0 : opcao == u"envio" ? 1 : -1;
 }
 
-QString logInSped(Database &db, const QString &usuario)
+QString logInSped(Database &db, const QString &usuario, int opcao)
 {
     if (usuario.isEmpty())
         throw ErroMostrado(QStringLiteral("Informe o usuário com --usuario."));
     const std::optional<Session> session = tryLogin(db, usuario, readPassword(QStringLiteral("Senha: ")));
-    // The same right as the menu entries: view on option 722.
-    if (!session || !session->rights.allows(722, QStringLiteral("V")))
+    // The same right as the menu entry: view on its option.
+    if (!session || !session->rights.allows(opcao, QStringLiteral("V")))
         throw ErroMostrado(QStringLiteral("Acesso Negado!"));
     return session->userName;
 }

@@ -50,9 +50,10 @@ struct OpcoesSped {
 QDate leData(const QString &texto);
 
 // Logs the user in with the password from ORVEL_SENHA or typed, and checks
-// the right of the menu entry of the SPED files (view on option 722).
-// Returns the user's name; throws ErroMostrado when access is denied.
-QString logInSped(Database &db, const QString &usuario);
+// the right of the menu entry (view on option 722 for the SPED files, 720
+// for Sintegra). Returns the user's name; throws ErroMostrado when access
+// is denied.
+QString logInSped(Database &db, const QString &usuario, int opcao = 722);
 
 // The line after "Arquivo salvo com sucesso": the check of the saved file,
 // and where to see its findings.

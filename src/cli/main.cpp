@@ -19,6 +19,8 @@ const char *const kUsage =
     "            generates the SPED Fiscal file\n"
     "  sped-piscofins  gera o arquivo do SPED PIS/COFINS (EFD Contribuições)\n"
     "            generates the SPED PIS/COFINS file\n"
+    "  sintegra  gera o arquivo Sintegra de um mês\n"
+    "            generates the Sintegra file of a month\n"
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
@@ -47,6 +49,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runSpedFiscal(args);
     if (command == u"sped-piscofins")
         return orvel::cli::runSpedPisCofins(args);
+    if (command == u"sintegra")
+        return orvel::cli::runSintegra(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
     if (command == u"verificar")

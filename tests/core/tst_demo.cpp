@@ -84,7 +84,7 @@ void TestDemo::headersAreTheSumOfTheirItems()
     orvel::Cursor q = m_db->cursor(QStringLiteral(
         "select L.dsLancamento, L.dsStatus, L.cdPessoa, L.vlValorProd, L.nrBaseCalculoICMS, L.nrValorICMS, "
         "L.nrICMSSub, L.vlPIS, L.vlCOFINS, L.vlValor, I.nrQtd, I.vlUnitario, I.nrBaseCalculoICMS, I.vlICMS, "
-        "I.vlICMS_ST, I.vlPIS, I.vlCOFINS from Lancto L join itelcto I on I.dsLancamento = L.dsLancamento and "
+        "I.vlICMS_ST, I.vlPIS, I.vlCOFINS, I.nrValorIPI from Lancto L join itelcto I on I.dsLancamento = L.dsLancamento and "
         "I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa order by L.dsLancamento, L.dsStatus, L.cdPessoa"));
     struct Sums {
         double header[7];
@@ -109,7 +109,8 @@ void TestDemo::headersAreTheSumOfTheirItems()
         it->items[3] += q.campo(14).toDouble();
         it->items[4] += q.campo(15).toDouble();
         it->items[5] += q.campo(16).toDouble();
-        it->items[6] += value + q.campo(14).toDouble(); // goods plus ST charged on the note
+        // goods plus ST and IPI charged on the note
+        it->items[6] += value + q.campo(14).toDouble() + q.campo(17).toDouble();
     }
     QVERIFY(docs.size() > 1000);
     for (auto it = docs.cbegin(); it != docs.cend(); ++it)

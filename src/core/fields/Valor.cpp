@@ -248,6 +248,17 @@ Valor Valor::arredonda(int casas) const
     return Valor(cabe(divideArredondando(m_unidades, f) * f));
 }
 
+Valor Valor::arredondaPar(int casas) const
+{
+    const qint64 f = fator(casas);
+    qint64 q = m_unidades / f;
+    const qint64 resto = m_unidades % f;
+    const qint64 dobro = 2 * (resto < 0 ? -resto : resto);
+    if (dobro > f || (dobro == f && q % 2 != 0))
+        q += m_unidades < 0 ? -1 : 1;
+    return Valor(cabe(Largo(q) * f));
+}
+
 Valor Valor::trunca(int casas) const
 {
     const qint64 f = fator(casas);

@@ -58,6 +58,9 @@ public:
     Valor operator/(Valor o) const;
 
     Valor arredonda(int casas) const;
+    // Rounded half to even on the exact decimal value (the Sintegra layout's
+    // rule): 2,675 -> 2,68, 1234,565 -> 1234,56, 0,125 -> 0,12.
+    Valor arredondaPar(int casas) const;
     Valor trunca(int casas) const;
 
     // Plain decimal text with `casas` places (rounded half away from zero),

@@ -2,6 +2,7 @@
 
 #include "DemoBuilder.h"
 #include "DemoPisCofins.h"
+#include "DemoSintegra.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         auto db = Database::createSqliteFile(building, QStringLiteral("demo-") + QUuid::createUuid().toString());
         demo::DemoBuilder(*db, options).build();
         demo::insertPisCofins(*db, options.month);
+        demo::insertSintegra(*db);
     } catch (...) {
         QFile::remove(building);
         throw;
