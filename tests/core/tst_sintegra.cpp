@@ -1,6 +1,6 @@
 #include "SpedFixture.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "declaracoes/RegistroFixo.h"
 #include "sintegra/GeracaoSintegra.h"
 #include "sintegra/LeiauteSintegra.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "fields/Valor.h"
 #include "sped/common/LineSink.h"
 

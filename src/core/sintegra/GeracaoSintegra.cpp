@@ -1,6 +1,6 @@
 #include "GeracaoSintegra.h"
 
-#include "app/Erros.h"
+#include "erros/Erros.h"
 
 #include <QDir>
 

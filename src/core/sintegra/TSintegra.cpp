@@ -1,7 +1,7 @@
 #include "TSintegra.h"
 
 #include "LeiauteSintegra.h"
-#include "app/Erros.h"
+#include "erros/Erros.h"
 #include "fields/Texto.h"
 #include "sped/common/ChaveDocumento.h"
 
