@@ -51,6 +51,7 @@ private slots:
     void documentLines_data();
     void documentLines();
     void tenDigitNumberKeepsItsChildren();
+    void itemsInTheirOwnOrder();
     void destinationStateIcms_data();
     void destinationStateIcms();
     void declarantRecomputesTheEntry();
@@ -283,6 +284,20 @@ void TestBlocoC::itemLineByLayoutVersion()
     const QString line = registro(blocoC(march2024(), version), "C170").value(0);
     QCOMPARE(int(line.count(u'|')) - 1, fields);
     QVERIFY2(line.endsWith(QStringLiteral("|50|100,00|7,60|||7,60") + ending), qPrintable(line));
+}
+
+// C170 follows the items' own order, whatever order the rows are stored in.
+void TestBlocoC::itemsInTheirOwnOrder()
+{
+    documento(*m_db, {{"vlValor", 300}, {"vlValorProd", 300}});
+    for (const int seq : {10, 2, 9})
+        item(*m_db, {{"cdIteLcto", seq}, {"vlUnitario", seq}});
+    SpedFiscalParams p = march2024();
+    p.enfoque_declarante = false;
+    QStringList valores;
+    for (const QString &linha : registro(blocoC(p), "C170"))
+        valores << linha.section(u'|', 7, 7);
+    QCOMPARE(valores, (QStringList{"2,00", "9,00", "10,00"}));
 }
 
 void TestBlocoC::medicineLots()

@@ -108,6 +108,7 @@ private slots:
     void blockAIsAlwaysEmpty();
     void oneSpellingPerUnitInTheWholeFile();
     void saleWithTextsAndItems();
+    void itemsInTheirOwnOrder();
     void purchaseUnderNonCumulativeRegime();
     void purchaseInTheUnitBought();
     void headerCodesAsTheServerComparesThem();
@@ -239,6 +240,16 @@ void TestPisCofinsAC::saleWithTextsAndItems()
         "|C990|6|",
     };
     QCOMPARE(blocoC().lines, esperado);
+}
+
+// The items of a document come in their own numeric order, whatever order
+// the rows are stored in: 2, 9, 10 (never 10 before 2 as text).
+void TestPisCofinsAC::itemsInTheirOwnOrder()
+{
+    documento(*m_db);
+    for (const int seq : {10, 2, 9})
+        item(*m_db, {{"cdIteLcto", seq}, {"cdProduto", seq == 10 ? 3 : seq == 2 ? 1 : 2}});
+    QCOMPARE(piscofinsfixture::fieldOf(blocoC(), QStringLiteral("C170"), 2), (QStringList{"1", "2", "3"}));
 }
 
 // A purchase from a supplier in the non-cumulative regime: no substitution

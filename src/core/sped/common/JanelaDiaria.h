@@ -4,6 +4,7 @@
 #include "Progress.h"
 
 #include <QList>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -39,7 +40,17 @@ public:
             m_porDocumento[ChaveDocumento::da(c, colunas)].append(ler(std::as_const(c)));
     }
 
-    // The document's rows, in the order the statement gave them.
+    // Puts each document's rows in the order `antes` gives. The order of a
+    // document's rows is all a register needs; sorting them here spares the
+    // statement a sort of the whole day's rows.
+    template <typename Antes>
+    void ordena(Antes antes)
+    {
+        for (QList<Filho> &linhas : m_porDocumento)
+            std::stable_sort(linhas.begin(), linhas.end(), antes);
+    }
+
+    // The document's rows, in the order the statement gave them (or ordena).
     QList<Filho> de(const ChaveDocumento &chave) const { return m_porDocumento.value(chave); }
 
 private:

@@ -218,11 +218,11 @@ void carregaItens(FilhosPorDocumento<ItemDocumento> &itens, Database &db, const 
     itens.carrega(db,
                   QString::fromLatin1(kColunasItem)
                       + dosDocumentos(QStringLiteral("itelcto"), documentos,
-                                      QStringLiteral("inner join produto P{nolock} on P.cdProduto = F.cdProduto"))
-                      + QStringLiteral(" order by F.cdIteLcto"),
+                                      QStringLiteral("inner join produto P{nolock} on P.cdProduto = F.cdProduto")),
                   params, [](const Cursor &c) {
                       return [k = ColunasItem(c)](const Cursor &linha) { return leItem(linha, k); };
                   });
+    itens.ordena([](const ItemDocumento &a, const ItemDocumento &b) { return a.cdIteLcto < b.cdIteLcto; });
 }
 
 bool corrigeCst(const QString &dsStatus, const QString &cfop, bool enfoque_declarante)
@@ -284,7 +284,8 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesC100 &o, const Period
     const SqlParams params = dia.params();
     FRegistroC110.carrega(CONEXAO, documentos, params);
     FRegistroC110.FRegistroC114.carrega(CONEXAO, documentos, params);
-    FRegistroC140.FRegistroC141.carrega(CONEXAO, documentos, params);
+    if (o.gerarRegC140)
+        FRegistroC140.FRegistroC141.carrega(CONEXAO, documentos, params);
     FRegistroC160.carrega(CONEXAO, documentos, params);
     FRegistroC170.FRegistroC173.carrega(CONEXAO, documentos, params);
     carregaItens(m_itens, CONEXAO, documentos, params);

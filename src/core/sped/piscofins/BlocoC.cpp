@@ -278,11 +278,11 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const Cont
     m_itens.carrega(CONEXAO,
                     QLatin1String(kColunasItem)
                         + dosDocumentos(QStringLiteral("itelcto"), documentos,
-                                        QStringLiteral("left join produto P{nolock} on P.cdProduto = F.cdProduto"))
-                        + QStringLiteral(" order by F.cdIteLcto"),
+                                        QStringLiteral("left join produto P{nolock} on P.cdProduto = F.cdProduto")),
                     params, [](const Cursor &c) {
                         return [k = colunasItem(c)](const Cursor &l) { return leItem(l, k); };
                     });
+    m_itens.ordena([](const ItemC170 &a, const ItemC170 &b) { return a.cdItelcto.toLongLong() < b.cdItelcto.toLongLong(); });
 
     Cursor c = CONEXAO.cursor(QLatin1String(kColunasDocumento) + QStringLiteral("where ") + documentos
                                   + QStringLiteral(" order by L.dsSerie, L.dsLancamento, L.cdPessoa"),
