@@ -208,7 +208,10 @@ void TFormDominio::gerarArquivo()
         p.valida();
     } catch (const ParametroInvalido &e) {
         prompter().error(this, QStringLiteral("Erro"), e.message());
-        m_codigoEmpresa->setFocus();
+        if (p.periodo.isValid())
+            m_codigoEmpresa->setFocus();
+        else
+            m_dtInicial->setFocus();
         return;
     }
     const QString pasta = declaracoes::pastaDominio();
