@@ -573,7 +573,8 @@ CREATE TABLE IF NOT EXISTS caixa (
     dsCaixa             TEXT COLLATE NOCASE,
     dstPag              TEXT COLLATE NOCASE,
     dsContaDebito       TEXT COLLATE NOCASE,
-    dsContaCredito      TEXT COLLATE NOCASE
+    dsContaCredito      TEXT COLLATE NOCASE,
+    nrParcela           INTEGER             -- the instalment (parcela.nrParcelas) this entry pays
 );
 CREATE INDEX IF NOT EXISTS ix_caixa_doc ON caixa (dsLancamento, dsStatus, cdPessoa);
 CREATE INDEX IF NOT EXISTS ix_caixa_dtData ON caixa (dtData);
@@ -857,3 +858,13 @@ CREATE TABLE IF NOT EXISTS ReducaoZ_R5 (
 );
 CREATE INDEX IF NOT EXISTS ix_ReducaoZ_R5 ON ReducaoZ_R5 (nrFabricacao, dtMovimento);
 CREATE INDEX IF NOT EXISTS ix_ReducaoZ_R5_dtMovimento ON ReducaoZ_R5 (dtMovimento);
+
+-- The company's code in the Domínio accounting software and its default ledger accounts, one row per kind
+-- (1 paid bills, 2 interest, 3 fine: tipo 'D'; 4 cash, 5 discounts: tipo 'C'); rewritten whole at every save
+CREATE TABLE IF NOT EXISTS tb_contas_Dominio (
+    tipo                TEXT COLLATE NOCASE,
+    codigoLoja          TEXT COLLATE NOCASE,
+    identificador       INTEGER,
+    conta               TEXT COLLATE NOCASE,
+    descricao           TEXT
+);

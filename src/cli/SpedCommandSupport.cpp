@@ -104,7 +104,7 @@ QString logInSped(Database &db, const QString &usuario, int opcao)
         throw ErroMostrado(QStringLiteral("Informe o usuário com --usuario."));
     const std::optional<Session> session = tryLogin(db, usuario, readPassword(QStringLiteral("Senha: ")));
     // The same right as the menu entry: view on its option.
-    if (!session || !session->rights.allows(opcao, QStringLiteral("V")))
+    if (!session || (opcao != kSemOpcao && !session->rights.allows(opcao, QStringLiteral("V"))))
         throw ErroMostrado(QStringLiteral("Acesso Negado!"));
     return session->userName;
 }

@@ -51,8 +51,9 @@ QDate leData(const QString &texto);
 
 // Logs the user in with the password from ORVEL_SENHA or typed, and checks
 // the right of the menu entry (view on option 722 for the SPED files, 720
-// for Sintegra). Returns the user's name; throws ErroMostrado when access
-// is denied.
+// for Sintegra; kSemOpcao for an entry open to every user). Returns the
+// user's name; throws ErroMostrado when access is denied.
+constexpr int kSemOpcao = 0;
 QString logInSped(Database &db, const QString &usuario, int opcao = 722);
 
 // The line after "Arquivo salvo com sucesso": the check of the saved file,

@@ -21,6 +21,8 @@ const char *const kUsage =
     "            generates the SPED PIS/COFINS file\n"
     "  sintegra  gera o arquivo Sintegra de um mês\n"
     "            generates the Sintegra file of a month\n"
+    "  dominio   gera o arquivo de pagamentos para o software da Domínio\n"
+    "            generates the payments file for the Domínio accounting software\n"
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
@@ -51,6 +53,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runSpedPisCofins(args);
     if (command == u"sintegra")
         return orvel::cli::runSintegra(args);
+    if (command == u"dominio")
+        return orvel::cli::runDominio(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
     if (command == u"verificar")

@@ -514,14 +514,26 @@ void TestDemo::cardSalesPerAdministrator()
     QVERIFY(count("select count(*) from caixa where dsExtenso = 'Cartão'") > 50);
     // Card payments of the month's own NF-e and NFC-e, on their day, for
     // at most what the document is worth; with the rest in cash, all of it.
+    // (The cash entries that name an instalment pay supplier bills.)
     QCOMPARE(count("select count(*) from caixa X left join Lancto L on L.dsLancamento = X.dsLancamento and "
-                   "L.dsStatus = X.dsStatus and L.cdPessoa = X.cdPessoa where L.dsLancamento is null or "
+                   "L.dsStatus = X.dsStatus and L.cdPessoa = X.cdPessoa where X.nrParcela is null and ("
+                   "L.dsLancamento is null or "
                    "L.dsEmitente <> 'P' or L.dsModelo not in ('55', '65') or L.nrCod_Sit <> 0 or date(X.dtData) <> "
                    "date(L.dtEmissao) or X.dsDeb_Cred <> 'C' or (X.dsExtenso = 'Cartão' and (X.dstPag not in "
-                   "('03', '04') or X.cdParticipante not in (select cdPessoa from admCartao)))"),
+                   "('03', '04') or X.cdParticipante not in (select cdPessoa from admCartao))))"),
              0);
+    // The supplier bills' payments: each pays an instalment of an entry
+    // document, on its payment day, for what the instalment amortised.
+    QCOMPARE(count("select count(*) from caixa X join parcela P on P.dsLancamento = X.dsLancamento and P.dsStatus = "
+                   "X.dsStatus and P.cdPessoa = X.cdPessoa and P.nrParcelas = X.nrParcela join Lancto L on "
+                   "L.dsLancamento = P.dsLancamento and L.dsStatus = P.dsStatus and L.cdPessoa = P.cdPessoa where "
+                   "L.dsEmitente = 'T' and date(X.dtData) = date(P.dtPagamento) and abs(X.vlValor - "
+                   "P.vlAmortizado) < 0.005"),
+             4);
+    QCOMPARE(count("select count(*) from caixa where nrParcela is not null"), 4);
     QCOMPARE(count("select count(*) from Lancto L join (select dsLancamento, dsStatus, cdPessoa, sum(vlValor) as "
-                   "pago from caixa group by dsLancamento, dsStatus, cdPessoa) X on X.dsLancamento = L.dsLancamento "
+                   "pago from caixa where nrParcela is null group by dsLancamento, dsStatus, cdPessoa) X on "
+                   "X.dsLancamento = L.dsLancamento "
                    "and X.dsStatus = L.dsStatus and X.cdPessoa = L.cdPessoa where abs(X.pago - L.vlValor) >= 0.005"),
              0);
 

@@ -159,11 +159,12 @@ void EscritorFixo::escreve(const RegistroFixo &registro, const QList<ValorCampo>
     }
     if (proximo != valores.size())
         throw std::logic_error("fixed-width record with more values than fields");
-    if (linha.size() != m_largura)
+    const int largura = m_largura > 0 ? m_largura : registro.largura();
+    if (linha.size() != largura)
         throw RegistroInvalido(QStringLiteral("Registro %1 com %2 caracteres em vez de %3.")
                                    .arg(registro.nome)
                                    .arg(linha.size())
-                                   .arg(m_largura));
+                                   .arg(largura));
     m_destino.line(linha);
     ++m_porTipo[linha.left(2)];
     ++m_total;

@@ -105,6 +105,9 @@ QString formataCampo(const QString &registro, const CampoFixo &campo, const Valo
 class EscritorFixo {
 public:
     EscritorFixo(sped::LineSink &destino, int largura) : m_destino(destino), m_largura(largura) {}
+    // Records of different widths in one file: each is checked against its
+    // own declared width.
+    explicit EscritorFixo(sped::LineSink &destino) : m_destino(destino), m_largura(0) {}
 
     // `documento` names the row's document in messages ("nota 123 ...").
     void escreve(const RegistroFixo &registro, std::initializer_list<ValorCampo> valores,
@@ -117,7 +120,7 @@ public:
 
 private:
     sped::LineSink &m_destino;
-    int m_largura;
+    int m_largura; // 0: each record's own width
     QHash<QString, int> m_porTipo;
     int m_total = 0;
 };

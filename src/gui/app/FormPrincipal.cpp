@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
+#include "declaracoes/DominioWindow.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
 #include "sped/JuntaSpedWindow.h"
@@ -56,6 +57,7 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });
+    registerWindow(QStringLiteral("dominio"), [](FormPrincipal *owner) { return new TFormDominio(owner); });
     registerWindow(QStringLiteral("conferenciaPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
 }

@@ -1,6 +1,7 @@
 #include "DemoDatabase.h"
 
 #include "DemoBuilder.h"
+#include "DemoDominio.h"
 #include "DemoPisCofins.h"
 #include "DemoSintegra.h"
 
@@ -24,6 +25,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         demo::DemoBuilder(*db, options).build();
         demo::insertPisCofins(*db, options.month);
         demo::insertSintegra(*db);
+        demo::insertDominio(*db);
     } catch (...) {
         QFile::remove(building);
         throw;
