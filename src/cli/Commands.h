@@ -17,6 +17,7 @@ int runBenchScan(const QStringList &arguments);
 int runVerificar(const QStringList &arguments);
 int runJuntarPisCofins(const QStringList &arguments);
 int runSintegra(const QStringList &arguments);
+int runImportarCte(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).
