@@ -6,7 +6,11 @@
 #include "fields/ChaveAcesso.h"
 #include "sped/fiscal/BlocoD.h"
 
+#include "fields/SenhaForma.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,7 @@ private slots:
     void importaPastaUmaVez();
     void recusaArquivosRuins();
     void salvaEAlteraNumaTransacao();
+    void comandoImportarCte();
     void filtro_data();
     void filtro();
 
@@ -341,6 +346,41 @@ void TstCte::salvaEAlteraNumaTransacao()
     QCOMPARE(cadastro.lista(Period::month(2026, 11)).size(), 0);
     cadastro.exclui(QStringLiteral("4101"), QStringLiteral("300"));
     QVERIFY(!cadastro.carrega(QStringLiteral("4101"), QStringLiteral("300")));
+}
+
+void TstCte::comandoImportarCte()
+{
+    m_db->exec(QStringLiteral("insert into Senha (dsNome, dsSenha, cdPessoa) values ('ANA', :s, 1)"),
+               {{"s", FormaSenha(QStringLiteral("ana1"))}});
+    m_db->exec(QStringLiteral("insert into Permissao (dsNome, dsSenha, nrTag, dsVisualizar) values ('ANA', :s, 722, "
+                              "'X')"),
+               {{"s", FormaSenha(QStringLiteral("ana1"))}});
+    const auto roda = [this](const QStringList &xml, QString &saida) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVEL_SENHA"), QStringLiteral("ana1"));
+        env.insert(QStringLiteral("ORVEL_CONFIG_DIR"), m_dir.path());
+        env.insert(QStringLiteral("ORVEL_SETTINGS"), m_dir.filePath(QStringLiteral("settings.ini")));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
+                QStringList{"importar-cte", "--database", m_dir.filePath(QStringLiteral("cte.db")), "--usuario",
+                            "ANA", "--cfop", "1353"}
+                    + xml);
+        if (!p.waitForFinished(60000))
+            return -1;
+        saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString saida;
+    const QStringList tudo{fixture(QStringLiteral("validos")), fixture(QStringLiteral("recusados"))};
+    QCOMPARE(roda(tudo, saida), 1);
+    QVERIFY2(saida.contains(QStringLiteral("Importados: 3; já cadastrados: 0; recusados: 2.")), qPrintable(saida));
+    QVERIFY(saida.contains(QStringLiteral("cte_doctype.xml: O arquivo XML traz uma declaração DOCTYPE")));
+    QVERIFY(saida.contains(QStringLiteral("cte_sem_transportadora.xml: Nenhuma transportadora cadastrada tem o "
+                                          "CNPJ ou CPF 99887766000105.")));
+    QCOMPARE(roda({fixture(QStringLiteral("validos"))}, saida), 0);
+    QVERIFY2(saida.contains(QStringLiteral("Importados: 0; já cadastrados: 3; recusados: 0.")), qPrintable(saida));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CTE")).toInt(), 3);
 }
 
 void TstCte::filtro_data()
