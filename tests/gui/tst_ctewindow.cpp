@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -165,6 +166,14 @@ void TestCTeWindow::importaXmlESalva()
     QCOMPARE(dados.campo("edtCodOrigem")->text(), QStringLiteral("3509502"));
     QCOMPARE(dados.lista("cbxOrigem")->currentText(), QStringLiteral("CAMPINAS | SP | 3509502"));
     QCOMPARE(dados.campo("edtCfop")->text(), QStringLiteral("1353"));
+    QVERIFY(dados.findChild<QLabel *>(QStringLiteral("mrccbxParticipante"))->isHidden());
+
+    // A CT-e of a carrier not registered leaves the carrier empty, marked.
+    dados.importaArquivo(QStringLiteral(ORVEL_SOURCE_TESTS "/core/cte/recusados/cte_sem_transportadora.xml"));
+    QCOMPARE(dados.participante()->currentIndex(), -1);
+    QVERIFY(!dados.findChild<QLabel *>(QStringLiteral("mrccbxParticipante"))->isHidden());
+    dados.importaArquivo(QStringLiteral(ORVEL_SOURCE_TESTS "/core/cte/validos/cte_bandeirantes_4101.xml"));
+    QVERIFY(dados.findChild<QLabel *>(QStringLiteral("mrccbxParticipante"))->isHidden());
 
     // The freight is not in the XML: saving asks for it, then saves.
     dados.findChild<QDateEdit *>(QStringLiteral("dtAquisicao"))->setDate(QDate(2026, 11, 6));

@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "cadastros/LeitorXml.h"
 #include "erros/Erros.h"
+#include "fields/FormHelpers.h"
 #include "fields/KeyFilters.h"
 #include "fields/ValorDigitado.h"
 
@@ -44,15 +45,12 @@ QString codigoDaLista(const QComboBox *box)
 // The first item whose text begins with the code, without regard to case.
 void posiciona(QComboBox *box, const QString &codigo)
 {
-    box->setCurrentIndex(-1);
-    if (codigo.isEmpty())
-        return;
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(codigo + u' ', Qt::CaseInsensitive)) {
-            box->setCurrentIndex(i);
-            return;
-        }
+    box->setCurrentIndex(ProcuraItemLista(codigo, box));
 }
+
+// The fields a document cannot be saved without (the key only for model 57).
+const char *const kObrigatorios[] = {"cbxParticipante", "edtNumero", "edtSerie", "edtChave", "edtTotal",
+                                     "edtServico", "edtCst", "edtCfop", "cbxTipoFrete"};
 
 Valor valorDigitado(const QLineEdit *edit)
 {
@@ -235,7 +233,20 @@ void TfrmDadosCTe::monta()
             ++linha;
             coluna = 0;
         }
-        grade->addWidget(new QLabel(rotulo, this), linha * 2, coluna, 1, largura);
+        // The label, and beside it the marker of a required field left empty;
+        // a click on the marker takes the focus to its field.
+        auto *cabeca = new QWidget(this);
+        auto *h = new QHBoxLayout(cabeca);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(rotulo, cabeca));
+        auto *marca = new QLabel(QStringLiteral("<a href=\"campo\" style=\"color:#c00000\">Campo Obrigatório</a>"),
+                                 cabeca);
+        marca->setObjectName(QStringLiteral("mrc") + w->objectName());
+        marca->hide();
+        connect(marca, &QLabel::linkActivated, w, [w] { w->setFocus(); });
+        h->addWidget(marca);
+        h->addStretch(1);
+        grade->addWidget(cabeca, linha * 2, coluna, 1, largura);
         grade->addWidget(w, linha * 2 + 1, coluna, 1, largura);
         coluna += largura;
     };
@@ -355,6 +366,12 @@ void TfrmDadosCTe::monta()
     layout->addStretch(1);
     layout->addLayout(botoes);
 
+    for (const char *nome : kObrigatorios) {
+        if (auto *e = campo(nome))
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { atualizaMarcador(e); });
+        else if (auto *c = lista(nome))
+            connect(c, &QComboBox::currentIndexChanged, this, [this, c] { atualizaMarcador(c); });
+    }
     connect(modelo, &QComboBox::currentIndexChanged, this, &TfrmDadosCTe::trocaModelo);
     connect(m_origem, &QComboBox::currentIndexChanged, this, [this, codOrigem] {
         if (m_origem->currentIndex() >= 0)
@@ -364,9 +381,23 @@ void TfrmDadosCTe::monta()
     connect(m_importar, &QPushButton::clicked, this, &TfrmDadosCTe::importarXml);
 }
 
+void TfrmDadosCTe::atualizaMarcador(QWidget *w)
+{
+    bool vazio = false;
+    if (const auto *e = qobject_cast<QLineEdit *>(w))
+        vazio = e->text().trimmed().isEmpty();
+    else if (const auto *c = qobject_cast<QComboBox *>(w))
+        vazio = c->currentIndex() < 0;
+    if (w->objectName() == u"edtChave" && codigoDaLista(lista("cbxModelo")) != u"57")
+        vazio = false;
+    if (auto *marca = findChild<QLabel *>(QStringLiteral("mrc") + w->objectName()))
+        marca->setVisible(vazio);
+}
+
 void TfrmDadosCTe::trocaModelo()
 {
     const bool eletronico = codigoDaLista(lista("cbxModelo")) == u"57";
+    atualizaMarcador(campo("edtChave"));
     for (const char *nome : {"edtChave", "edtChaveRef"}) {
         if (!eletronico)
             campo(nome)->clear();
@@ -545,6 +576,10 @@ void TfrmDadosCTe::importaArquivo(const QString &caminho)
     t.chvCte = x.chvCte;
     m_participante->setCurrentIndex(-1);
     preenche(t);
+    // As if the user had left the fields the XML filled.
+    for (const char *nome : {"edtNumero", "edtSerie", "edtTotal", "edtServico", "edtCst", "edtChave"})
+        atualizaMarcador(campo(nome));
+    atualizaMarcador(m_participante);
 }
 
 } // namespace orvel::gui

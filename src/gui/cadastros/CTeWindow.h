@@ -63,6 +63,7 @@ private:
     void monta();
     void preenche(const cadastros::CTe &cte);
     void trocaModelo();
+    void atualizaMarcador(QWidget *campo);
     void focaCampo(cadastros::CampoCTe campo);
 
     FormPrincipal *m_owner;
