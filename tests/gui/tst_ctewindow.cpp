@@ -152,7 +152,13 @@ void TestCTeWindow::importaXmlESalva()
     QCOMPARE(m_prompter->last(),
              QStringLiteral("Para selecionar um XML, é necessário selecionar um CFOP de entrada válido."));
 
+    // Leaving the CFOP tells at once what is wrong with it.
+    dados.campo("edtCfop")->setText(QStringLiteral("5353"));
+    emit dados.campo("edtCfop")->editingFinished();
+    QCOMPARE(m_prompter->last(), QStringLiteral("Não é permitido usar CFOP de saída para essa operação."));
     dados.campo("edtCfop")->setText(QStringLiteral("1353"));
+    emit dados.campo("edtCfop")->editingFinished();
+    QCOMPARE(m_prompter->last(), QStringLiteral("Não é permitido usar CFOP de saída para essa operação."));
     dados.importaArquivo(QStringLiteral(ORVEL_SOURCE_TESTS "/core/cte/recusados/cte_doctype.xml"));
     QVERIFY(m_prompter->last().startsWith(QStringLiteral(
         "Não foi possível realizar a importação, o arquivo selecionado não corresponde a um xml de CTe válido.")));

@@ -311,6 +311,34 @@ std::optional<ProblemaCTe> CadastroCTe::grupo1(const CTe &t, const std::optional
     return std::nullopt;
 }
 
+std::optional<ProblemaCTe> CadastroCTe::verificaCfop(const QString &cfop)
+{
+    if (cfop.trimmed().isEmpty())
+        return problema("O CFOP é um campo obrigatório e deve ser preenchido.", CampoCTe::Cfop);
+    if (cfop.size() != 4)
+        return problema("\r\nO CFOP deve possuir quatro (4) caracteres.", CampoCTe::Cfop);
+    if (cfop[0] != u'1' && cfop[0] != u'2' && cfop[0] != u'3')
+        return problema("Não é permitido usar CFOP de saída para essa operação.", CampoCTe::Cfop);
+    if (!ExisteCFOP(m_db, cfop))
+        return problema("\r\nCFOP inválido ou não cadastrado.", CampoCTe::Cfop);
+    return std::nullopt;
+}
+
+std::optional<ProblemaCTe> CadastroCTe::verificaCst(const QString &cst)
+{
+    if (cst.isEmpty())
+        return problema("O CST/ICMS é um campo obrigatório e deve ser preenchido.", CampoCTe::Cst);
+    if (cst.size() != 3)
+        return problema("O CST/ICMS tem menos de três caracteres.", CampoCTe::Cst);
+    if (cst[0] != u'0')
+        return problema("Para documento fiscal de serviço o primeiro caractere do código do CST deverá ser igual "
+                        "a zero.",
+                        CampoCTe::Cst);
+    if (!ExisteCST(m_db, cst))
+        return problema("CST/ICMS inválido ou não cadastrado.", CampoCTe::Cst);
+    return std::nullopt;
+}
+
 std::optional<ProblemaCTe> CadastroCTe::grupo2(const CTe &t)
 {
     if (t.indFrt.isEmpty())
@@ -319,24 +347,10 @@ std::optional<ProblemaCTe> CadastroCTe::grupo2(const CTe &t)
         return problema("O campo \"Valor total do documento fiscal\" deve ser maior que zero", CampoCTe::Total);
     if (t.vlServ <= Valor())
         return problema("O campo \"Valor total da prestação de serviço\" deve ser maior que zero", CampoCTe::Servico);
-    if (t.cfop.trimmed().isEmpty())
-        return problema("O CFOP é um campo obrigatório e deve ser preenchido.", CampoCTe::Cfop);
-    if (t.cfop.size() != 4)
-        return problema("\r\nO CFOP deve possuir quatro (4) caracteres.", CampoCTe::Cfop);
-    if (t.cfop[0] != u'1' && t.cfop[0] != u'2' && t.cfop[0] != u'3')
-        return problema("Não é permitido usar CFOP de saída para essa operação.", CampoCTe::Cfop);
-    if (!ExisteCFOP(m_db, t.cfop))
-        return problema("\r\nCFOP inválido ou não cadastrado.", CampoCTe::Cfop);
-    if (t.cst.isEmpty())
-        return problema("O CST/ICMS é um campo obrigatório e deve ser preenchido.", CampoCTe::Cst);
-    if (t.cst.size() != 3)
-        return problema("O CST/ICMS tem menos de três caracteres.", CampoCTe::Cst);
-    if (t.cst[0] != u'0')
-        return problema("Para documento fiscal de serviço o primeiro caractere do código do CST deverá ser igual "
-                        "a zero.",
-                        CampoCTe::Cst);
-    if (!ExisteCST(m_db, t.cst))
-        return problema("CST/ICMS inválido ou não cadastrado.", CampoCTe::Cst);
+    if (std::optional<ProblemaCTe> p = verificaCfop(t.cfop))
+        return p;
+    if (std::optional<ProblemaCTe> p = verificaCst(t.cst))
+        return p;
     if (!municipioExiste(t.codMunOrig))
         return problema("Codigo do Município de origem inválido ou não cadastrado.", CampoCTe::MunicipioOrigem);
     if (!municipioExiste(t.codMunDest))

@@ -104,6 +104,11 @@ public:
     // fail). Empty when the document may be saved.
     std::optional<ProblemaCTe> verifica(const CTe &cte, bool novo);
 
+    // The CFOP's and the CST's own checks (the window runs them when the
+    // field is left).
+    std::optional<ProblemaCTe> verificaCfop(const QString &cfop);
+    std::optional<ProblemaCTe> verificaCst(const QString &cst);
+
     // Checks and saves in one transaction (insert when new, else update by
     // number and carrier). Throws ErroMostrado with the check's message.
     void salva(const CTe &cte, bool novo);

@@ -372,6 +372,27 @@ void TfrmDadosCTe::monta()
         else if (auto *c = lista(nome))
             connect(c, &QComboBox::currentIndexChanged, this, [this, c] { atualizaMarcador(c); });
     }
+    // The CFOP and the CST say what is wrong with them as soon as they are
+    // left with a text (an empty one is shown by its marker).
+    for (const char *nome : {"edtCfop", "edtCst"}) {
+        QLineEdit *e = campo(nome);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            const QString texto = e->text().trimmed();
+            if (texto.isEmpty())
+                return;
+            CadastroCTe cadastro(m_owner->database());
+            try {
+                const std::optional<cadastros::ProblemaCTe> p =
+                    e->objectName() == u"edtCfop" ? cadastro.verificaCfop(texto) : cadastro.verificaCst(texto);
+                if (p) {
+                    prompter().warning(this, QStringLiteral("Atenção"), p->mensagem);
+                    e->setFocus();
+                }
+            } catch (...) {
+                prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+            }
+        });
+    }
     connect(modelo, &QComboBox::currentIndexChanged, this, &TfrmDadosCTe::trocaModelo);
     connect(m_origem, &QComboBox::currentIndexChanged, this, [this, codOrigem] {
         if (m_origem->currentIndex() >= 0)
