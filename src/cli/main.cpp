@@ -26,6 +26,8 @@ const char *const kUsage =
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
+    "  importar-cte --cfop CFOP PASTA_OU_ARQUIVOS...\n"
+    "            importa os XML de CT-e recebidos / imports the CT-e XML files received\n"
     "  verificar ARQUIVO  confere a estrutura de um arquivo SPED pelo leiaute\n"
     "            checks a SPED file's structure against its layout\n"
     "  bench-scan  lê os documentos e itens do período sem gerar nada (medida de referência)\n"
@@ -57,6 +59,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runDominio(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
+    if (command == u"importar-cte")
+        return orvel::cli::runImportarCte(args);
     if (command == u"verificar")
         return orvel::cli::runVerificar(args);
     if (command == u"bench-scan")

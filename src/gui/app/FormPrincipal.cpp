@@ -3,6 +3,7 @@
 #include "MolduraDeRolagem.h"
 #include "AboutWindow.h"
 #include "LoginWindow.h"
+#include "cadastros/CTeWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sped/SpedFiscalWindow.h"
@@ -54,6 +55,7 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
     registerWindow(QStringLiteral("validarCadastros"),
                    [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
+    registerWindow(QStringLiteral("conhecimentoTransporte"), [](FormPrincipal *owner) { return new TfrmCTe(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });

@@ -1,0 +1,286 @@
+#include "JanelaDeLista.h"
+
+#include "app/FormPrincipal.h"
+#include "app/Prompter.h"
+#include "erros/Erros.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QThread>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace orvel::gui {
+
+namespace {
+
+// Widths are measured on this many rows: enough to see the usual lengths,
+// few enough for a list of thousands.
+constexpr int kLinhasMedidas = 50;
+
+} // namespace
+
+// The grid's model over the subclass's rows.
+class ModeloDaLista : public QAbstractTableModel {
+public:
+    explicit ModeloDaLista(JanelaDeLista *janela) : QAbstractTableModel(janela), m_janela(janela) {}
+
+    int rowCount(const QModelIndex &pai) const override
+    {
+        return pai.isValid() ? 0 : m_janela->quantasLinhas();
+    }
+    int columnCount(const QModelIndex &pai) const override
+    {
+        return pai.isValid() ? 0 : int(m_janela->colunas().size());
+    }
+    QVariant data(const QModelIndex &i, int papel) const override
+    {
+        if (papel == Qt::DisplayRole)
+            return m_janela->celula(i.row(), i.column());
+        if (papel == Qt::TextAlignmentRole && m_janela->alinhaDireita(i.column()))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole)
+            return m_janela->colunas().value(secao);
+        return QAbstractTableModel::headerData(secao, o, papel);
+    }
+    void troca(const std::function<void()> &entrega)
+    {
+        beginResetModel();
+        entrega();
+        endResetModel();
+    }
+
+private:
+    JanelaDeLista *m_janela;
+};
+
+// The search as a predicate on the source rows.
+class FiltroDaLista : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void define(std::function<bool(int)> predicado)
+    {
+        m_predicado = std::move(predicado);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int linha, const QModelIndex &) const override
+    {
+        return !m_predicado || m_predicado(linha);
+    }
+
+private:
+    std::function<bool(int)> m_predicado;
+};
+
+JanelaDeLista::JanelaDeLista(FormPrincipal *owner, int opcao, QWidget *parent)
+    : QDialog(parent ? parent : static_cast<QWidget *>(owner)), m_owner(owner), m_opcao(opcao)
+{
+}
+
+JanelaDeLista::~JanelaDeLista()
+{
+    terminaLeituras();
+}
+
+void JanelaDeLista::terminaLeituras()
+{
+    for (QThread *t : findChildren<QThread *>())
+        t->wait();
+}
+
+void JanelaDeLista::monta()
+{
+    const QDate hoje = QDate::currentDate();
+    m_dtIni = new QDateEdit(QDate(hoje.year(), hoje.month(), 1), this);
+    m_dtFim = new QDateEdit(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), this);
+    for (QDateEdit *d : {m_dtIni, m_dtFim}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    m_dtIni->setObjectName(QStringLiteral("dtIni"));
+    m_dtFim->setObjectName(QStringLiteral("dtFim"));
+    auto *buscarPeriodo = new QPushButton(QStringLiteral("Buscar"), this);
+    buscarPeriodo->setObjectName(QStringLiteral("btnBuscarPeriodo"));
+
+    m_tipo = new QComboBox(this);
+    m_tipo->setObjectName(QStringLiteral("cbBusca"));
+    m_tipo->addItems(tiposDeBusca());
+    m_valor = new QComboBox(this);
+    m_valor->setObjectName(QStringLiteral("cbBusca2"));
+    m_valor->setMinimumWidth(260);
+    auto *buscar = new QPushButton(QStringLiteral("Buscar"), this);
+    buscar->setObjectName(QStringLiteral("btnBuscar"));
+    auto *voltar = new QPushButton(QStringLiteral("Voltar"), this);
+    voltar->setObjectName(QStringLiteral("btnVoltar"));
+    voltar->setToolTip(QStringLiteral("Recarregar todos os registros"));
+    m_novo = new QPushButton(QStringLiteral("Novo"), this);
+    m_novo->setObjectName(QStringLiteral("btnNovo"));
+    m_excluir = new QPushButton(QStringLiteral("Excluir"), this);
+    m_excluir->setObjectName(QStringLiteral("btnExcluir"));
+    m_novo->setEnabled(permite("N"));
+    m_excluir->setEnabled(permite("E"));
+
+    m_modelo = new ModeloDaLista(this);
+    m_filtrado = new FiltroDaLista(this);
+    m_filtrado->setSourceModel(m_modelo);
+    m_grade = new QTableView(this);
+    m_grade->setObjectName(QStringLiteral("grdLista"));
+    m_grade->setModel(m_filtrado);
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
+    m_grade->verticalHeader()->hide();
+
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Período:"), this));
+    periodo->addWidget(m_dtIni);
+    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
+    periodo->addWidget(m_dtFim);
+    periodo->addWidget(buscarPeriodo);
+    periodo->addSpacing(24);
+    periodo->addWidget(new QLabel(QStringLiteral("Buscar por:"), this));
+    periodo->addWidget(m_tipo);
+    periodo->addWidget(m_valor, 1);
+    periodo->addWidget(buscar);
+    periodo->addWidget(voltar);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(m_novo);
+    botoes->addWidget(m_excluir);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(periodo);
+    layout->addWidget(m_grade, 1);
+    layout->addLayout(botoes);
+
+    connect(buscarPeriodo, &QPushButton::clicked, this, &JanelaDeLista::recarrega);
+    connect(buscar, &QPushButton::clicked, this, &JanelaDeLista::aplicaBusca);
+    connect(voltar, &QPushButton::clicked, this, &JanelaDeLista::removeBusca);
+    connect(m_tipo, &QComboBox::currentIndexChanged, this, &JanelaDeLista::trocaTipo);
+    connect(m_novo, &QPushButton::clicked, this, [this] { novo(); });
+    connect(m_excluir, &QPushButton::clicked, this, [this] {
+        if (const int l = linhaAtual(); l >= 0)
+            exclui(l);
+    });
+    connect(m_grade, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid() && permite("A"))
+            edita(m_filtrado->mapToSource(i).row());
+    });
+    trocaTipo(0);
+    recarrega();
+}
+
+bool JanelaDeLista::permite(const char *direito) const
+{
+    return m_opcao == 0 || m_owner->session().rights.allows(m_opcao, QString::fromLatin1(direito));
+}
+
+int JanelaDeLista::linhaAtual() const
+{
+    const QModelIndex i = m_grade->currentIndex();
+    return i.isValid() ? m_filtrado->mapToSource(i).row() : -1;
+}
+
+int JanelaDeLista::linhasVisiveis() const
+{
+    return m_filtrado->rowCount();
+}
+
+void JanelaDeLista::mostraErro(std::exception_ptr erro)
+{
+    prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(erro));
+}
+
+void JanelaDeLista::recarrega()
+{
+    const Period periodo{m_dtIni->date(), m_dtFim->date()};
+    const int geracao = ++m_geracao;
+    m_carregando = true;
+    auto entrega = std::make_shared<Entrega>();
+    auto erro = std::make_shared<std::exception_ptr>();
+    const Database &principal = m_owner->database();
+    QThread *leitura = QThread::create([this, &principal, periodo, entrega, erro] {
+        try {
+            std::unique_ptr<Database> db =
+                principal.openAnother(QStringLiteral("lista-") + QUuid::createUuid().toString());
+            *entrega = carrega(*db, periodo);
+        } catch (...) {
+            *erro = std::current_exception();
+        }
+    });
+    leitura->setParent(this);
+    connect(leitura, &QThread::finished, this, [this, leitura, geracao, entrega, erro] {
+        leitura->deleteLater();
+        if (geracao != m_geracao)
+            return; // a newer reading replaces this one
+        m_carregando = false;
+        if (*erro) {
+            mostraErro(*erro);
+            return;
+        }
+        m_modelo->troca(*entrega);
+        refazBusca();
+        mideColunas();
+    });
+    leitura->start();
+}
+
+void JanelaDeLista::trocaTipo(int tipo)
+{
+    m_valor->clear();
+    const QStringList valores = valoresDeBusca(tipo);
+    m_valor->setEditable(valores.isEmpty());
+    m_valor->addItems(valores);
+    if (valores.isEmpty())
+        m_valor->setEditText(textoInicial(tipo));
+}
+
+void JanelaDeLista::aplicaBusca()
+{
+    m_tipoAplicado = m_tipo->currentIndex();
+    m_valorAplicado = m_valor->currentText();
+    refazBusca();
+}
+
+void JanelaDeLista::removeBusca()
+{
+    m_tipoAplicado = -1;
+    m_valorAplicado.clear();
+    refazBusca();
+}
+
+void JanelaDeLista::refazBusca()
+{
+    m_filtrado->define(m_tipoAplicado < 0 ? std::function<bool(int)>() : filtro(m_tipoAplicado, m_valorAplicado));
+}
+
+void JanelaDeLista::mideColunas()
+{
+    if (m_larguras || quantasLinhas() == 0)
+        return;
+    m_larguras = true;
+    const QFontMetrics fm = m_grade->fontMetrics();
+    const QFontMetrics cabecalho = m_grade->horizontalHeader()->fontMetrics();
+    const int n = int(colunas().size());
+    for (int c = 0; c < n; ++c) {
+        int largura = cabecalho.horizontalAdvance(colunas().at(c));
+        for (int l = 0; l < std::min(quantasLinhas(), kLinhasMedidas); ++l)
+            largura = std::max(largura, fm.horizontalAdvance(celula(l, c)));
+        m_grade->setColumnWidth(c, std::min(largura + 16, 420));
+    }
+}
+
+} // namespace orvel::gui
