@@ -152,6 +152,16 @@ const QList<QPair<QString, QString>> &situacoesTributarias()
         {"400", "Não tributada pelo Simples Nacional"},
         {"500", "ICMS cobrado anteriormente por substituição tributária ou por antecipação"},
         {"900", "Outros"},
+        // The same situations of national goods, with their origin digit, as
+        // items and freight documents carry them.
+        {"000", "Nacional - Tributada integralmente"},
+        {"010", "Nacional - Tributada e com cobrança do ICMS por substituição tributária"},
+        {"020", "Nacional - Com redução de base de cálculo"},
+        {"040", "Nacional - Isenta"},
+        {"041", "Nacional - Não tributada"},
+        {"051", "Nacional - Diferimento"},
+        {"060", "Nacional - ICMS cobrado anteriormente por substituição tributária"},
+        {"090", "Nacional - Outras"},
     };
     return list;
 }
