@@ -1,5 +1,6 @@
 #include "ImpressaoListagens.h"
 
+#include "config/GravacaoSegura.h"
 #include "erros/Erros.h"
 #include "app/Prompter.h"
 
@@ -124,8 +125,8 @@ void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arqu
 {
     QSaveFile saida(arquivo);
     const QString erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivo));
-    if (!saida.open(QIODevice::WriteOnly))
-        throw FileError(erro + u'\r' + saida.errorString());
+    if (!abreParaGravar(saida))
+        throw FileError(erro + u'\r' + descricaoFalha(saida));
     {
         QPdfWriter pdf(&saida);
         pdf.setResolution(300);
@@ -134,8 +135,8 @@ void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arqu
         preparaPagina(pdf);
         imprimeDocumento(documento, pdf);
     }
-    if (!saida.commit())
-        throw FileError(erro + u'\r' + saida.errorString());
+    if (!concluiGravacao(saida))
+        throw FileError(erro + u'\r' + descricaoFalha(saida));
 }
 
 void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QString &arquivo)
