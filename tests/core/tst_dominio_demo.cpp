@@ -1,10 +1,9 @@
+#include "ExecutaCli.h"
 #include "TestDb.h"
 
 #include "db/demo/DemoDatabase.h"
 #include "fields/Texto.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,21 +37,9 @@ void TestDominioDemo::initTestCase()
 
 int TestDominioDemo::executa(const QStringList &argumentos, QString *saida)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_SENHA"), QStringLiteral("demo"));
-    env.insert(QStringLiteral("ORVEL_CONFIG_DIR"), m_dir.path());
-    env.insert(QStringLiteral("ORVEL_SETTINGS"), m_dir.filePath(QStringLiteral("settings.ini")));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
-            QStringList{"dominio", "--database", m_db, "--usuario", "DEMO", "--inicio", "01/11/2026", "--fim",
-                        "30/11/2026"}
-                + argumentos);
-    if (!p.waitForFinished(120000))
-        return -1;
-    if (saida)
-        *saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const QStringList mes{"dominio", "--database", m_db, "--usuario", "DEMO",
+                          "--inicio", "01/11/2026", "--fim", "30/11/2026"};
+    return executaCli(m_dir.path(), mes + argumentos, saida);
 }
 
 void TestDominioDemo::arquivoDoMes()

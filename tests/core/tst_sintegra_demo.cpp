@@ -1,10 +1,9 @@
+#include "ExecutaCli.h"
 #include "TestDb.h"
 
 #include "db/demo/DemoDatabase.h"
 #include "fields/Texto.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,19 +36,7 @@ void TestSintegraDemo::initTestCase()
 
 int TestSintegraDemo::executa(const QStringList &argumentos, QString *saida)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_SENHA"), QStringLiteral("demo"));
-    env.insert(QStringLiteral("ORVEL_CONFIG_DIR"), m_dir.path());
-    env.insert(QStringLiteral("ORVEL_SETTINGS"), m_dir.filePath(QStringLiteral("settings.ini")));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
-            QStringList{"sintegra", "--database", m_db, "--usuario", "DEMO"} + argumentos);
-    if (!p.waitForFinished(120000))
-        return -1;
-    if (saida)
-        *saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return executaCli(m_dir.path(), QStringList{"sintegra", "--database", m_db, "--usuario", "DEMO"} + argumentos, saida);
 }
 
 void TestSintegraDemo::arquivoDoMes()
