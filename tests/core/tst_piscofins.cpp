@@ -607,7 +607,7 @@ void TestPisCofins::savingCfopListsIsAllOrNothing()
     QVERIFY(cfopsGeradores(*m_db).isEmpty());
     // An empty list matches nothing, not even an item without CFOP.
     SqlParams params;
-    QCOMPARE(condicaoCfop(QStringLiteral("I.dsCFOP"), {}, QStringLiteral("g"), params), QStringLiteral("1 = 0"));
+    QCOMPARE(condicaoEmLista(QStringLiteral("I.dsCFOP"), {}, QStringLiteral("g"), params), QStringLiteral("1 = 0"));
     QVERIFY(params.isEmpty());
 }
 

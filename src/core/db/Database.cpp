@@ -420,7 +420,8 @@ QString Cursor::textoBruto(int col) const
 {
     // QODBC gives a null number as a null QVariant of that type, whose text
     // is "0"; a null is empty text on both drivers.
-    return nulo(col) ? QString() : campo(col).toString();
+    const QVariant v = campo(col);
+    return v.isNull() ? QString() : v.toString();
 }
 
 qint64 Cursor::inteiro(int col) const
@@ -453,6 +454,41 @@ QDateTime Cursor::dataHora(int col) const
     return sqlDateTime(campo(col));
 }
 
+QString condicaoEmLista(const QString &coluna, const QStringList &valores, const QString &prefixo, SqlParams &params)
+{
+    if (valores.isEmpty())
+        return QStringLiteral("1 = 0");
+    QStringList nomes;
+    for (int i = 0; i < valores.size(); ++i) {
+        const QString nome = prefixo + QString::number(i);
+        params.insert(nome, valores[i]);
+        nomes << u':' + nome;
+    }
+    return coluna + QStringLiteral(" in (") + nomes.join(QStringLiteral(", ")) + u')';
+}
+
+namespace {
+
+// "yyyy-MM-dd" at the start of the text (a date or a date and time stored
+// as text); anything else is an invalid date.
+QDate dataIso(QStringView texto)
+{
+    if (texto.size() < 10 || texto[4] != u'-' || texto[7] != u'-')
+        return {};
+    int partes[3] = {};
+    const int inicio[3] = {0, 5, 8}, tamanho[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = inicio[p]; i < inicio[p] + tamanho[p]; ++i) {
+            const char16_t c = texto[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            partes[p] = partes[p] * 10 + (c - u'0');
+        }
+    return QDate(partes[0], partes[1], partes[2]);
+}
+
+} // namespace
+
 QDate sqlDate(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -460,10 +496,8 @@ QDate sqlDate(const QVariant &value)
         return value.toDate();
     case QMetaType::QDateTime:
         return value.toDateTime().date();
-    default: {
-        const QString text = value.toString().trimmed();
-        return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    }
+    default:
+        return dataIso(value.toString().trimmed());
     }
 }
 

@@ -18,6 +18,11 @@ namespace orvel {
 // Named parameters of a statement, bound as ":name".
 using SqlParams = QVariantMap;
 
+// The SQL condition "coluna in (:prefixo0, :prefixo1 ...)", one bound
+// placeholder per value added to `params`; an empty list matches nothing
+// ("1 = 0"), never an empty value.
+QString condicaoEmLista(const QString &coluna, const QStringList &valores, const QString &prefixo, SqlParams &params);
+
 // Collects, for every statement run, the text the SQL Server dialect would
 // send (used to check that what we send parses as T-SQL) and, when it wants
 // them, each execution as this engine ran it (the benchmark replays a

@@ -50,6 +50,15 @@ public:
             std::stable_sort(linhas.begin(), linhas.end(), antes);
     }
 
+    // Calls `f` with every row read, whatever its document.
+    template <typename F>
+    void percorre(F f) const
+    {
+        for (const QList<Filho> &linhas : m_porDocumento)
+            for (const Filho &linha : linhas)
+                f(linha);
+    }
+
     // The document's rows, in the order the statement gave them (or ordena).
     QList<Filho> de(const ChaveDocumento &chave) const { return m_porDocumento.value(chave); }
 

@@ -44,7 +44,7 @@ const char *const kColunasItem =
     "F.nrAliquota_ICMS_SUB, F.vlICMS_ST, F.NRBASE_IPI, F.nrAliquotaIPI, F.nrValorIPI, F.DSIPI_CST, F.dsPIS_CST, "
     "F.nrAliq_Pis, F.bcPis, F.vlPIS, F.dsCofins_CST, F.nrAliq_cofins, F.bcCofins, F.vlCOFINS, F.vlFCP_OP, "
     "F.vlFCP_ST, F.vlFCP_RET, F.vlIcmsDesonerado, F.vlFrete, F.bcFrete, F.vlSeguro, F.vlDespAcessorias, "
-    "F.fl_estoque, P.dsUnidade, P.dsTipo_Item, P.dsSituacaoTributaria ";
+    "F.fl_estoque, P.dsUnidade, P.dsTipo_Item, P.dsSituacaoTributaria, F.nrLote, P.TP_PROD, P.IND_MED ";
 
 // The document columns, resolved once per statement.
 struct ColunasDocumento : ColunasNota {
@@ -121,7 +121,7 @@ struct ColunasItem {
         "nrAliquotaIPI", "nrValorIPI", "DSIPI_CST", "dsPIS_CST", "nrAliq_Pis", "bcPis", "vlPIS", "dsCofins_CST",
         "nrAliq_cofins", "bcCofins", "vlCOFINS", "vlFCP_OP", "vlFCP_ST", "vlFCP_RET", "vlIcmsDesonerado",
         "vlFrete", "bcFrete", "vlSeguro", "vlDespAcessorias", "fl_estoque", "dsUnidade", "dsTipo_Item",
-        "dsSituacaoTributaria"};
+        "dsSituacaoTributaria", "nrLote", "TP_PROD", "IND_MED"};
     int indices[std::size(kNomes)] = {};
 };
 
@@ -179,6 +179,10 @@ ItemDocumento leItem(const Cursor &c, const ColunasItem &k)
     item.unidadeProduto = texto();
     item.dsTipo_Item = texto();
     item.dsSituacaoTributaria = texto();
+    item.temLote = !c.nulo(k.indices[i]);
+    item.nrLote = c.textoBruto(k.indices[i++]);
+    item.TP_PROD = texto();
+    item.IND_MED = texto();
     return item;
 }
 
@@ -275,20 +279,30 @@ bool DocumentoC100::regular() const
 
 void TRegistroC100::Gerar(Database &CONEXAO, const OpcoesC100 &o, const Progress &progresso, EscritorSped &escritor)
 {
+    carregaFilhosDoPeriodo(CONEXAO, o);
     percorreDias(o.periodo, progresso, [&](const Period &dia) { geraDia(CONEXAO, o, dia, escritor); });
+}
+
+// The documents' small children are few: one statement each for the whole
+// period; items and documents are read day by day.
+void TRegistroC100::carregaFilhosDoPeriodo(Database &CONEXAO, const OpcoesC100 &o)
+{
+    const QString documentos = documentosDoPeriodo(o.dtEmissaoNFCe, o.saidasPorEmissao);
+    const SqlParams params = o.periodo.params();
+    FRegistroC110.carrega(CONEXAO, documentos, params);
+    FRegistroC110.FRegistroC114.carrega(CONEXAO, documentos, params);
+    if (o.gerarRegC140)
+        FRegistroC140.FRegistroC141.carrega(CONEXAO, documentos, params);
+    FRegistroC160.carrega(CONEXAO, documentos, params);
+    FRegistroC170.FRegistroC173.esquece();
 }
 
 void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesC100 &o, const Period &dia, EscritorSped &escritor)
 {
     const QString documentos = documentosDoPeriodo(o.dtEmissaoNFCe, o.saidasPorEmissao);
     const SqlParams params = dia.params();
-    FRegistroC110.carrega(CONEXAO, documentos, params);
-    FRegistroC110.FRegistroC114.carrega(CONEXAO, documentos, params);
-    if (o.gerarRegC140)
-        FRegistroC140.FRegistroC141.carrega(CONEXAO, documentos, params);
-    FRegistroC160.carrega(CONEXAO, documentos, params);
-    FRegistroC170.FRegistroC173.carrega(CONEXAO, documentos, params);
     carregaItens(m_itens, CONEXAO, documentos, params);
+    FRegistroC170.FRegistroC173.carrega(CONEXAO, m_itens);
 
     Cursor c = CONEXAO.cursor(QString::fromLatin1(kColunasDocumento) + QStringLiteral("where ") + documentos
                                   + QStringLiteral(" order by L.dsSerie, L.dsLancamento, L.cdPessoa"),

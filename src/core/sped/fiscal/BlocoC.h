@@ -67,6 +67,10 @@ struct ItemDocumento {
     Valor bcPis, bcCofins;
     Valor vlFCP_OP, vlFCP_ST, vlFCP_RET, vlIcmsDesonerado, vlFrete, bcFrete, vlSeguro, vlDespAcessorias;
     QString fl_estoque, unidadeProduto, dsTipo_Item, dsSituacaoTributaria;
+    // The item's lot as typed (null when none) and its product's kind and
+    // medicine price reference, for C173.
+    QString nrLote, TP_PROD, IND_MED;
+    bool temLote = false;
 
     // A document bought by the package keeps its purchase quantity; zero
     // means the item was bought in the stock unit.
@@ -102,7 +106,7 @@ public:
 class TRegistroC114 : public TRegistro {
 public:
     TRegistroC114() : TRegistro(QStringLiteral("C114")) {}
-    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params);
     void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
 
 private:
@@ -116,7 +120,7 @@ private:
 class TRegistroC110 : public TRegistro {
 public:
     TRegistroC110() : TRegistro(QStringLiteral("C110")) {}
-    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params);
     void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
     TRegistroC114 FRegistroC114;
 
@@ -127,7 +131,7 @@ private:
 class TRegistroC141 : public TRegistro {
 public:
     TRegistroC141() : TRegistro(QStringLiteral("C141")) {}
-    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params);
     void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
 
 private:
@@ -149,7 +153,7 @@ public:
 class TRegistroC160 : public TRegistro {
 public:
     TRegistroC160() : TRegistro(QStringLiteral("C160")) {}
-    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
+    void carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params);
     void Gerar(const DocumentoC100 &d, EscritorSped &escritor);
 
 private:
@@ -163,18 +167,20 @@ private:
 class TRegistroC173 : public TRegistro {
 public:
     TRegistroC173() : TRegistro(QStringLiteral("C173")) {}
-    void carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params);
-    // The lots of one item of the document.
-    void Gerar(const DocumentoC100 &d, qint64 cdIteLcto, EscritorSped &escritor);
+    // Reads the dates of the lots the day's items name, each lot once per
+    // generation.
+    void carrega(Database &CONEXAO, const FilhosPorDocumento<ItemDocumento> &itens);
+    void esquece() { m_lotes.clear(); }
+    // The lines of the item's lot, one per manufacture and expiry date.
+    void Gerar(const ItemDocumento &item, EscritorSped &escritor);
 
 private:
     struct Lote {
-        qint64 cdIteLcto = 0;
-        QString LOTE_MED, IND_MED, TP_PROD;
-        Valor QTD_ITEM, VL_TAB_MAX;
+        QString LOTE_MED;
         QDate DT_FAB, DT_VAL;
     };
-    FilhosPorDocumento<Lote> m_lotes;
+    static QString chave(qint64 cdProduto, const QString &nrLote);
+    QHash<QString, QList<Lote>> m_lotes;
 };
 
 class TRegistroC170 : public TRegistro {
@@ -250,6 +256,7 @@ public:
     TRegistroC190 FRegistroC190;
 
 private:
+    void carregaFilhosDoPeriodo(Database &CONEXAO, const OpcoesC100 &o);
     void geraDia(Database &CONEXAO, const OpcoesC100 &o, const Period &dia, EscritorSped &escritor);
     void escreveDocumento(DocumentoC100 d, const QList<ItemDocumento> &itens, const OpcoesC100 &o,
                           EscritorSped &escritor);

@@ -31,12 +31,12 @@ void TRegistroC101::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
             linha().addValor(d.vl_FCP_UF_DEST).addValor(d.vl_ICMS_UF_DEST).addValor(d.vl_ICMS_UF_REM));
 }
 
-void TRegistroC110::carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params)
+void TRegistroC110::carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params)
 {
     static const char *const kColunas[] = {"COD_INF", "TXT_COMPL"};
     m_informacoes.carrega(CONEXAO,
                           QStringLiteral("select F.dsLancamento, F.dsStatus, F.cdPessoa, F.COD_INF, F.TXT_COMPL ")
-                              + dosDocumentos(QStringLiteral("TB_DADOS_COMP_SPED"), documentosDoDia)
+                              + dosDocumentos(QStringLiteral("TB_DADOS_COMP_SPED"), documentos)
                               + QStringLiteral(" order by F.COD_INF"),
                           params, porNome(kColunas, [](const Cursor &c, const auto &k) {
                               return qMakePair(c.texto(k[0]), c.texto(k[1]));
@@ -51,7 +51,7 @@ void TRegistroC110::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
     }
 }
 
-void TRegistroC114::carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params)
+void TRegistroC114::carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params)
 {
     static const char *const kColunas[] = {"dsModelo", "nrFabricacao", "dsECF", "dsCoo", "dtMovimento"};
     // Coupons point to their invoice by its number alone (dsLancamento_1);
@@ -65,7 +65,7 @@ void TRegistroC114::carrega(Database &CONEXAO, const QString &documentosDoDia, c
                        "where F.dsModelo = '2D' and coalesce(R.dsIndicadorCancelamento, '') <> 'S' and "
                        "F.dsLancamento_1 in (select L.dsLancamento from Lancto L{nolock} inner join tplancto "
                        "T{nolock} on T.cdTipo = L.cdTipo where %1) order by R.dtMovimento, R.dsCoo")
-            .arg(documentosDoDia),
+            .arg(documentos),
         params, porNome(kColunas, [](const Cursor &c, const auto &k) {
             return Cupom{c.texto(k[0]), c.texto(k[1]), c.texto(k[2]), c.texto(k[3]), c.data(k[4])};
         }));
@@ -90,13 +90,13 @@ void TRegistroC140::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
     FRegistroC141.Gerar(d, escritor);
 }
 
-void TRegistroC141::carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params)
+void TRegistroC141::carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params)
 {
     static const char *const kColunas[] = {"nrParcelas", "dtVencimento", "vlValor", "vlAcrescimo", "vlDesconto"};
     m_parcelas.carrega(CONEXAO,
                        QStringLiteral("select F.dsLancamento, F.dsStatus, F.cdPessoa, F.nrParcelas, F.dtVencimento, "
                                       "F.vlValor, F.vlAcrescimo, F.vlDesconto ")
-                           + dosDocumentos(QStringLiteral("parcela"), documentosDoDia)
+                           + dosDocumentos(QStringLiteral("parcela"), documentos)
                            + QStringLiteral(" order by F.nrParcelas, F.dtVencimento"),
                        params, porNome(kColunas, [](const Cursor &c, const auto &k) {
                            return Parcela{c.texto(k[0]), c.data(k[1]), c.valor(k[2]) + c.valor(k[3]) - c.valor(k[4])};
@@ -109,13 +109,13 @@ void TRegistroC141::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
         escreve(escritor, linha().add(p.NUM_PARC).addData(p.DT_VCTO).addValor(p.VL_PARC));
 }
 
-void TRegistroC160::carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params)
+void TRegistroC160::carrega(Database &CONEXAO, const QString &documentos, const SqlParams &params)
 {
     static const char *const kColunas[] = {"CDCODIGO", "VEIC_ID", "UF_ID", "QTD_VOL", "PESO_BRT", "PESO_LIQ"};
     m_transportes.carrega(CONEXAO,
                           QStringLiteral("select F.dsLancamento, F.dsStatus, F.cdPessoa, F.CDCODIGO, F.VEIC_ID, "
                                          "F.QTD_VOL, F.PESO_BRT, F.PESO_LIQ, F.UF_ID ")
-                              + dosDocumentos(QStringLiteral("ITETRANSPORTADORA"), documentosDoDia),
+                              + dosDocumentos(QStringLiteral("ITETRANSPORTADORA"), documentos),
                           params, porNome(kColunas, [](const Cursor &c, const auto &k) {
                               return Transporte{c.texto(k[0]), c.texto(k[1]), c.texto(k[2]),
                                                 c.valor(k[3]), c.valor(k[4]), c.valor(k[5])};
@@ -139,52 +139,67 @@ void TRegistroC160::Gerar(const DocumentoC100 &d, EscritorSped &escritor)
                           .add(t.UF_ID));
 }
 
-void TRegistroC173::carrega(Database &CONEXAO, const QString &documentosDoDia, const SqlParams &params)
+QString TRegistroC173::chave(qint64 cdProduto, const QString &nrLote)
 {
-    static const char *const kColunas[] = {"cdIteLcto", "nrLote",  "dtFabricacao", "validade",
-                                           "TP_PROD",   "IND_MED", "quantidade",   "maximo"};
-    // Each item lists its own lot: a product bought on two items with two
-    // lots gets one lot under each, never both under both.
-    m_lotes.carrega(
-        CONEXAO,
-        QStringLiteral("select F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdIteLcto, Z.nrLote, Z.dtFabricacao, "
-                       "Z.validade, P.TP_PROD, P.IND_MED, sum(F.nrQtd) as quantidade, max(F.vlUnitario) as maximo ")
-            + dosDocumentos(QStringLiteral("itelcto"), documentosDoDia,
-                            QStringLiteral("inner join IteLote Z{nolock} on Z.nrLote = F.nrLote and Z.cdProduto = "
-                                           "F.cdProduto inner join produto P{nolock} on P.cdProduto = F.cdProduto"))
-            + QStringLiteral(" group by F.dsLancamento, F.dsStatus, F.cdPessoa, F.cdIteLcto, Z.nrLote, "
-                             "Z.dtFabricacao, Z.validade, P.TP_PROD, P.IND_MED order by Z.nrLote, Z.dtFabricacao"),
-        params, porNome(kColunas, [](const Cursor &c, const auto &k) {
-            static const QHash<QString, QString> medicamento = {{"T", "0"}, {"A", "1"}, {"N", "2"}, {"P", "3"},
-                                                                {"U", "4"}};
-            static const QHash<QString, QString> produto = {{"S", "0"}, {"G", "1"}, {"E", "2"}};
-            Lote lote;
-            lote.cdIteLcto = c.inteiro(k[0]);
-            lote.LOTE_MED = c.texto(k[1]);
-            lote.DT_FAB = c.data(k[2]);
-            lote.DT_VAL = c.data(k[3]);
-            lote.TP_PROD = produto.value(c.texto(k[4]).toUpper());
-            lote.IND_MED = medicamento.value(c.texto(k[5]).toUpper());
-            lote.QTD_ITEM = c.valor(k[6]);
-            lote.VL_TAB_MAX = c.valor(k[7]);
-            return lote;
-        }));
+    // Lot numbers compare without regard to case, as the lot table's column does.
+    return QString::number(cdProduto) + u'|' + nrLote.toUpper();
 }
 
-void TRegistroC173::Gerar(const DocumentoC100 &d, qint64 cdIteLcto, EscritorSped &escritor)
+void TRegistroC173::carrega(Database &CONEXAO, const FilhosPorDocumento<ItemDocumento> &itens)
 {
-    for (const Lote &lote : m_lotes.de(d.chave)) {
-        if (lote.cdIteLcto != cdIteLcto)
-            continue;
+    QStringList novos;
+    itens.percorre([&](const ItemDocumento &item) {
+        if (item.temLote && !m_lotes.contains(chave(item.cdProduto, item.nrLote))) {
+            m_lotes.insert(chave(item.cdProduto, item.nrLote), {});
+            novos << item.nrLote;
+        }
+    });
+    novos.removeDuplicates();
+    // A few hundred placeholders per statement keep well inside SQL Server's limit.
+    for (qsizetype inicio = 0; inicio < novos.size(); inicio += 500) {
+        SqlParams params;
+        const QString lotes = condicaoEmLista(QStringLiteral("Z.nrLote"), novos.mid(inicio, 500),
+                                              QStringLiteral("lote"), params);
+        Cursor c = CONEXAO.cursor(QStringLiteral("select Z.nrLote, Z.cdProduto, Z.dtFabricacao, Z.validade from "
+                                                 "IteLote Z{nolock} where ")
+                                      + lotes,
+                                  params);
+        while (c.next()) {
+            const auto lista = m_lotes.find(chave(c.inteiro(1), c.textoBruto(0)));
+            if (lista == m_lotes.end())
+                continue;
+            const Lote lote{c.texto(0), c.data(2), c.data(3)};
+            const auto mesmo = [&lote](const Lote &l) {
+                return l.DT_FAB == lote.DT_FAB && l.DT_VAL == lote.DT_VAL
+                    && l.LOTE_MED.compare(lote.LOTE_MED, Qt::CaseInsensitive) == 0;
+            };
+            if (std::none_of(lista->cbegin(), lista->cend(), mesmo))
+                lista->append(lote);
+        }
+    }
+    for (QList<Lote> &lista : m_lotes)
+        std::sort(lista.begin(), lista.end(), [](const Lote &a, const Lote &b) {
+            return std::tie(a.DT_FAB, a.DT_VAL) < std::tie(b.DT_FAB, b.DT_VAL);
+        });
+}
+
+void TRegistroC173::Gerar(const ItemDocumento &item, EscritorSped &escritor)
+{
+    if (!item.temLote)
+        return;
+    static const QHash<QString, QString> medicamento = {{"T", "0"}, {"A", "1"}, {"N", "2"}, {"P", "3"}, {"U", "4"}};
+    static const QHash<QString, QString> produto = {{"S", "0"}, {"G", "1"}, {"E", "2"}};
+    // The item's own quantity and unit price: each item lists its own lot,
+    // so a product bought on two items with two lots gets one under each.
+    for (const Lote &lote : m_lotes.value(chave(item.cdProduto, item.nrLote)))
         escreve(escritor, linha()
                               .add(lote.LOTE_MED)
-                              .addDecimal(lote.QTD_ITEM, 3)
+                              .addDecimal(item.nrQtd, 3)
                               .addData(lote.DT_FAB)
                               .addData(lote.DT_VAL)
-                              .add(lote.IND_MED)
-                              .add(lote.TP_PROD)
-                              .addValor(lote.VL_TAB_MAX));
-    }
+                              .add(medicamento.value(item.IND_MED.toUpper()))
+                              .add(produto.value(item.TP_PROD.toUpper()))
+                              .addValor(item.vlUnitario));
 }
 
 } // namespace orvel::sped::fiscal

@@ -134,7 +134,7 @@ void TRegistroC170::escreveItem(const DocumentoC100 &d, const ItemDocumento &ite
     else if (o.codigoVersao != u"012")
         l.add(QString());
     escreve(escritor, l);
-    FRegistroC173.Gerar(d, item.cdIteLcto, escritor);
+    FRegistroC173.Gerar(item, escritor);
 }
 
 } // namespace orvel::sped::fiscal

@@ -113,9 +113,9 @@ void TRegistro0111::Gerar(const ContextoPisCofins &ctx, EscritorSped &escritor)
     const OpcoesBlocoC o = OpcoesBlocoC::de(ctx);
     const QString documentos = documentosC100(o, params);
     if (!documentos.isEmpty()) {
-        const QString geradores = condicaoCfop(QStringLiteral("F.dsCFOP"), o.CFOPGeradores,
+        const QString geradores = condicaoEmLista(QStringLiteral("F.dsCFOP"), o.CFOPGeradores,
                                                QStringLiteral("cfopGerador"), params);
-        const QString zeradores = condicaoCfop(QStringLiteral("F.dsCFOP"), o.CFOPZeramPisCofins,
+        const QString zeradores = condicaoEmLista(QStringLiteral("F.dsCFOP"), o.CFOPZeramPisCofins,
                                                QStringLiteral("cfopZerador"), params);
         Cursor c = ctx.CONEXAO.cursor(
             QStringLiteral("select F.dsPis_CST, F.dsCofins_CST, sum(F.nrQtd * F.vlUnitario) ")

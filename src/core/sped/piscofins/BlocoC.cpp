@@ -30,11 +30,16 @@ QString comItem(const QString &condicao)
         .arg(condicao);
 }
 
-// Exits of the period that were issued (denied and unused numbers are not).
-QString saidas(const OpcoesBlocoC &o)
+// Exits of the period that were issued (denied and unused numbers are not),
+// with a further condition when given. Two terms of one flat "or", one per
+// date column, so the engine walks each date index instead of every item.
+QString saidas(const OpcoesBlocoC &o, const QString &condicao = {})
 {
-    return QStringLiteral("T.dsStatus = 'C' and coalesce(L.nrCod_Sit, 0) not in (4, 5) and ((%1) or (%2))")
-        .arg(QLatin1String(kNotasDoDia), nfceDoDia(o.dtEmissaoNFCe));
+    QString emitidas = QStringLiteral("T.dsStatus = 'C' and coalesce(L.nrCod_Sit, 0) not in (4, 5)");
+    if (!condicao.isEmpty())
+        emitidas += QStringLiteral(" and ") + condicao;
+    return QStringLiteral("(%1 and %2) or (%1 and %3)")
+        .arg(emitidas, QLatin1String(kNotasDoDia), nfceDoDia(o.dtEmissaoNFCe));
 }
 
 const char *const kColunasDocumento =
@@ -214,19 +219,19 @@ bool DocumentoC100::anulado() const
 QString documentosC100(const OpcoesBlocoC &o, SqlParams &params)
 {
     const QString notas = QLatin1String(kNotasDoDia);
-    const QString geradores = condicaoCfop(QStringLiteral("G.dsCFOP"), o.CFOPGeradores, QStringLiteral("cfopGerador"),
+    const QString geradores = condicaoEmLista(QStringLiteral("G.dsCFOP"), o.CFOPGeradores, QStringLiteral("cfopGerador"),
                                            params);
     if (o.tpempresa == u"N" || o.tpempresa == u"E")
-        return QStringLiteral("((T.dsStatus = 'D' and %1 and %2) or (%3 and %4))")
-            .arg(notas, comItem(geradores + QStringLiteral(" and G.dsPis_CST = '99'")), saidas(o), comItem(geradores));
+        return QStringLiteral("((T.dsStatus = 'D' and %1 and %2) or %3)")
+            .arg(notas, comItem(geradores + QStringLiteral(" and G.dsPis_CST = '99'")), saidas(o, comItem(geradores)));
     if (o.naoCumulativo()) {
-        const QString zeradores = condicaoCfop(QStringLiteral("G.dsCFOP"), o.CFOPZeramPisCofins,
+        const QString zeradores = condicaoEmLista(QStringLiteral("G.dsCFOP"), o.CFOPZeramPisCofins,
                                                QStringLiteral("cfopZerador"), params);
         const QString credito = QStringLiteral("(G.dsPis_CST in %1 or G.dsCofins_CST in %1) and not (%2)")
                                     .arg(QLatin1String(kCstsComCredito), zeradores);
         // A purchase whose goods went back (a return refers to it) gives no credit.
         return QStringLiteral("((T.dsStatus = 'D' and %1 and %2 and not exists (select 1 from iteDevolucao V{nolock} "
-                              "where V.Ref_NF = L.dsLancamento)) or (%3))")
+                              "where V.Ref_NF = L.dsLancamento)) or %3)")
             .arg(notas, comItem(credito), saidas(o));
     }
     return {};

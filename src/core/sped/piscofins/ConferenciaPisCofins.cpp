@@ -83,7 +83,7 @@ QStringList cstsDaConferencia(Database &db, const FiltroConferencia &filtro, con
     if (!filtro.temSentido() || !filtro.temDocumento() || cfops.isEmpty())
         return {};
     SqlParams params = parametros(filtro);
-    const QString porCfop = condicaoCfop(QStringLiteral("I.dsCFOP"), cfops, QStringLiteral("cfop"), params);
+    const QString porCfop = condicaoEmLista(QStringLiteral("I.dsCFOP"), cfops, QStringLiteral("cfop"), params);
     const QString sql = nosSentidos(filtro, QStringLiteral(" union "), [&](Sentido s) {
         return QStringLiteral("select distinct %1 as dsPis_CST").arg(QLatin1String(kCst)) + selecao(s, filtro)
             + QStringLiteral(" and ") + porCfop;
@@ -100,8 +100,8 @@ void percorreConferencia(Database &db, const FiltroConferencia &filtro, const QS
     SqlParams params = parametros(filtro);
     // The CFOP and CST lists reach the statement as bound values, one
     // placeholder per code; an empty list matches nothing.
-    const QString porCodigos = condicaoCfop(QStringLiteral("I.dsCFOP"), cfops, QStringLiteral("cfop"), params)
-        + QStringLiteral(" and ") + condicaoCfop(QLatin1String(kCst), csts, QStringLiteral("cst"), params);
+    const QString porCodigos = condicaoEmLista(QStringLiteral("I.dsCFOP"), cfops, QStringLiteral("cfop"), params)
+        + QStringLiteral(" and ") + condicaoEmLista(QLatin1String(kCst), csts, QStringLiteral("cst"), params);
     const QString sql = nosSentidos(filtro, QStringLiteral(" union all "), [&](Sentido s) {
         return QStringLiteral(
                    "select I.dsCFOP as dsCFOP, %1 as dsPis_CST, L.dsLancamento as dsLancamento, L.cdPessoa as "

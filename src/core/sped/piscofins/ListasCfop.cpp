@@ -24,7 +24,7 @@ void marca(Database &db, const QString &coluna, const QStringList &cfops)
     if (cfops.isEmpty())
         return;
     SqlParams params;
-    db.exec(QStringLiteral("update CFOP set %1 = 1 where %2").arg(coluna, condicaoCfop(QStringLiteral("cdCFOP"), cfops, QStringLiteral("c"), params)),
+    db.exec(QStringLiteral("update CFOP set %1 = 1 where %2").arg(coluna, condicaoEmLista(QStringLiteral("cdCFOP"), cfops, QStringLiteral("c"), params)),
             params);
 }
 
@@ -60,19 +60,6 @@ QStringList cfopsGeradores(Database &db)
 QStringList cfopsZeradores(Database &db)
 {
     return cfopsMarcados(db, QStringLiteral("zerar_piscofins"));
-}
-
-QString condicaoCfop(const QString &coluna, const QStringList &cfops, const QString &prefixo, SqlParams &params)
-{
-    if (cfops.isEmpty())
-        return QStringLiteral("1 = 0");
-    QStringList nomes;
-    for (int i = 0; i < cfops.size(); ++i) {
-        const QString nome = prefixo + QString::number(i);
-        params.insert(nome, cfops[i]);
-        nomes << u':' + nome;
-    }
-    return coluna + QStringLiteral(" in (") + nomes.join(QStringLiteral(", ")) + u')';
 }
 
 void salvaListasCfop(Database &db, const QStringList &geradores, const QStringList &zeradores)

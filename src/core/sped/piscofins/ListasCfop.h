@@ -14,11 +14,6 @@ namespace orvel::sped::piscofins {
 QStringList cfopsGeradores(Database &db);
 QStringList cfopsZeradores(Database &db);
 
-// The SQL condition "coluna in (:prefixo0, :prefixo1 ...)", one bound
-// placeholder per code; an empty list matches nothing ("1 = 0"), never an
-// empty code.
-QString condicaoCfop(const QString &coluna, const QStringList &cfops, const QString &prefixo, SqlParams &params);
-
 // Marks exactly the codes of the two lists, in one transaction: a failure
 // leaves both lists as they were.
 void salvaListasCfop(Database &db, const QStringList &geradores, const QStringList &zeradores);

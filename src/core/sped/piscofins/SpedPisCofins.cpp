@@ -27,7 +27,7 @@ int TSpedPisCofins::Gerar(Database &conexao, const SpedPisCofinsParams &p, LineS
     p.valida();
     progresso.at(0);
     const QString regime = regimeDaEmpresa(conexao);
-    ContextoPisCofins ctx{conexao, p, cfopsGeradores(conexao), cfopsZeradores(conexao), regime, {}};
+    ContextoPisCofins ctx{conexao, p, cfopsGeradores(conexao), cfopsZeradores(conexao), regime, progresso};
     progresso.at(10);
 
     EscritorSped escritor(sink, progresso);
