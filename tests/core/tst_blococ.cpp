@@ -305,6 +305,10 @@ void TestBlocoC::medicineLots()
     m_db->exec(QStringLiteral("update produto set IND_MED = 'A', TP_PROD = 'G' where cdProduto = 1"));
     m_db->exec(QStringLiteral("insert into IteLote (nrLote, cdProduto, dtFabricacao, validade) values "
                               "('L1', 1, '2024-01-05', '2026-01-05'), ('L2', 1, '2024-02-01', '2026-02-01')"));
+    // The same lot typed twice in the lot table, in another case: still one
+    // line with the item's own quantity, not twice it.
+    m_db->exec(QStringLiteral("insert into IteLote (nrLote, cdProduto, dtFabricacao, validade) values "
+                              "('l1', 1, '2024-01-05', '2026-01-05')"));
     documento(*m_db);
     item(*m_db, {{"nrQtd", 2}, {"vlUnitario", 12.5}, {"nrLote", "L1"}});
     item(*m_db, {{"cdIteLcto", 2}, {"nrQtd", 3}, {"vlUnitario", 11}, {"nrLote", "L2"}});

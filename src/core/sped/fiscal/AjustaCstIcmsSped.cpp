@@ -89,9 +89,18 @@ void AjustaCstIcmsSped(Database &CONEXAO, const Period &periodo)
 {
     const SqlParams params = periodo.params();
     const QString itens = itensDosDocumentosDoPeriodo(QString::fromLatin1(kDocumentoDeEntrada));
-    for (const Passo &passo : passos())
-        CONEXAO.exec(QStringLiteral("update itelcto set cst_icms_sped = %1 where %2 and %3").arg(passo.valor, itens, passo.condicao),
-                     params);
+    // The steps apply in order, a later one overriding an earlier, so one
+    // statement with the last matching step first in the "case" gives the
+    // same rows in one walk of the period's items.
+    QStringList casos, condicoes;
+    const QList<Passo> lista = passos();
+    for (auto passo = lista.crbegin(); passo != lista.crend(); ++passo) {
+        casos << QStringLiteral("when %1 then %2").arg(passo->condicao, passo->valor);
+        condicoes.prepend(u'(' + passo->condicao + u')');
+    }
+    CONEXAO.exec(QStringLiteral("update itelcto set cst_icms_sped = case %1 end where %2 and (%3)")
+                     .arg(casos.join(u' '), itens, condicoes.join(QStringLiteral(" or "))),
+                 params);
 }
 
 } // namespace orvel::sped::fiscal

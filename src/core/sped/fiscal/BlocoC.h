@@ -383,3 +383,6 @@ public:
 };
 
 } // namespace orvel::sped::fiscal
+
+// Texts and exact amounts only: a day's item lists grow by moving bytes.
+Q_DECLARE_TYPEINFO(orvel::sped::fiscal::ItemDocumento, Q_RELOCATABLE_TYPE);

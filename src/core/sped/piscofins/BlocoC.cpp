@@ -271,6 +271,9 @@ void TRegistroC100::Gerar(Database &CONEXAO, const OpcoesBlocoC &o, const Contas
     if (documentosC100(o, vazio).isEmpty())
         return;
     exigeModelos(CONEXAO, o.periodo);
+    // The complementary information is little: one statement for the period.
+    SqlParams doPeriodo = o.periodo.params();
+    FRegistroC110.carrega(CONEXAO, documentosC100(o, doPeriodo), doPeriodo);
     percorreDias(o.periodo, progresso, [&](const Period &dia) { geraDia(CONEXAO, o, contas, dia, escritor); });
 }
 
@@ -279,7 +282,6 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const Cont
 {
     SqlParams params = dia.params();
     const QString documentos = documentosC100(o, params);
-    FRegistroC110.carrega(CONEXAO, documentos, params);
     m_itens.carrega(CONEXAO,
                     QLatin1String(kColunasItem)
                         + dosDocumentos(QStringLiteral("itelcto"), documentos,

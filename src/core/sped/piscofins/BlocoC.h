@@ -206,3 +206,6 @@ public:
 };
 
 } // namespace orvel::sped::piscofins
+
+// Texts and exact amounts only: a day's item lists grow by moving bytes.
+Q_DECLARE_TYPEINFO(orvel::sped::piscofins::ItemC170, Q_RELOCATABLE_TYPE);
