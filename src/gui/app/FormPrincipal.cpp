@@ -4,6 +4,8 @@
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "cadastros/CTeWindow.h"
+#include "cadastros/LancamentoEcfWindow.h"
+#include "cadastros/PlanoContasWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sped/SpedFiscalWindow.h"
@@ -56,6 +58,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("validarCadastros"),
                    [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
     registerWindow(QStringLiteral("conhecimentoTransporte"), [](FormPrincipal *owner) { return new TfrmCTe(owner); });
+    registerWindow(QStringLiteral("planoContas"), [](FormPrincipal *owner) { return new TfrmRegistro0500(owner); });
+    registerWindow(QStringLiteral("lancamentoEcf"),
+                   [](FormPrincipal *owner) { return new TFrmLancamentoECF(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });
@@ -278,6 +283,12 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
         window->show();
         return;
     }
+    mostraNaArea(window);
+}
+
+void FormPrincipal::mostraNaArea(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(new MolduraDeRolagem(window));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);

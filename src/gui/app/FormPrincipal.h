@@ -41,6 +41,9 @@ public:
     // Registers the window a command opens.
     void registerWindow(const QString &command, WindowFactory factory);
     void runCommand(const QString &command);
+    // Shows a window in the child-window area (freed when it closes) and
+    // cascades the windows: for windows that other windows open.
+    void mostraNaArea(QWidget *window);
 
     // Access gate: true when the logged user holds the right on the option;
     // otherwise shows "Acesso Negado!".

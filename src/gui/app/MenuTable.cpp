@@ -37,6 +37,8 @@ const QList<MenuEntry> &menuTable()
               "Lançamento das contas de comunicação e telecomunicação", "contasComunicacao", OpenMode::OneCopy),
         entry("&Movimentação", "Controle Ciap...", "Controle de crédito do ICMS do ativo permanente (CIAP)",
               "controleCiap", OpenMode::Modal),
+        entry("&Movimentação", "Lançamentos de ECF...", "Lançamento das reduções Z dos ECF a partir da via impressa",
+              "lancamentoEcf", OpenMode::OneCopy, 720, "V"),
         separator("&Movimentação"),
         entry("&Movimentação", "Gerar Arquivo Sintegra...", "Gera o arquivo das movimentações no layout do Sintegra",
               "sintegra", OpenMode::OneCopy),

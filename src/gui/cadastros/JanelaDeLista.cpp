@@ -1,10 +1,11 @@
 #include "JanelaDeLista.h"
 
+#include "ModeloDeGrade.h"
+
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "erros/Erros.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -26,44 +27,6 @@ namespace {
 constexpr int kLinhasMedidas = 50;
 
 } // namespace
-
-// The grid's model over the subclass's rows.
-class ModeloDaLista : public QAbstractTableModel {
-public:
-    explicit ModeloDaLista(JanelaDeLista *janela) : QAbstractTableModel(janela), m_janela(janela) {}
-
-    int rowCount(const QModelIndex &pai) const override
-    {
-        return pai.isValid() ? 0 : m_janela->quantasLinhas();
-    }
-    int columnCount(const QModelIndex &pai) const override
-    {
-        return pai.isValid() ? 0 : int(m_janela->colunas().size());
-    }
-    QVariant data(const QModelIndex &i, int papel) const override
-    {
-        if (papel == Qt::DisplayRole)
-            return m_janela->celula(i.row(), i.column());
-        if (papel == Qt::TextAlignmentRole && m_janela->alinhaDireita(i.column()))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
-    {
-        if (o == Qt::Horizontal && papel == Qt::DisplayRole)
-            return m_janela->colunas().value(secao);
-        return QAbstractTableModel::headerData(secao, o, papel);
-    }
-    void troca(const std::function<void()> &entrega)
-    {
-        beginResetModel();
-        entrega();
-        endResetModel();
-    }
-
-private:
-    JanelaDeLista *m_janela;
-};
 
 // The search as a predicate on the source rows.
 class FiltroDaLista : public QSortFilterProxyModel {
@@ -133,7 +96,10 @@ void JanelaDeLista::monta()
     m_novo->setEnabled(permite("N"));
     m_excluir->setEnabled(permite("E"));
 
-    m_modelo = new ModeloDaLista(this);
+    m_modelo = new ModeloDeGrade({[this] { return quantasLinhas(); }, [this] { return colunas(); },
+                                  [this](int l, int c) { return celula(l, c); },
+                                  [this](int c) { return alinhaDireita(c); }},
+                                 this);
     m_filtrado = new FiltroDaLista(this);
     m_filtrado->setSourceModel(m_modelo);
     m_grade = new QTableView(this);

@@ -16,7 +16,7 @@ class QTableView;
 namespace orvel::gui {
 
 class FormPrincipal;
-class ModeloDaLista;
+class ModeloDeGrade;
 class FiltroDaLista;
 
 // The list window every registration and query window shares: the period
@@ -103,7 +103,7 @@ private:
     QPushButton *m_novo = nullptr;
     QPushButton *m_excluir = nullptr;
     QTableView *m_grade = nullptr;
-    ModeloDaLista *m_modelo = nullptr;
+    ModeloDeGrade *m_modelo = nullptr;
     FiltroDaLista *m_filtrado = nullptr;
     bool m_carregando = false;
     bool m_larguras = false;
@@ -112,7 +112,7 @@ private:
     int m_tipoAplicado = -1;
     QString m_valorAplicado;
 
-    friend class ModeloDaLista;
+    friend class ModeloDeGrade;
     friend class FiltroDaLista;
 };
 
