@@ -6,6 +6,7 @@
 #include "cadastros/CTeWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
+#include "sintegra/SintegraWindow.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
 #include "sped/JuntaSpedWindow.h"
@@ -62,6 +63,7 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("dominio"), [](FormPrincipal *owner) { return new TFormDominio(owner); });
     registerWindow(QStringLiteral("conferenciaPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
+    registerWindow(QStringLiteral("sintegra"), [](FormPrincipal *owner) { return new TFormSintegra(owner); });
 }
 
 FormPrincipal::~FormPrincipal()
@@ -125,6 +127,8 @@ void FormPrincipal::buildMenus()
         m_arrangement->addAction(a);
     }
     m_actions.value(QStringLiteral("cascata"))->setChecked(true);
+    // The DIC file (Sergipe) has no routine yet: its entry is not shown.
+    m_actions.value(QStringLiteral("dic"))->setVisible(false);
 }
 
 void FormPrincipal::buildStatusBar()
@@ -218,6 +222,8 @@ void FormPrincipal::runAction(const QString &command)
         cascata();
     else if (command == u"acessoRemoto")
         acessoRemoto();
+    else if (command == u"dic")
+        prompter().information(this, QStringLiteral("Aviso"), QStringLiteral("Rotina em construção. Aguarde..."));
 }
 
 void FormPrincipal::tile(Qt::Orientation orientation)
