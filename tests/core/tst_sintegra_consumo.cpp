@@ -114,7 +114,8 @@ void TestSintegraConsumo::impressoraFiscal()
 {
     // Printer A (shop number 2) reduced three days of March and one of
     // April; printer B (number 1) one day. A's COO are stored without
-    // leading zeros: compared as text "1002" would be the smallest.
+    // leading zeros: compared as text "1002" would be the smallest. Printer
+    // QQ1, missing from the printers' table, still declares its day.
     m_db->exec(QStringLiteral("insert into ReducaoZ_R1 (nrFabricacao, dsNumeroEcf) values (:a, '2'), ('ZZ999', '1')"),
                {{"a", kSerieA}});
     m_db->exec(QStringLiteral(
@@ -122,7 +123,7 @@ void TestSintegraConsumo::impressoraFiscal()
                    "vlTotalizadorGeral) values (:a, '2024-03-05', '0101', '1', '998', 150.75, 10000), "
                    "(:a, '2024-03-12', '0102', '1', '1002', 7, 10007), (:a, '2024-03-20', '0103', '1', '1500', 0, "
                    "10007), (:a, '2024-04-01', '0104', '1', '1600', 3, 10010), "
-                   "('ZZ999', '2024-03-05', '12', '2', '50', 1, 500)"),
+                   "('ZZ999', '2024-03-05', '12', '2', '50', 1, 500), ('QQ1', '2024-03-25', '5', '1', '7', 2, 20)"),
                {{"a", kSerieA}});
     // A's first day: a rate, additions, non-fiscal operations, a
     // cancellation, discounts of nothing and substitution.
@@ -149,7 +150,9 @@ void TestSintegraConsumo::impressoraFiscal()
         "60A20240312" + a + "I   " + "000000000700" + brancos(79),
         "60M20240320" + a + "002" + "2D" + cooA + "000103" + "001" + QString(16, u'0') + "0000000001000700"
             + brancos(37),
-        registro90("60", 9, 12)};
+        "60M20240325" + QStringLiteral("QQ1") + brancos(17) + "000" + "2D" + "000007" + "000007" + "000005" + "001"
+            + "0000000000000200" + "0000000000002000" + brancos(37),
+        registro90("60", 10, 13)};
     QCOMPARE(gera(Period::month(2024, 3)).mid(2), esperadas);
 }
 
