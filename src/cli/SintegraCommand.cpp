@@ -17,10 +17,11 @@ struct Options {
     QCommandLineOption convenio{QStringLiteral("convenio"), QStringLiteral("Estrutura: 1 conv. 31/99 e 30/02, 2 conv. 69/02 e 142/02, 3 conv. 76/03 (padrão 3). / Structure."), QStringLiteral("n"), QStringLiteral("3")};
     QCommandLineOption natureza{QStringLiteral("natureza"), QStringLiteral("1 interestaduais só com ST, 2 interestaduais, 3 totalidade das operações (padrão 3). / Nature."), QStringLiteral("n"), QStringLiteral("3")};
     QCommandLineOption atividade{QStringLiteral("atividade"), QStringLiteral("0 industrial ou equiparado (registros 51), 1 outros (padrão 1). / Activity."), QStringLiteral("n"), QStringLiteral("1")};
+    QCommandLineOption inventario{QStringLiteral("inventario"), QStringLiteral("Gera o inventário do mês anterior (registros 74). / Writes the previous month's inventory.")};
 
     QList<QCommandLineOption> all() const
     {
-        return {comuns.database, comuns.usuario, mes, finalidade, convenio, natureza, atividade, comuns.pasta};
+        return {comuns.database, comuns.usuario, mes, finalidade, convenio, natureza, atividade, inventario, comuns.pasta};
     }
 };
 
@@ -42,6 +43,7 @@ QString readParams(const QCommandLineParser &parser, const Options &o, sintegra:
     p.atividade = parser.value(o.atividade).toInt(&ok[3]);
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
         return QStringLiteral("Finalidade, estrutura, natureza ou atividade inválidas (veja --help).");
+    p.inventario = parser.isSet(o.inventario);
     return {};
 }
 
@@ -55,7 +57,7 @@ int gera(const QCommandLineParser &parser, const Options &o)
         return 2;
     }
     const QString pasta = parser.isSet(o.comuns.pasta) ? parser.value(o.comuns.pasta) : sintegra::pastaSintegra();
-    const sped::ArquivoGerado arquivo = sintegra::gerarArquivoSintegra(*db, p, pasta);
+    const sped::ArquivoGerado arquivo = sintegra::gerarArquivoSintegra(*db, p, pasta, progressoNoTerminal());
     printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 linhas)").arg(arquivo.caminho).arg(arquivo.linhas));
     return 0;
 }

@@ -322,10 +322,10 @@ void TestShell::oneCopyEntryCannotOpenTwice()
 void TestShell::entryWithoutWindowSaysSo()
 {
     logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
-    m_window->runCommand(QStringLiteral("sintegra"));
-    QVERIFY(m_prompter->last().contains(QStringLiteral("Gerar Arquivo Sintegra")));
+    m_window->runCommand(QStringLiteral("difal"));
+    QVERIFY(m_prompter->last().contains(QStringLiteral("Notas emitidas com DIFAL e FCP")));
     QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(m_window->action(QStringLiteral("sintegra"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("difal"))->isEnabled());
 }
 
 void TestShell::serviceCodeGuardsTheNumberingCheck()

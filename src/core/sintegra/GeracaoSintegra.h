@@ -2,6 +2,7 @@
 
 #include "TSintegra.h"
 #include "sped/common/GeracaoSped.h"
+#include "sped/common/ReducoesZ.h"
 
 namespace orvel::sintegra {
 
@@ -19,11 +20,36 @@ QString nomeArquivoSintegra(const Period &periodo);
 
 extern const char *const kMsgErroSalvarSintegra;
 
-// Validates the parameters, generates the file and saves it in `pasta`
-// under its fixed name, through a temporary file that takes the name only
-// when every line was written and synced. Any failure throws
-// (ParametroInvalido, database, RegistroInvalido, FileError); an earlier
-// file under that name is then left as it was.
-sped::ArquivoGerado gerarArquivoSintegra(Database &db, const ParametrosSintegra &p, const QString &pasta);
+// A printer's day of the month whose coupons were read but whose Z
+// reduction brought no partial totalizer: its records 60A would be missing,
+// so no file is generated until that reduction is keyed in.
+class ReducaoZIncompleta : public ErroMostrado {
+public:
+    explicit ReducaoZIncompleta(const sped::DiaSemTotais &dia)
+        : ErroMostrado(sped::mensagemDiaSemTotais(dia)), m_dia(dia)
+    {
+    }
+    const sped::DiaSemTotais &dia() const { return m_dia; }
+
+private:
+    sped::DiaSemTotais m_dia;
+};
+
+// Throws ReducaoZIncompleta for the first such day of the period.
+void verificaReducoesZ(Database &db, const Period &periodo);
+
+// Validates the parameters, checks the month's Z reductions, generates the
+// file and saves it in `pasta` under its fixed name, through a temporary
+// file that takes the name only when every line was written and synced.
+// Any failure throws (ParametroInvalido, ReducaoZIncompleta, database,
+// RegistroInvalido, FileError, GenerationCancelled); an earlier file under
+// that name is then left as it was.
+sped::ArquivoGerado gerarArquivoSintegra(Database &db, const ParametrosSintegra &p, const QString &pasta,
+                                         const sped::Progress &progresso = {});
+
+// Saves a file generated elsewhere (`gerado`, the window's copy) in `pasta`
+// under the name of `periodo`, byte for byte and through the same safe
+// write; returns where. Throws FileError with the saving message.
+QString salvaArquivoSintegra(const QString &gerado, const QString &pasta, const Period &periodo);
 
 } // namespace orvel::sintegra

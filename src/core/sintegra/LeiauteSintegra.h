@@ -14,7 +14,17 @@ extern const declaracoes::RegistroFixo k11;
 extern const declaracoes::RegistroFixo k50;
 extern const declaracoes::RegistroFixo k51;
 extern const declaracoes::RegistroFixo k54;
+// Fiscal printers: a Z reduction (60M), its totalizers (60A), the month's
+// items (60R).
+extern const declaracoes::RegistroFixo k60M;
+extern const declaracoes::RegistroFixo k60A;
+extern const declaracoes::RegistroFixo k60R;
+// Consumer sales notes: the documents (61) and the month's items (61R).
+extern const declaracoes::RegistroFixo k61;
+extern const declaracoes::RegistroFixo k61R;
 extern const declaracoes::RegistroFixo k70;
+// Inventory.
+extern const declaracoes::RegistroFixo k74;
 extern const declaracoes::RegistroFixo k75;
 // Record 90: the count pairs and their filling travel as one 95-character
 // field (the 99 pair included), built by the generator.

@@ -37,25 +37,6 @@ QString inscricao(const QString &ie)
     return limpa.isEmpty() ? QStringLiteral("ISENTO") : limpa;
 }
 
-struct Empresa {
-    QString cgc, inscricao, razao, municipio, uf, fax;
-    QString logradouro, numero, complemento, bairro, cep, contato, telefone;
-};
-
-Empresa leEmpresa(Database &db)
-{
-    Cursor c = db.cursor(QStringLiteral(
-        "select {top(1)}dsCGC, dsInscricao, dsRazaoSocial, dsMunicipio, dsUF, dsFax, dsLogradouro, dsNumero, "
-        "dsComplemto, dsBairro, dsCep, dsNomeContato, dsTelefone from configuracao{nolock} "
-        "order by cdConfiguracao{limit(1)}"));
-    if (!c.next())
-        throw ErroMostrado(QStringLiteral("Os dados da empresa (tabela configuracao) não foram cadastrados."));
-    Empresa e{c.texto(0), c.texto(1), c.texto(2),  c.texto(3),  c.texto(4),  c.texto(5), c.texto(6),
-              c.texto(7), c.texto(8), c.texto(9), c.texto(10), c.texto(11), c.texto(12)};
-    c.fecha();
-    return e;
-}
-
 // The month's documents of records 50, 51 and 54, in two halves joined by
 // "union all": entries (type 'D') by their entry date, and exits (type 'C')
 // of the models above by their issue date. `consulta` writes {metade} for
@@ -118,6 +99,20 @@ QHash<ChaveDocumento, Linha51> leRegistros51(Database &db, const Period &periodo
 }
 
 } // namespace
+
+Empresa leEmpresa(Database &db)
+{
+    Cursor c = db.cursor(QStringLiteral(
+        "select {top(1)}dsCGC, dsInscricao, dsRazaoSocial, dsMunicipio, dsUF, dsFax, dsLogradouro, dsNumero, "
+        "dsComplemto, dsBairro, dsCep, dsNomeContato, dsTelefone from configuracao{nolock} "
+        "order by cdConfiguracao{limit(1)}"));
+    if (!c.next())
+        throw ErroMostrado(QStringLiteral("Os dados da empresa (tabela configuracao) não foram cadastrados."));
+    Empresa e{c.texto(0), c.texto(1), c.texto(2),  c.texto(3),  c.texto(4),  c.texto(5), c.texto(6),
+              c.texto(7), c.texto(8), c.texto(9), c.texto(10), c.texto(11), c.texto(12)};
+    c.fecha();
+    return e;
+}
 
 void ParametrosSintegra::valida() const
 {
@@ -320,23 +315,32 @@ void TRegistro75::Gerar(ContextoSintegra &ctx)
                              QStringLiteral("produto %1").arg(c.texto(0)));
 }
 
-void TSintegra::geraRegistros(Database &db, const ParametrosSintegra &p, declaracoes::EscritorFixo &escritor)
+void TSintegra::geraRegistros(Database &db, const ParametrosSintegra &p, declaracoes::EscritorFixo &escritor,
+                              const sped::Progress &progresso)
 {
     ContextoSintegra ctx{db, p, escritor};
-    TRegistro10::Gerar(ctx);
-    TRegistro11::Gerar(ctx);
-    TRegistro50::Gerar(ctx);
-    TRegistro54::Gerar(ctx);
-    // Records 60M/60A, 60R, 61 and 61R come here.
-    TRegistro70::Gerar(ctx);
-    // Records 74 come here, when the inventory is asked for.
-    TRegistro75::Gerar(ctx);
+    // The file's order; the documents' records weigh most.
+    using Gera = void (*)(ContextoSintegra &);
+    const struct {
+        Gera gera;
+        int ate; // percent done after it
+    } passos[] = {{TRegistro10::Gerar, 2},         {TRegistro11::Gerar, 4},  {TRegistro50::Gerar, 30},
+                  {TRegistro54::Gerar, 55},        {TRegistro60Mestre::Gerar, 62}, {TRegistro60R::Gerar, 70},
+                  {TRegistro61::Gerar, 75},        {TRegistro61R::Gerar, 80}, {TRegistro70::Gerar, 84},
+                  {TRegistro74::Gerar, 88},        {TRegistro75::Gerar, 98}};
+    progresso.at(0);
+    for (const auto &passo : passos) {
+        passo.gera(ctx);
+        progresso.at(passo.ate);
+    }
 
     const Empresa e = leEmpresa(db);
     escreveRegistro90(escritor, e.cgc, SomenteLetrasNumeros(e.inscricao));
+    progresso.at(100);
 }
 
-int TSintegra::Gerar(Database &db, const ParametrosSintegra &p, sped::LineSink &destino)
+int TSintegra::Gerar(Database &db, const ParametrosSintegra &p, sped::LineSink &destino,
+                     const sped::Progress &progresso)
 {
     p.valida();
     declaracoes::EscritorFixo escritor(destino, kLarguraRegistro);
@@ -344,7 +348,7 @@ int TSintegra::Gerar(Database &db, const ParametrosSintegra &p, sped::LineSink &
     m_contagem.clear();
     m_linhas = 0;
     try {
-        geraRegistros(db, p, escritor);
+        geraRegistros(db, p, escritor, progresso);
     } catch (...) {
         m_escritor = nullptr;
         throw;

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "declaracoes/RegistroFixo.h"
 #include "sped/common/LineSink.h"
+#include "sped/common/Progress.h"
 
 #include <QHash>
 #include <QList>
@@ -41,6 +42,14 @@ struct ContextoSintegra {
     declaracoes::EscritorFixo &escritor;
 };
 
+// The company's row of `configuracao`, as records 10, 11, 74 and 90 read it.
+struct Empresa {
+    QString cgc, inscricao, razao, municipio, uf, fax;
+    QString logradouro, numero, complemento, bairro, cep, contato, telefone;
+};
+// Throws ErroMostrado when the company was never registered.
+Empresa leEmpresa(Database &db);
+
 // The letter of a document's situation (records 50, 51 and 70), from the
 // code read as a number: 0 N, 1 E, 2 S, 3 X, 4 "2", 5 "4"; any other N.
 QString situacaoSintegra(const QString &codigo);
@@ -52,6 +61,29 @@ struct TRegistro11 { static void Gerar(ContextoSintegra &ctx); };
 // activity is industrial.
 struct TRegistro50 { static void Gerar(ContextoSintegra &ctx); };
 struct TRegistro54 { static void Gerar(ContextoSintegra &ctx); };
+
+// The situation of a fiscal printer's partial totalizer in records 60A and
+// 60R, from the start of its code: "Ca" CANC, "DT" DESC, "F1" F, "I1" I,
+// "N1" N, "01" to "09" the rate the code carries in its characters 4 to 7
+// ("01T1800" gives "1800"). Any other code (AT, OPNF, ...) has none: blank.
+QString situacaoTotalizador(const QString &codigo);
+
+// Records 60M, one per printer and day of the month, each followed by its
+// records 60A: the day's totalizers above zero that have a situation.
+struct TRegistro60Mestre { static void Gerar(ContextoSintegra &ctx); };
+// Records 60R: the month's printer items that were not cancelled, by
+// product and totalizer.
+struct TRegistro60R { static void Gerar(ContextoSintegra &ctx); };
+// Records 61: the own consumer sales notes (model 02) of the month, of
+// every series, by day, series, note and ICMS rate, each carrying the first
+// and last numbers of its series in the month.
+struct TRegistro61 { static void Gerar(ContextoSintegra &ctx); };
+// Records 61R: the items of those notes, by product and ICMS rate.
+struct TRegistro61R { static void Gerar(ContextoSintegra &ctx); };
+// Records 74, when the inventory is asked for: the stock of the month
+// before (December's for a January file), dated that month's last day, held
+// by the company itself.
+struct TRegistro74 { static void Gerar(ContextoSintegra &ctx); };
 struct TRegistro70 { static void Gerar(ContextoSintegra &ctx); };
 struct TRegistro75 { static void Gerar(ContextoSintegra &ctx); };
 
@@ -69,15 +101,18 @@ void escreveRegistro90(declaracoes::EscritorFixo &escritor, const QString &cgc, 
 class TSintegra {
 public:
     // Writes the file's lines to `destino`; returns the number of lines.
-    // Database errors and values that do not fit their fields propagate.
-    int Gerar(Database &db, const ParametrosSintegra &p, sped::LineSink &destino);
+    // Database errors and values that do not fit their fields propagate;
+    // `progresso` follows the records and may cancel between them.
+    int Gerar(Database &db, const ParametrosSintegra &p, sped::LineSink &destino,
+              const sped::Progress &progresso = {});
 
     // The count table of record 90 (of the lines written so far).
     QList<TResumo> Resumo_registros() const;
     int total_linhas() const;
 
 private:
-    void geraRegistros(Database &db, const ParametrosSintegra &p, declaracoes::EscritorFixo &escritor);
+    void geraRegistros(Database &db, const ParametrosSintegra &p, declaracoes::EscritorFixo &escritor,
+                       const sped::Progress &progresso);
 
     declaracoes::EscritorFixo *m_escritor = nullptr; // while generating
     QHash<QString, int> m_contagem;                  // after

@@ -8,6 +8,7 @@
 #include "cadastros/PlanoContasWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
+#include "sintegra/SintegraWindow.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
 #include "sped/JuntaSpedWindow.h"
@@ -67,6 +68,14 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("dominio"), [](FormPrincipal *owner) { return new TFormDominio(owner); });
     registerWindow(QStringLiteral("conferenciaPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
+    registerWindow(QStringLiteral("sintegra"), [](FormPrincipal *owner) {
+        auto *janela = new TFormSintegra(owner);
+        // A printer day without its reduction's totals is typed in the Z-reduction entry.
+        janela->setAbreReducaoZ([owner](const QDate &dia, const QString &nrFabricacao) {
+            TFrmLancamentoECF::abreParaEcf(owner, nrFabricacao, dia);
+        });
+        return janela;
+    });
 }
 
 FormPrincipal::~FormPrincipal()
@@ -130,6 +139,8 @@ void FormPrincipal::buildMenus()
         m_arrangement->addAction(a);
     }
     m_actions.value(QStringLiteral("cascata"))->setChecked(true);
+    // The DIC file (Sergipe) has no routine yet: its entry is not shown.
+    m_actions.value(QStringLiteral("dic"))->setVisible(false);
 }
 
 void FormPrincipal::buildStatusBar()
@@ -223,6 +234,8 @@ void FormPrincipal::runAction(const QString &command)
         cascata();
     else if (command == u"acessoRemoto")
         acessoRemoto();
+    else if (command == u"dic")
+        prompter().information(this, QStringLiteral("Aviso"), QStringLiteral("Rotina em construção. Aguarde..."));
 }
 
 void FormPrincipal::tile(Qt::Orientation orientation)

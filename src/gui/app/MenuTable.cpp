@@ -40,8 +40,10 @@ const QList<MenuEntry> &menuTable()
         entry("&Movimentação", "Lançamentos de ECF...", "Lançamento das reduções Z dos ECF a partir da via impressa",
               "lancamentoEcf", OpenMode::OneCopy, 720, "V"),
         separator("&Movimentação"),
-        entry("&Movimentação", "Gerar Arquivo Sintegra...", "Gera o arquivo das movimentações no layout do Sintegra",
-              "sintegra", OpenMode::OneCopy),
+        entry("&Movimentação", "Gerar Arquivo Sintegra...",
+              "Gera o arquivo das movimentações em um período no ley out  do Sintegra", "sintegra", OpenMode::OneCopy),
+        // Kept hidden by the main window.
+        entry("&Movimentação", "Gerar Arquivo DIC...", "", "dic", OpenMode::Action),
         entry("&Movimentação", "Gerar arquivo SPED &FISCAL...",
               "Gera o arquivo das movimentações em um período no ley out  do SPED Fiscal", "spedFiscal",
               OpenMode::OneCopy, 722, "V"),

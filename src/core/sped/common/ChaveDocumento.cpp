@@ -2,8 +2,6 @@
 
 namespace orvel::sped {
 
-namespace {
-
 QString comoNoServidor(const QString &texto)
 {
     qsizetype fim = texto.size();
@@ -11,8 +9,6 @@ QString comoNoServidor(const QString &texto)
         --fim;
     return texto.left(fim).toUpper();
 }
-
-} // namespace
 
 ChaveDocumento::ChaveDocumento(const QString &dsLancamento, const QString &dsStatus, qint64 cdPessoa)
     : m_lancamento(comoNoServidor(dsLancamento)), m_status(comoNoServidor(dsStatus)), m_pessoa(cdPessoa)

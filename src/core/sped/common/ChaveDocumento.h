@@ -7,6 +7,10 @@
 
 namespace orvel::sped {
 
+// A text code held the way SQL Server compares it: without trailing blanks
+// and without regard to case.
+QString comoNoServidor(const QString &texto);
+
 // The positions of the key's three columns in a statement.
 struct ColunasChave {
     int dsLancamento = -1;

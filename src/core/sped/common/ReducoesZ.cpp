@@ -25,4 +25,27 @@ QList<ReducaoZ> reducoesDaImpressora(Database &db, const Period &periodo, const 
     return reducoes;
 }
 
+std::optional<DiaSemTotais> diaSemTotaisParciais(Database &db, const Period &periodo)
+{
+    Cursor q = db.cursor(
+        QStringLiteral("select {top(1)}R4.dtMovimento, R4.nrFabricacao from ReducaoZ_R4 R4{nolock} "
+                       "where R4.dtMovimento >= :dtInicial and R4.dtMovimento < :dtFinalMaisUm and not exists ("
+                       "select 1 from ReducaoZ_R3 R3{nolock} where R3.nrFabricacao = R4.nrFabricacao and "
+                       "R3.dtMovimento = R4.dtMovimento) order by R4.dtMovimento, R4.nrFabricacao{limit(1)}"),
+        periodo.params());
+    if (!q.next())
+        return std::nullopt;
+    DiaSemTotais dia{q.data(0), q.texto(1)};
+    q.fecha();
+    return dia;
+}
+
+QString mensagemDiaSemTotais(const DiaSemTotais &dia)
+{
+    return QStringLiteral("O arquivo a ser gerado possui inconsistências devido ao seu tipo de impressora.\r"
+                          "Será necessário ter em mãos a Redução Z do dia ")
+        + dia.dia.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" do ECF '") + dia.nrFabricacao
+        + QStringLiteral("' para a sua correção. ");
+}
+
 } // namespace orvel::sped

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 
 #include <QList>
+#include <optional>
 
 namespace orvel::sped {
 
@@ -23,5 +24,17 @@ struct ReducaoZ {
 // The reductions of one printer (by its stored serial number) in the
 // period, by day.
 QList<ReducaoZ> reducoesDaImpressora(Database &db, const Period &periodo, const QString &nrFabricacao);
+
+// A printer's day whose coupons were read but whose Z reduction brought no
+// partial totalizer: neither file can declare the day until that reduction
+// is keyed in.
+struct DiaSemTotais {
+    QDate dia;
+    QString nrFabricacao;
+};
+// The first such day of the period (by date, then serial number).
+std::optional<DiaSemTotais> diaSemTotaisParciais(Database &db, const Period &periodo);
+// What the clerk is told of it: the day and the printer to look for.
+QString mensagemDiaSemTotais(const DiaSemTotais &dia);
 
 } // namespace orvel::sped

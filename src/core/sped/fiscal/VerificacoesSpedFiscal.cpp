@@ -1,6 +1,7 @@
 #include "VerificacoesSpedFiscal.h"
 
 #include "AjustaCstIcmsSped.h"
+#include "sped/common/ReducoesZ.h"
 
 namespace orvel::sped::fiscal {
 
@@ -37,19 +38,10 @@ bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 
 bool reducoesSemTotais(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 {
-    const SqlParams params = p.periodo.params();
-    Cursor q = db.cursor(
-        QStringLiteral("select {top(1)}R4.dtMovimento, R4.nrFabricacao from ReducaoZ_R4 R4{nolock} "
-                       "where R4.dtMovimento >= :dtInicial and R4.dtMovimento < :dtFinalMaisUm and not exists ("
-                       "select 1 from ReducaoZ_R3 R3{nolock} where R3.nrFabricacao = R4.nrFabricacao and "
-                       "R3.dtMovimento = R4.dtMovimento) order by R4.dtMovimento, R4.nrFabricacao{limit(1)}"),
-        params);
-    if (!q.next())
+    const std::optional<DiaSemTotais> dia = diaSemTotaisParciais(db, p.periodo);
+    if (!dia)
         return false;
-    i.erro(QStringLiteral("O arquivo a ser gerado possui inconsistências devido ao seu tipo de impressora.\r"
-                          "Será necessário ter em mãos a Redução Z do dia ")
-           + sqlDate(q.campo(0)).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" do ECF '")
-           + q.campo(1).toString().trimmed() + QStringLiteral("' para a sua correção. "));
+    i.erro(mensagemDiaSemTotais(*dia));
     return true;
 }
 
