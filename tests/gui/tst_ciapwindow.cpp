@@ -3,6 +3,7 @@
 
 #include "app/FormPrincipal.h"
 #include "cadastros/CiapWindow.h"
+#include "db/demo/DemoDatabase.h"
 #include "sped/fiscal/BlocosFinais.h"
 
 #include <QComboBox>
@@ -34,6 +35,7 @@ private slots:
     void verificacoesAoSalvar();
     void alteraMantendoAContaEExclui();
     void voltarAConsultaSemSalvar();
+    void g125DoMesDaDemoSegueAJanela();
 
 private:
     void digita(QLineEdit *campo, const QString &texto);
@@ -254,6 +256,44 @@ void TestCiapWindow::voltarAConsultaSemSalvar()
     w.abas()->setCurrentIndex(0);
     QCOMPARE(m_prompter->last(), QStringLiteral("Salvo com sucesso!"));
     QCOMPARE(m_db->scalar(QStringLiteral("select FUNC from controleCiap")).toString(), QStringLiteral("Outra"));
+}
+
+void TestCiapWindow::g125DoMesDaDemoSegueAJanela()
+{
+    const QString arquivo = m_dir.filePath(QStringLiteral("demo.db"));
+    QFile::remove(arquivo);
+    createDemoDatabase(arquivo, {QDate(2026, 2, 1), 1, 7});
+    std::unique_ptr<Database> demo = openTestDatabase(arquivo, false);
+    FormPrincipal principal(*demo);
+    TfrmControleCiap w(&principal);
+    QCOMPARE(w.linhasVisiveis(), 2);
+
+    // The back-office computer's schedule retyped: 4920,00 in 48 instalments
+    // from November 2025, so February is the fourth, of 102,50.
+    QVERIFY(w.selecionaBem(800));
+    w.btnAlterarClick();
+    QCOMPARE(w.lista("cbxTipoMov")->currentText(), QStringLiteral("SI = Saldo inicial de bens imobilizados;"));
+    digita(w.campo("edtValorTotal"), QStringLiteral("4920"));
+    digita(w.campo("edtQtdParcelas"), QStringLiteral("48"));
+    digita(w.campo("edtMesInicial"), QStringLiteral("11/2025"));
+    w.btnSalvarClick();
+    QCOMPARE(m_prompter->last(), QStringLiteral("Salvo com sucesso!"));
+
+    FixedProcedures procs(*demo);
+    sped::fiscal::SpedFiscalParams p = march2024();
+    p.periodo = Period::month(2026, 2);
+    const QStringList linhas = geraBloco<sped::fiscal::TBlocoG>(*demo, procs, p).lines;
+    QStringList doBem;
+    Valor parcelas;
+    for (const QString &l : linhas)
+        if (l.startsWith(u"|G125|")) {
+            parcelas += *Valor::doTexto(l.section(u'|', 10, 10));
+            if (l.startsWith(u"|G125|800|"))
+                doBem << l;
+        }
+    QCOMPARE(doBem, QStringList({"|G125|800|01022026|SI|4920,00|0,00|0,00|0,00|4|102,50|"}));
+    QCOMPARE(linhas.size(), 5); // G001, G110, the two assets' G125 and G990
+    QCOMPARE(linhas.at(1).section(u'|', 5, 5), parcelas.texto(2));
 }
 
 QTEST_MAIN(TestCiapWindow)
