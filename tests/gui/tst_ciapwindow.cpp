@@ -292,6 +292,25 @@ void TestCiapWindow::g125DoMesDaDemoSegueAJanela()
                 doBem << l;
         }
     QCOMPARE(doBem, QStringList({"|G125|800|01022026|SI|4920,00|0,00|0,00|0,00|4|102,50|"}));
+    // The checkout computer's link to the month's entry holds when it is
+    // saved again unchanged.
+    const qint64 caixa = demo->scalar(QStringLiteral("select COD_IND_BEM from controleCiap where COD_IND_BEM <> 800"))
+                             .toLongLong();
+    const auto movimento = [&] {
+        return demo->scalar(QStringLiteral("select DT_MOV || TIPO_MOV || VL_IMOB_ICMS_OP || VL_IMOB_ICMS_ST || "
+                                           "VL_IMOB_ICMS_DIF || NUM_PARC || VL_PARC_PASS from movimentacaoCIAP where "
+                                           "COD_IND_BEM = :c"),
+                            {{"c", caixa}})
+            .toString();
+    };
+    const QString antes = movimento();
+    QVERIFY(w.selecionaBem(caixa));
+    w.btnAlterarClick();
+    QVERIFY(!w.campo("edtNota")->text().isEmpty());
+    QVERIFY(!w.campo("edtFornecedor")->text().isEmpty());
+    w.btnSalvarClick();
+    QCOMPARE(m_prompter->last(), QStringLiteral("Salvo com sucesso!"));
+    QCOMPARE(movimento(), antes);
     QCOMPARE(linhas.size(), 5); // G001, G110, the two assets' G125 and G990
     QCOMPARE(linhas.at(1).section(u'|', 5, 5), parcelas.texto(2));
 }

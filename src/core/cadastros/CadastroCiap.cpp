@@ -293,11 +293,19 @@ std::optional<ProblemaCiap> CadastroCiap::verifica(const TControleCiap &b)
         return {{QStringLiteral("O código %1 não é de um produto do ativo imobilizado (tipo de item 08).")
                      .arg(b.COD_IND_BEM),
                  CampoCiap::Codigo}};
-    if (!b.DSLANCAMENTO.trimmed().isEmpty()) {
-        const std::optional<NotaVinculada> nota = notaDeEntrada(b.DSLANCAMENTO, b.COD_IND_BEM);
-        if (!nota || nota->cdPessoa != b.CDPESSOA || nota->dsStatus.compare(b.DSSTATUS, Qt::CaseInsensitive) != 0)
-            return problema(kMsgNotaNaoEncontrada, CampoCiap::Nota);
-    }
+    // The linked invoice must still be an entry of this supplier holding the
+    // asset's product (not only the latest document of that number).
+    if (!b.DSLANCAMENTO.trimmed().isEmpty()
+        && m_db.scalar(QStringLiteral("select count(*) from Lancto L join tplancto T on T.cdTipo = L.cdTipo where "
+                                      "T.dsStatus = 'D' and L.dsLancamento = :n and L.cdPessoa = :p and L.dsStatus = "
+                                      ":s and exists (select 1 from itelcto I where I.dsLancamento = L.dsLancamento "
+                                      "and I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa and I.cdProduto = "
+                                      ":bem)"),
+                       {{QStringLiteral("n"), b.DSLANCAMENTO.trimmed()}, {QStringLiteral("p"), b.CDPESSOA},
+                        {QStringLiteral("s"), b.DSSTATUS}, {QStringLiteral("bem"), b.COD_IND_BEM}})
+                   .toInt()
+            == 0)
+        return problema(kMsgNotaNaoEncontrada, CampoCiap::Nota);
     return std::nullopt;
 }
 

@@ -256,7 +256,6 @@ QWidget *TfrmControleCiap::montaDados()
     auto *numero = new QLineEdit(nota);
     numero->setObjectName(QStringLiteral("edtNota"));
     numero->setMaxLength(10);
-    numero->setProperty("enterIsAction", true);
     auto *pessoa = new QLineEdit(nota);
     pessoa->setObjectName(QStringLiteral("edtCodFornecedor"));
     auto *status = new QLineEdit(nota);
@@ -456,6 +455,7 @@ void TfrmControleCiap::limpa()
     lista("cbxTipoMov")->setCurrentIndex(0);
     campo("edtQtdParcelas")->setText(QStringLiteral("1"));
     m_cronograma.clear();
+    m_movimentosCarregados.reset();
     mostraCronograma();
 }
 
@@ -496,6 +496,7 @@ void TfrmControleCiap::preenche(const TControleCiap &b)
     }
     for (const TMovimento &m : b.movimentos)
         m_cronograma.append({m.NUM_PARC, m.DT_MOV, m.VL_PARC_PASS});
+    m_movimentosCarregados = b.movimentos;
     mostraCronograma();
 }
 
@@ -532,6 +533,7 @@ void TfrmControleCiap::edtMesInicialExit()
     const Valor credito =
         cadastros::creditoMensalCiap(valorDigitado(campo("edtValorTotal")), campo("edtQtdParcelas")->text().toInt());
     m_cronograma = cadastros::cronogramaCiap(mes, campo("edtQtdParcelas")->text().toInt(), credito);
+    m_movimentosCarregados.reset();
     mostraCronograma();
 }
 
@@ -596,7 +598,15 @@ TControleCiap TfrmControleCiap::bem() const
     b.DSLANCAMENTO = campo("edtNota")->text().trimmed();
     b.CDPESSOA = campo("edtCodFornecedor")->text().toLongLong();
     b.DSSTATUS = campo("edtStatus")->text();
-    cadastros::defineCronograma(b, cadastros::codigoTipoMovimento(lista("cbxTipoMov")->currentText()), m_cronograma);
+    const QString tipo = cadastros::codigoTipoMovimento(lista("cbxTipoMov")->currentText());
+    if (!m_movimentosCarregados) {
+        cadastros::defineCronograma(b, tipo, m_cronograma);
+        return b;
+    }
+    b.movimentos = *m_movimentosCarregados;
+    for (TMovimento &m : b.movimentos)
+        m.TIPO_MOV = tipo;
+    b.NR_PARC = int(b.movimentos.size());
     return b;
 }
 

@@ -91,6 +91,10 @@ private:
     QTimer *m_esperaCodigo = nullptr;
     QList<cadastros::ItemCiap> m_itens;
     QList<cadastros::ParcelaCiap> m_cronograma;
+    // The movements as loaded, while the schedule is not spread again: they
+    // are saved as they were (with the chosen type), so that a save without
+    // changes keeps the operation's ICMS, freight and differential.
+    std::optional<QList<cadastros::TMovimento>> m_movimentosCarregados;
     bool m_editando = false;
     bool m_novo = false;
     bool m_trocandoAba = false;
