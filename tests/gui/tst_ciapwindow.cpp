@@ -79,6 +79,13 @@ void TestCiapWindow::digita(QLineEdit *campo, const QString &texto)
 
 void TestCiapWindow::bemDigitadoChegaAoG125()
 {
+    // The menu opens it as its own modal window.
+    m_main->runCommand(QStringLiteral("controleCiap"));
+    auto *doMenu = m_main->findChild<TfrmControleCiap *>();
+    QVERIFY(doMenu && doMenu->isModal() && doMenu->isVisible());
+    QTest::mouseClick(doMenu->botao("btnSair"), Qt::LeftButton);
+    QTRY_VERIFY(!m_main->findChild<TfrmControleCiap *>());
+
     TfrmControleCiap w(m_main.get());
     QCOMPARE(w.windowTitle(), QStringLiteral("Controle Ciap"));
     QCOMPARE(w.grade()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Nº PARCELAS"));

@@ -5,6 +5,7 @@
 #include "app/FormPrincipal.h"
 #include "cadastros/ComplementoIcmsWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -34,6 +35,7 @@ private slots:
 
     void importaSalvaEExclui();
     void recusasLimpamAJanela();
+    void abreDoMenuEFechaEmSair();
 
 private:
     void escolheFornecedor(TformEntradaComplemento &w, qint64 codigo);
@@ -202,6 +204,19 @@ void TestComplementoIcmsWindow::recusasLimpamAJanela()
     QCOMPARE(lancamentos(), 0);
     w.limpa();
     QCOMPARE(w.recebimento()->date(), hoje);
+}
+
+void TestComplementoIcmsWindow::abreDoMenuEFechaEmSair()
+{
+    // One window at a time: the menu entry waits until "Sair" closes it.
+    m_main->runCommand(QStringLiteral("complementoIcms"));
+    QAction *entrada = m_main->action(QStringLiteral("complementoIcms"));
+    QVERIFY(!entrada->isEnabled());
+    auto *w = m_main->findChild<TformEntradaComplemento *>();
+    QVERIFY(w);
+    QTest::mouseClick(w->botao("btnSair"), Qt::LeftButton);
+    QTRY_VERIFY(entrada->isEnabled());
+    QTRY_VERIFY(!m_main->findChild<TformEntradaComplemento *>());
 }
 
 QTEST_MAIN(TestComplementoIcmsWindow)

@@ -3,6 +3,7 @@
 #include "app/DialogoDeArquivos.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
+#include "app/MolduraDeRolagem.h"
 #include "app/Prompter.h"
 #include "cadastros/LeitorXml.h"
 #include "erros/Erros.h"
@@ -144,7 +145,7 @@ void TformEntradaComplemento::monta()
     botao("btnExcluir", QStringLiteral("&Excluir"), &TformEntradaComplemento::btnExcluirClick);
     botao("btnCancelar", QStringLiteral("&Cancelar"), &TformEntradaComplemento::limpa);
     botoes->addStretch(1);
-    botao("btnSair", QStringLiteral("Sai&r"), &QWidget::close);
+    botao("btnSair", QStringLiteral("Sai&r"), [this] { fechaJanela(this); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grade);
