@@ -462,6 +462,18 @@ void TestDemo::assetInstalmentsAreFortyEighths()
     QCOMPARE(count("select count(*) from movimentacaoCIAP where VL_PARC_PASS <= 0 or VL_PARC_PASS <> "
                    "round(VL_PARC_PASS, 2)"),
              0);
+    // Every asset is a fixed-asset product; the one acquired in the month is
+    // linked to the entry that brought it, the one of earlier months to none.
+    QCOMPARE(count("select count(*) from controleCiap C join produto P on P.cdProduto = C.COD_IND_BEM and "
+                   "P.dsTipo_Item = '08' and P.nmProduto = C.DESCR_ITEM"),
+             2);
+    QCOMPARE(count("select count(*) from controleCiap C join movimentacaoCIAP M on M.COD_IND_BEM = C.COD_IND_BEM "
+                   "where (M.TIPO_MOV = 'SI' and C.DSLANCAMENTO is null) or (M.TIPO_MOV = 'IM' and exists (select 1 "
+                   "from Lancto L join itelcto I on I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus and "
+                   "I.cdPessoa = L.cdPessoa where L.dsLancamento = C.DSLANCAMENTO and L.dsStatus = C.DSSTATUS and "
+                   "L.cdPessoa = C.CDPESSOA and I.cdProduto = C.COD_IND_BEM and date(L.Dt_Efefiva_E_S) = "
+                   "date(M.DT_MOV)))"),
+             2);
 }
 
 void TestDemo::stockBalancesFollowTheMonth()

@@ -1,9 +1,9 @@
 #include "ArquivosPisCofins.h"
+#include "EscolhaDaFila.h"
 #include "JanelaTeste.h"
 #include "RecordingPrompter.h"
 #include "TestDb.h"
 
-#include "app/DialogoDeArquivos.h"
 #include "app/FormPrincipal.h"
 #include "app/MolduraDeRolagem.h"
 #include "sped/JuntaSpedWindow.h"
@@ -21,40 +21,6 @@
 using namespace orvel;
 using namespace orvel::gui;
 using namespace arquivospiscofins;
-
-namespace {
-
-// Chooses the files the test queued instead of showing a dialog.
-class EscolhaDaFila : public DialogoDeArquivos {
-public:
-    EscolhaDaFila() { setDialogoDeArquivos(this); }
-    ~EscolhaDaFila() override { setDialogoDeArquivos(nullptr); }
-
-    QString abre(QWidget *, const QString &, const QString &filtro) override
-    {
-        filtros << filtro;
-        return abrir.isEmpty() ? QString() : abrir.takeFirst();
-    }
-    QStringList abreVarios(QWidget *, const QString &, const QString &filtro) override
-    {
-        filtros << filtro;
-        return varios.isEmpty() ? QStringList() : varios.takeFirst();
-    }
-    QString salva(QWidget *, const QString &, const QString &filtro) override
-    {
-        filtros << filtro;
-        ++salvamentos;
-        return salvar;
-    }
-
-    QStringList abrir;
-    QList<QStringList> varios;
-    QString salvar;
-    QStringList filtros;
-    int salvamentos = 0;
-};
-
-} // namespace
 
 class TestJuntaSpedWindow : public QObject {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include "cadastros/CTeWindow.h"
 #include "cadastros/LancamentoEcfWindow.h"
 #include "cadastros/PlanoContasWindow.h"
+#include "cadastros/CiapWindow.h"
+#include "cadastros/ComplementoIcmsWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sintegra/SintegraWindow.h"
@@ -62,6 +64,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("planoContas"), [](FormPrincipal *owner) { return new TfrmRegistro0500(owner); });
     registerWindow(QStringLiteral("lancamentoEcf"),
                    [](FormPrincipal *owner) { return new TFrmLancamentoECF(owner); });
+    registerWindow(QStringLiteral("controleCiap"), [](FormPrincipal *owner) { return new TfrmControleCiap(owner); });
+    registerWindow(QStringLiteral("complementoIcms"),
+                   [](FormPrincipal *owner) { return new TformEntradaComplemento(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });

@@ -3,6 +3,14 @@
 
 namespace orvel::demo {
 
+namespace {
+
+// The product code of the asset bought before the month: above the
+// catalogue's and the medicines' codes, below the faulty registrations'.
+constexpr int kBemDoAtivoAntigo = 800;
+
+} // namespace
+
 // What block 0 declares besides documents: participant and item changes,
 // compositions, CIAP assets, observation and complementary texts.
 void DemoBuilder::insertBlock0Extras()
@@ -26,13 +34,26 @@ void DemoBuilder::insertBlock0Extras()
     m_writer.insert(QStringLiteral("formula"),
                     {{"cdProduto", produto.cdProduto}, {"cdProdFormula", m_produtos.at(1).cdProduto}, {"nrQtd", 0.5}});
 
-    for (int bem = 1; bem <= 2; ++bem)
+    // The CIAP assets are products of item type 08: the back-office computer
+    // bought months ago, which no document of the month carries, and the
+    // checkout computer the shop buys (the month's entry links it when it
+    // closes the month).
+    static const TipoProduto retaguarda = {"MICROCOMPUTADOR RETAGUARDA", "84715010", "UN", "", 1, "T18", "08",
+                                           4100.00, false};
+    const Produto antigo{kBemDoAtivoAntigo, &retaguarda, QString::fromLatin1(retaguarda.nome), retaguarda.preco,
+                         round2(retaguarda.preco * 0.62)};
+    insertProduct(antigo, QStringLiteral("0"), QStringLiteral("0"));
+    QList<const Produto *> bens{&antigo};
+    for (const Produto &p : m_produtos)
+        if (isItemType(p, "08"))
+            bens << &p;
+    for (const Produto *bem : bens)
         m_writer.insert(QStringLiteral("controleCiap"),
-                        {{"COD_IND_BEM", QStringLiteral("%1").arg(bem, 6, 10, QLatin1Char('0'))},
-                         {"IDENT_MERC", 1},
-                         {"DESCR_ITEM", QStringLiteral("MICROCOMPUTADOR CAIXA %1").arg(bem, 2, 10, QLatin1Char('0'))},
+                        {{"COD_IND_BEM", bem->cdProduto}, {"IDENT_MERC", 1}, {"DESCR_ITEM", bem->nome},
                          {"COD_PRNC", QString()}, {"COD_CTA", "1"}, {"NR_PARC", 48}, {"COD_CCUS", "1"},
-                         {"FUNC", QStringLiteral("Computador do caixa %1").arg(bem)}, {"VIDA_UTIL", 60}});
+                         {"FUNC", bem == &antigo ? QStringLiteral("Computador da retaguarda")
+                                                 : QStringLiteral("Computador do caixa")},
+                         {"VIDA_UTIL", 60}});
 
     // The block 1 questionnaire: a shop whose only such operation is selling
     // by card (its card sales go in register 1601).

@@ -45,12 +45,13 @@ void DemoBuilder::insertMonthClosing()
 }
 
 // The month's ICMS credit on the CIAP assets, in 1/48 instalments, one
-// movement per asset. The last asset of the register is the month's first
-// purchase of a fixed asset: its acquisition (IM, on the entry's day)
-// carries the ICMS of the operation, the rate difference when it came from
-// another state, and its first instalment. The others were bought in earlier
-// months and take their instalment from the opening balance (SI, on the
-// month's first day), as does the last one when the month bought no asset.
+// movement per asset. The asset of the product the month first bought as a
+// fixed asset is linked to that entry, and its acquisition (IM, on the
+// entry's day) carries the ICMS of the operation, the rate difference when
+// it came from another state, and its first instalment. The others were
+// bought in earlier months and take their instalment from the opening
+// balance (SI, on the month's first day), as do all when the month bought no
+// asset.
 void DemoBuilder::insertAssetInstalments()
 {
     struct Bem {
@@ -69,12 +70,15 @@ void DemoBuilder::insertAssetInstalments()
     struct Compra {
         QDate entrada;
         Valor icms, st, diferencial;
+        QString bem, dsLancamento, dsStatus;
+        qint64 cdPessoa = 0;
     };
     std::optional<Compra> compraDoMes;
     {
         Cursor c = m_db.cursor(
             QStringLiteral("select L.Dt_Efefiva_E_S, I.vlICMS, I.vlICMS_ST, I.nrBaseCalculoICMS, I.nrAliquotaICMS, "
-                           "L.dsUF from itelcto I join Lancto L on L.dsLancamento = I.dsLancamento and L.dsStatus = "
+                           "L.dsUF, I.cdProduto, L.dsLancamento, L.dsStatus, L.cdPessoa from itelcto I join Lancto "
+                           "L on L.dsLancamento = I.dsLancamento and L.dsStatus = "
                            "I.dsStatus and L.cdPessoa = I.cdPessoa join produto P on P.cdProduto = I.cdProduto "
                            "where P.dsTipo_Item = '08' and L.dsEmitente = 'T' and L.nrCod_Sit = 0 and "
                            "L.Dt_Efefiva_E_S >= :inicio and L.Dt_Efefiva_E_S < :fim "
@@ -84,14 +88,24 @@ void DemoBuilder::insertAssetInstalments()
             const double interna = aliquotaInterna(m_empresa.uf);
             const double aliquota = c.valor(4).toDouble();
             const bool deFora = c.texto(5) != m_empresa.uf;
-            compraDoMes = Compra{c.data(0), c.valor(1), c.valor(2),
-                                 deFora && aliquota < interna ? percentual(c.valor(3), interna - aliquota) : Valor()};
+            compraDoMes = Compra{c.data(0),
+                                 c.valor(1),
+                                 c.valor(2),
+                                 deFora && aliquota < interna ? percentual(c.valor(3), interna - aliquota) : Valor(),
+                                 c.texto(6),
+                                 c.texto(7),
+                                 c.texto(8),
+                                 c.inteiro(9)};
         }
     }
+    if (compraDoMes)
+        m_db.exec(QStringLiteral("update controleCiap set DSLANCAMENTO = :n, CDPESSOA = :p, DSSTATUS = :s where "
+                                 "COD_IND_BEM = :bem"),
+                  {{"n", compraDoMes->dsLancamento}, {"p", compraDoMes->cdPessoa}, {"s", compraDoMes->dsStatus},
+                   {"bem", compraDoMes->bem}});
 
-    for (int i = 0; i < bens.size(); ++i) {
-        const Bem &bem = bens[i];
-        const bool doMes = compraDoMes && i == bens.size() - 1;
+    for (const Bem &bem : std::as_const(bens)) {
+        const bool doMes = compraDoMes && bem.codigo == compraDoMes->bem;
         if (doMes) {
             const Compra &compra = *compraDoMes;
             const Valor credito = compra.icms + compra.st + compra.diferencial;
