@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "cadastros/CTeWindow.h"
+#include "cadastros/ConsultaNotasWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sped/SpedFiscalWindow.h"
@@ -56,6 +57,8 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("validarCadastros"),
                    [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
     registerWindow(QStringLiteral("conhecimentoTransporte"), [](FormPrincipal *owner) { return new TfrmCTe(owner); });
+    registerWindow(QStringLiteral("notasFiscais"),
+                   [](FormPrincipal *owner) { return new TfrmConsultaNotas(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });
