@@ -107,7 +107,7 @@ void TstCorrecaoNotas::init()
     m_db->exec(QStringLiteral("insert into cfop (cdCfop, dsCfop) values ('1102', 'COMPRA'), ('2102', 'COMPRA'), "
                               "('5102', 'VENDA'), ('6102', 'VENDA'), ('1403', 'COMPRA ST')"));
     m_db->exec(QStringLiteral("insert into codigost (dsSituacaoTributaria) values ('000'), ('010'), ('020'), "
-                              "('060'), ('110')"));
+                              "('060'), ('110'), ('40'), ('102')"));
     m_db->exec(QStringLiteral("create table obsNotaLoja (DSLANCAMENTO text, DSSTATUS text, CDPESSOA integer, texto "
                               "text)"));
 
@@ -424,8 +424,10 @@ void TstCorrecaoNotas::salvaItemGravaOIcmsEOsTotais()
 void TstCorrecaoNotas::falhaNosTotaisDesfazOItem()
 {
     const QStringList antes = linhas(*m_db, "itelcto", kEntrada);
-    m_db->exec(QStringLiteral("create trigger falhaNosTotais before update of nrValorICMS on Lancto begin select "
-                              "raise(abort, 'totais indisponíveis'); end"));
+    // SQLite's own form (the script runner, as the schema is made): no
+    // statement the program sends to SQL Server.
+    m_db->execScript(QStringLiteral("create trigger falhaNosTotais before update of nrValorICMS on Lancto begin select "
+                                    "raise(abort, 'totais indisponíveis'); end"));
     CorrecaoNotas correcao(*m_db, m_sessao);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, correcao.salvaItem(kEntrada, 1, 1, alteracaoDoItem()));
     QCOMPARE(linhas(*m_db, "itelcto", kEntrada), antes);
@@ -505,6 +507,9 @@ void TstCorrecaoNotas::verificaItem_data()
     QTest::newRow("CST vazio") << "cst" << "" << "O CST/ICMS é um campo obrigatório e deve ser preenchido.";
     QTest::newRow("CST curto") << "cst" << "00" << "O CST/ICMS deve possuir três (3) caracteres.";
     QTest::newRow("CST não cadastrado") << "cst" << "090" << "CST/ICMS inválido ou não cadastrado.";
+    QTest::newRow("CST pela situação") << "cst" << "240" << QString();
+    QTest::newRow("CSOSN pela situação") << "cst" << "0102" << QString();
+    QTest::newRow("origem inexistente") << "cst" << "940" << "CST/ICMS inválido ou não cadastrado.";
     QTest::newRow("PIS vazio") << "pis" << "" << "O CST/PIS é um campo obrigatório e deve ser preenchido.";
     QTest::newRow("PIS curto") << "pis" << "5" << "O CST/PIS tem menos de dois caracteres.";
     QTest::newRow("PIS fora da tabela") << "pis" << "10" << "CST/PIS inválido ou não cadastrado.";

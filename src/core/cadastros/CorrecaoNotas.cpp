@@ -102,6 +102,18 @@ NotaConsultada leNota(const Cursor &c)
     return n;
 }
 
+// A CST is known when the table holds it whole or holds its situation: the
+// two digits after an origin 0 to 8, or the CSOSN after it (tables keep
+// "00" or "000", and "102").
+bool cstCadastrado(Database &db, const QString &cst)
+{
+    if (ExisteCST(db, cst))
+        return true;
+    if (cst.size() < 3 || cst.at(0) < u'0' || cst.at(0) > u'8')
+        return false;
+    return ExisteCST(db, cst.size() == 4 ? cst.right(3) : cst.right(2));
+}
+
 QString tipoDaNota()
 {
     return QStringLiteral("case when T.dsStatus = 'D' then '0' else '1' end");
@@ -512,7 +524,7 @@ std::optional<ProblemaNota> CorrecaoNotas::verificaCstItem(const QString &texto)
         return problema("O CST/ICMS é um campo obrigatório e deve ser preenchido.", CampoNota::CstIcms);
     if (cst.size() < 3)
         return problema("O CST/ICMS tem menos de três caracteres.", CampoNota::CstIcms);
-    if (!ExisteCST(m_db, cst))
+    if (!cstCadastrado(m_db, cst))
         return problema("CST/ICMS inválido ou não cadastrado.", CampoNota::CstIcms);
     return std::nullopt;
 }
@@ -528,7 +540,7 @@ std::optional<ProblemaNota> CorrecaoNotas::verificaItem(const AlteracaoItem &a)
         return problema("O CST/ICMS é um campo obrigatório e deve ser preenchido.", CampoNota::CstIcms);
     if (cst.size() < 3)
         return problema("O CST/ICMS deve possuir três (3) caracteres.", CampoNota::CstIcms);
-    if (!ExisteCST(m_db, cst))
+    if (!cstCadastrado(m_db, cst))
         return problema("CST/ICMS inválido ou não cadastrado.", CampoNota::CstIcms);
 
     // The PIS and COFINS situation tables hold "01 - Operação ..." texts:
