@@ -148,6 +148,13 @@ void TestConsultaNotasWindow::listaFiltraESegueANota()
     QCOMPARE(w->linhasVisiveis(), 0);
     w->removeBusca();
     QCOMPARE(w->linhasVisiveis(), 2);
+
+    // The menu opens it with the right to view.
+    m_main->runCommand(QStringLiteral("notasFiscais"));
+    auto *doMenu = m_main->findChild<TfrmConsultaNotas *>();
+    QVERIFY(doMenu);
+    QTRY_VERIFY(!doMenu->carregando());
+    doMenu->close();
 }
 
 void TestConsultaNotasWindow::notaTrocaParticipanteESalva()
