@@ -437,13 +437,13 @@ std::function<bool(int)> TfrmConsultaNotas::filtro(int tipo, const QString &valo
 
 void TfrmConsultaNotas::abreNota(int linha)
 {
+    const ChaveDocumento chave = m_notas.at(linha).chave;
     TfrmDadosNota dados(owner(), m_notas.at(linha), this);
     emit dialogoAberto(&dados);
     if (dados.exec() == QDialog::Accepted) {
         // The note may have a new participant: it is found by its new key.
-        const AlteracaoNota a = dados.alteracao();
-        m_chaveAtual = m_notas.at(linha).chave;
-        m_chaveAtual->cdPessoa = a.cdPessoa;
+        m_chaveAtual = chave;
+        m_chaveAtual->cdPessoa = dados.alteracao().cdPessoa;
         m_notaAtual = -1;
         recarrega();
     }
