@@ -7,16 +7,14 @@
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/Participantes1601.h"
 
-// The demo month's SPED Fiscal file as the demo script makes it: a demo
-// database of that month in `pasta` + ".db", the inventory of the previous
+// The demo month's SPED Fiscal file as the demo script makes it, from the
+// demo database `banco` of that month: the inventory of the previous
 // December, C140, and the card totals imported as the window does; saved in
 // `pasta`.
-inline orvel::sped::fiscal::ArquivoGerado geraArquivoDemo(const QString &pasta, const QDate &mes,
-                                                          bool apuracaoIcms = false)
+inline orvel::sped::fiscal::ArquivoGerado geraArquivoDoBancoDemo(const QString &banco, const QString &pasta,
+                                                                 const QDate &mes, bool apuracaoIcms = false)
 {
     using namespace orvel;
-    const QString banco = pasta + QStringLiteral(".db");
-    createDemoDatabase(banco, {mes, 1, 11});
     auto db = openTestDatabase(banco, false);
     auto procedures = Procedures::forDatabase(*db);
     sped::fiscal::SpedFiscalParams p;
@@ -30,4 +28,13 @@ inline orvel::sped::fiscal::ArquivoGerado geraArquivoDemo(const QString &pasta, 
     for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(*db, p.periodo))
         p.registro1601.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
     return sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, pasta);
+}
+
+// The same from a new demo database of that month in `pasta` + ".db".
+inline orvel::sped::fiscal::ArquivoGerado geraArquivoDemo(const QString &pasta, const QDate &mes,
+                                                          bool apuracaoIcms = false)
+{
+    const QString banco = pasta + QStringLiteral(".db");
+    orvel::createDemoDatabase(banco, {mes, 1, 11});
+    return geraArquivoDoBancoDemo(banco, pasta, mes, apuracaoIcms);
 }

@@ -25,6 +25,8 @@ export ORVEL_RECORD_SQL="$work/statements.jsonl"
 "$bin/tst_blocosghk1" > /dev/null
 # The register validation's lists, fill and corrections.
 "$bin/tst_validacaocadastros" > /dev/null
+# The note query's lists, its saves and the move of a document's key.
+"$bin/tst_correcaonotas" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --inventario A --tipos 00 --pasta "$work/sped" > /dev/null
 "$bin/tst_piscofins" > /dev/null

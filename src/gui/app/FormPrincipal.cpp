@@ -8,6 +8,7 @@
 #include "cadastros/PlanoContasWindow.h"
 #include "cadastros/CiapWindow.h"
 #include "cadastros/ComplementoIcmsWindow.h"
+#include "cadastros/ConsultaNotasWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sintegra/SintegraWindow.h"
@@ -67,6 +68,8 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("controleCiap"), [](FormPrincipal *owner) { return new TfrmControleCiap(owner); });
     registerWindow(QStringLiteral("complementoIcms"),
                    [](FormPrincipal *owner) { return new TformEntradaComplemento(owner); });
+    registerWindow(QStringLiteral("notasFiscais"),
+                   [](FormPrincipal *owner) { return new TfrmConsultaNotas(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });

@@ -142,7 +142,7 @@ void JanelaDeLista::monta()
             exclui(l);
     });
     connect(m_grade, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (i.isValid() && permite("A"))
+        if (i.isValid() && permite(direitoDeAbrir()))
             edita(m_filtrado->mapToSource(i).row());
     });
     trocaTipo(0);

@@ -76,6 +76,9 @@ protected:
     virtual std::function<bool(int linha)> filtro(int tipo, const QString &valor) const = 0;
 
     virtual void novo() = 0;
+    // A double click opens the row with this right of the option (a query
+    // window opens it to view with "V", and its dialog asks "A" to save).
+    virtual const char *direitoDeAbrir() const { return "A"; }
     virtual void edita(int linha) = 0;
     virtual void exclui(int linha) = 0;
 
