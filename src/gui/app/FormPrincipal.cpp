@@ -4,6 +4,8 @@
 #include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "cadastros/CTeWindow.h"
+#include "cadastros/ContaComunicacaoWindow.h"
+#include "cadastros/ContaFornecimentoWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sped/SpedFiscalWindow.h"
@@ -56,6 +58,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("validarCadastros"),
                    [](FormPrincipal *owner) { return new TfrmValidacaoCadastros(owner); });
     registerWindow(QStringLiteral("conhecimentoTransporte"), [](FormPrincipal *owner) { return new TfrmCTe(owner); });
+    registerWindow(QStringLiteral("contasEnergia"), [](FormPrincipal *owner) { return new TFrmRegistroConta(owner); });
+    registerWindow(QStringLiteral("contasComunicacao"),
+                   [](FormPrincipal *owner) { return new TfrmContaComunicacao(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });

@@ -68,6 +68,14 @@ protected:
     virtual QString celula(int linha, int coluna) const = 0;
     virtual bool alinhaDireita(int coluna) const { Q_UNUSED(coluna) return false; }
 
+    // Whether the rows are read by a period (the pickers and their "Buscar"
+    // show), and the period shown at opening (the current month).
+    virtual bool porPeriodo() const { return true; }
+    virtual Period periodoInicial() const;
+    // Whether a search takes a value; without one, choosing a kind applies
+    // it at once.
+    virtual bool buscaComValor() const { return true; }
+
     virtual QStringList tiposDeBusca() const = 0;
     // Values offered for a kind; empty for free text (then `textoInicial`).
     virtual QStringList valoresDeBusca(int tipo) const = 0;
