@@ -144,15 +144,7 @@ std::function<bool(int)> TfrmContaComunicacao::filtro(int tipo, const QString &v
 
 void TfrmContaComunicacao::abreDados(const std::optional<ContaComunicacao> &conta)
 {
-    if (m_dados) {
-        m_dados->raise();
-        m_dados->activateWindow();
-        return;
-    }
-    m_dados = new TfrmDadosContaComunicacao(owner(), conta, this);
-    m_dados->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_dados, &TfrmDadosContaComunicacao::salvo, this, &TfrmContaComunicacao::recarrega);
-    m_dados->show();
+    mostraDados<TfrmDadosContaComunicacao>(m_dados, [&] { return new TfrmDadosContaComunicacao(owner(), conta, this); });
 }
 
 void TfrmContaComunicacao::novo()

@@ -108,16 +108,7 @@ std::function<bool(int)> TFrmRegistroConta::filtro(int tipo, const QString &) co
 
 void TFrmRegistroConta::abreDados(const std::optional<ContaFornecimento> &conta)
 {
-    if (m_dados) {
-        m_dados->showNormal();
-        m_dados->raise();
-        m_dados->activateWindow();
-        return;
-    }
-    m_dados = new TFormDadosTbFornecimento(owner(), conta, this);
-    m_dados->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_dados, &TFormDadosTbFornecimento::salvo, this, &TFrmRegistroConta::recarrega);
-    m_dados->show();
+    mostraDados<TFormDadosTbFornecimento>(m_dados, [&] { return new TFormDadosTbFornecimento(owner(), conta, this); });
 }
 
 void TFrmRegistroConta::novo()

@@ -54,28 +54,27 @@ bool JanelaDeDados::vazio(const QWidget *w) const
     return false;
 }
 
-void JanelaDeDados::executaSalvar(const std::function<std::optional<Recusa>()> &verifica,
-                                  const std::function<void()> &grava)
+bool salvaRegistro(QWidget *janela, const std::function<std::optional<Recusa>()> &verifica,
+                   const std::function<void()> &grava)
 {
     try {
         if (const std::optional<Recusa> r = verifica()) {
-            prompter().warning(this, QStringLiteral("Atenção"), r->mensagem);
-            if (r->campo)
-                r->campo->setFocus();
-            return;
+            prompter().warning(janela, QStringLiteral("Atenção"), r->mensagem);
+            if (r->foca)
+                r->foca();
+            return false;
         }
         grava();
     } catch (const ErroMostrado &e) {
-        prompter().warning(this, QStringLiteral("Atenção"), e.message());
-        return;
+        prompter().warning(janela, QStringLiteral("Atenção"), e.message());
+        return false;
     } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"),
+        prompter().error(janela, QStringLiteral("Erro"),
                          QStringLiteral("Erro ao salvar!\n") + mensagemDeErro(std::current_exception()));
-        return;
+        return false;
     }
-    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Salvo com sucesso!"));
-    emit salvo();
-    accept();
+    prompter().information(janela, QStringLiteral("Informação"), QStringLiteral("Salvo com sucesso!"));
+    return true;
 }
 
 } // namespace orvel::gui

@@ -17,6 +17,19 @@ class FormPrincipal;
 // The server's date (the workstation's when the server does not answer).
 QDate dataDoServidor(FormPrincipal *owner);
 
+// What stops a save: the check's message, and where it sends the focus.
+struct Recusa {
+    QString mensagem;
+    std::function<void()> foca;
+};
+
+// The one way a registration window saves: a check's message (title
+// "Atenção") and the focus on its field; or the save, whose refusal or failure
+// is told ("Erro ao salvar!" with the reason), and "Salvo com sucesso!".
+// True when saved.
+bool salvaRegistro(QWidget *janela, const std::function<std::optional<Recusa>()> &verifica,
+                   const std::function<void()> &grava);
+
 // The data window of a registration, new or edited: fields found by name,
 // and the one way a record is saved (its check's message and the field to
 // go to, or the save, "Salvo com sucesso!" and `salvo`, then it closes).
@@ -32,24 +45,26 @@ signals:
     void salvo();
 
 protected:
-    struct Recusa {
-        QString mensagem;
-        QWidget *campo;
-    };
-    void executaSalvar(const std::function<std::optional<Recusa>()> &verifica, const std::function<void()> &grava);
-
     // Checks and saves a record through its registration class; `campoDe`
     // gives the field a check's message is about.
     template <typename Cadastro, typename Registro, typename CampoDe>
     void salvaPor(Cadastro &cadastro, const Registro &registro, CampoDe campoDe)
     {
-        executaSalvar(
+        const bool salvou = salvaRegistro(
+            this,
             [&]() -> std::optional<Recusa> {
                 if (const auto p = cadastro.verifica(registro, m_novo))
-                    return Recusa{p->mensagem, campoDe(p->campo)};
+                    return Recusa{p->mensagem, [w = campoDe(p->campo)] {
+                                      if (w)
+                                          w->setFocus();
+                                  }};
                 return std::nullopt;
             },
             [&] { cadastro.salva(registro, m_novo); });
+        if (salvou) {
+            emit salvo();
+            accept();
+        }
     }
 
     // Shows each field's marker when it is left empty.

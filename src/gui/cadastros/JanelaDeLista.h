@@ -1,8 +1,10 @@
 #pragma once
 
+#include "JanelaDeDados.h"
 #include "db/Database.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -90,6 +92,21 @@ protected:
     // Waits for a reading still running; the subclass's destructor calls it,
     // since the reading calls its `carrega`.
     void terminaLeituras();
+
+    // Shows the list's data window: the one open already, or a new one made
+    // by `cria`; its save reloads the list.
+    template <typename Dados>
+    void mostraDados(QPointer<Dados> &aberta, const std::function<Dados *()> &cria)
+    {
+        if (!aberta) {
+            aberta = cria();
+            aberta->setAttribute(Qt::WA_DeleteOnClose);
+            connect(aberta, &JanelaDeDados::salvo, this, &JanelaDeLista::recarrega);
+        }
+        aberta->showNormal();
+        aberta->raise();
+        aberta->activateWindow();
+    }
 
     FormPrincipal *owner() const { return m_owner; }
     bool permite(const char *direito) const;
