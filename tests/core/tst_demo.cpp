@@ -1,6 +1,8 @@
 #include "TestDb.h"
 
 #include "fields/SenhaForma.h"
+#include "cadastros/CadastroContaFornecimento.h"
+#include "cadastros/ConsultaCfop.h"
 #include "cadastros/ValidacaoCadastros.h"
 #include "db/demo/DemoCatalog.h"
 #include "db/demo/DemoDatabase.h"
@@ -362,6 +364,20 @@ void TestDemo::utilityBillsAddUp()
                    "F.cdParticipante join P_Juridica J on J.cdPessoa = P.cdPessoa join Endereco E on E.cdPessoa = "
                    "P.cdPessoa where P.existir = 'J' and F.cdEmitente = 1"),
              3);
+    // The energy company's other branch bears its name: the bill windows
+    // tell the two apart by their codes.
+    QCOMPARE(count("select count(*) from Pessoa where nmPessoa = 'COMPANHIA PAULISTA DE DISTRIBUICAO DE ENERGIA "
+                   "S/A' and ser = 'F'"),
+             2);
+    // The bills' CFOP lookup lists the entries; the group headings are refused.
+    QVERIFY(!cadastros::listaCfop(*m_db, cadastros::tipoCfop::kContaDeConsumo, cadastros::PesquisaCfop::Codigo,
+                                  QStringLiteral("12"))
+                 .isEmpty());
+    cadastros::CadastroContaFornecimento cadastro(*m_db);
+    for (const char *cfop : {"1250", "1300"})
+        QCOMPARE(cadastro.verificaCfop(QString::fromLatin1(cfop)).value().mensagem,
+                 QStringLiteral("CFOP incorreto para este tipo de operação"));
+    QVERIFY(!cadastro.verificaCfop(QStringLiteral("1253")));
 }
 
 void TestDemo::freightDocumentsAddUp()

@@ -9,6 +9,8 @@
 #include "cadastros/CiapWindow.h"
 #include "cadastros/ComplementoIcmsWindow.h"
 #include "cadastros/ConsultaNotasWindow.h"
+#include "cadastros/ContaComunicacaoWindow.h"
+#include "cadastros/ContaFornecimentoWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "sintegra/SintegraWindow.h"
@@ -70,6 +72,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
                    [](FormPrincipal *owner) { return new TformEntradaComplemento(owner); });
     registerWindow(QStringLiteral("notasFiscais"),
                    [](FormPrincipal *owner) { return new TfrmConsultaNotas(owner); });
+    registerWindow(QStringLiteral("contasEnergia"), [](FormPrincipal *owner) { return new TFrmRegistroConta(owner); });
+    registerWindow(QStringLiteral("contasComunicacao"),
+                   [](FormPrincipal *owner) { return new TfrmContaComunicacao(owner); });
     registerWindow(QStringLiteral("spedPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });

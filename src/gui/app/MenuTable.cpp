@@ -30,7 +30,7 @@ const QList<MenuEntry> &menuTable()
         entry("&Movimentação", "Entrada Nota de Complemento de ICMS...",
               "Lançamento de notas de complemento de ICMS", "complementoIcms", OpenMode::OneCopy),
         entry("&Movimentação", "Conta de Energia, Gás e Água...",
-              "Lançamento das contas de energia elétrica, gás e água", "contasEnergia", OpenMode::OneCopy),
+              "Registrar conta de Energia, Gás ou Água", "contasEnergia", OpenMode::OneCopy),
         entry("&Movimentação", "Conhecimento de Transporte...", "Lançamento dos conhecimentos de transporte (CT-e)",
               "conhecimentoTransporte", OpenMode::ModalDisabled),
         entry("&Movimentação", "Conta de Comunicação ou Telecomunicação...",

@@ -1,5 +1,7 @@
 #include "CTeWindow.h"
 
+#include "JanelaDeDados.h"
+
 #include "app/DialogoDeArquivos.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
@@ -529,23 +531,16 @@ void TfrmDadosCTe::salvar()
 {
     const CTe t = documento();
     CadastroCTe cadastro(m_owner->database());
-    try {
-        if (const std::optional<cadastros::ProblemaCTe> p = cadastro.verifica(t, m_novo)) {
-            prompter().warning(this, QStringLiteral("Atenção"), p->mensagem);
-            focaCampo(p->campo);
-            return;
-        }
-        cadastro.salva(t, m_novo);
-    } catch (const ErroMostrado &e) {
-        prompter().warning(this, QStringLiteral("Atenção"), e.message());
-        return;
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"),
-                         QStringLiteral("Erro ao salvar!\n") + mensagemDeErro(std::current_exception()));
-        return;
-    }
-    prompter().information(this, QStringLiteral("Informação"), QStringLiteral("Salvo com sucesso!"));
-    accept();
+    const bool salvou = salvaRegistro(
+        this,
+        [&]() -> std::optional<Recusa> {
+            if (const std::optional<cadastros::ProblemaCTe> p = cadastro.verifica(t, m_novo))
+                return Recusa{p->mensagem, [this, c = p->campo] { focaCampo(c); }};
+            return std::nullopt;
+        },
+        [&] { cadastro.salva(t, m_novo); });
+    if (salvou)
+        accept();
 }
 
 void TfrmDadosCTe::importarXml()

@@ -66,9 +66,9 @@ void JanelaDeLista::terminaLeituras()
 
 void JanelaDeLista::monta()
 {
-    const QDate hoje = QDate::currentDate();
-    m_dtIni = new QDateEdit(QDate(hoje.year(), hoje.month(), 1), this);
-    m_dtFim = new QDateEdit(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), this);
+    const Period inicial = periodoInicial();
+    m_dtIni = new QDateEdit(inicial.inicial, this);
+    m_dtFim = new QDateEdit(inicial.final, this);
     for (QDateEdit *d : {m_dtIni, m_dtFim}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -111,18 +111,28 @@ void JanelaDeLista::monta()
     m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
     m_grade->verticalHeader()->hide();
 
+    auto *pickers = new QWidget(this);
+    auto *datas = new QHBoxLayout(pickers);
+    datas->setContentsMargins(0, 0, 24, 0);
+    datas->addWidget(new QLabel(QStringLiteral("Período:"), pickers));
+    datas->addWidget(m_dtIni);
+    datas->addWidget(new QLabel(QStringLiteral("a"), pickers));
+    datas->addWidget(m_dtFim);
+    datas->addWidget(buscarPeriodo);
+    pickers->setVisible(porPeriodo());
     auto *periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Período:"), this));
-    periodo->addWidget(m_dtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
-    periodo->addWidget(m_dtFim);
-    periodo->addWidget(buscarPeriodo);
-    periodo->addSpacing(24);
+    periodo->addWidget(pickers);
     periodo->addWidget(new QLabel(QStringLiteral("Buscar por:"), this));
     periodo->addWidget(m_tipo);
     periodo->addWidget(m_valor, 1);
     periodo->addWidget(buscar);
     periodo->addWidget(voltar);
+    if (!buscaComValor()) {
+        for (QWidget *w : {static_cast<QWidget *>(m_valor), static_cast<QWidget *>(buscar),
+                           static_cast<QWidget *>(voltar)})
+            w->hide();
+        periodo->addStretch(1);
+    }
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(m_novo);
@@ -136,6 +146,8 @@ void JanelaDeLista::monta()
     connect(buscar, &QPushButton::clicked, this, &JanelaDeLista::aplicaBusca);
     connect(voltar, &QPushButton::clicked, this, &JanelaDeLista::removeBusca);
     connect(m_tipo, &QComboBox::currentIndexChanged, this, &JanelaDeLista::trocaTipo);
+    if (!buscaComValor())
+        connect(m_tipo, &QComboBox::currentIndexChanged, this, &JanelaDeLista::aplicaBusca);
     connect(m_novo, &QPushButton::clicked, this, [this] { novo(); });
     connect(m_excluir, &QPushButton::clicked, this, [this] {
         if (const int l = linhaAtual(); l >= 0)
@@ -147,6 +159,12 @@ void JanelaDeLista::monta()
     });
     trocaTipo(0);
     recarrega();
+}
+
+Period JanelaDeLista::periodoInicial() const
+{
+    const QDate hoje = QDate::currentDate();
+    return {QDate(hoje.year(), hoje.month(), 1), QDate(hoje.year(), hoje.month(), hoje.daysInMonth())};
 }
 
 bool JanelaDeLista::permite(const char *direito) const

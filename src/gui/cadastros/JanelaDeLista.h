@@ -1,8 +1,10 @@
 #pragma once
 
+#include "JanelaDeDados.h"
 #include "db/Database.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -68,6 +70,14 @@ protected:
     virtual QString celula(int linha, int coluna) const = 0;
     virtual bool alinhaDireita(int coluna) const { Q_UNUSED(coluna) return false; }
 
+    // Whether the rows are read by a period (the pickers and their "Buscar"
+    // show), and the period shown at opening (the current month).
+    virtual bool porPeriodo() const { return true; }
+    virtual Period periodoInicial() const;
+    // Whether a search takes a value; without one, choosing a kind applies
+    // it at once.
+    virtual bool buscaComValor() const { return true; }
+
     virtual QStringList tiposDeBusca() const = 0;
     // Values offered for a kind; empty for free text (then `textoInicial`).
     virtual QStringList valoresDeBusca(int tipo) const = 0;
@@ -85,6 +95,21 @@ protected:
     // Waits for a reading still running; the subclass's destructor calls it,
     // since the reading calls its `carrega`.
     void terminaLeituras();
+
+    // Shows the list's data window: the one open already, or a new one made
+    // by `cria`; its save reloads the list.
+    template <typename Dados>
+    void mostraDados(QPointer<Dados> &aberta, const std::function<Dados *()> &cria)
+    {
+        if (!aberta) {
+            aberta = cria();
+            aberta->setAttribute(Qt::WA_DeleteOnClose);
+            connect(aberta, &JanelaDeDados::salvo, this, &JanelaDeLista::recarrega);
+        }
+        aberta->showNormal();
+        aberta->raise();
+        aberta->activateWindow();
+    }
 
     FormPrincipal *owner() const { return m_owner; }
     bool permite(const char *direito) const;

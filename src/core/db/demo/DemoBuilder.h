@@ -88,6 +88,7 @@ private:
     void insertFiscalPrinters();
     void insertPrinterDay(ImpressoraFiscal &ecf, const QDate &dia, bool cancelaItem, bool faltaCentavos);
     void insertUtilityBills();
+    void insertSameNameSupplier();
 
     // services taken, drawn after the bills
     void insertFreightDocuments();

@@ -82,6 +82,7 @@ void DemoBuilder::build()
         insertTelecomBills();
         insertMonthClosing();
         insertRegistrationFaults();
+        insertSameNameSupplier();
     });
 }
 
@@ -133,11 +134,15 @@ void DemoBuilder::insertFiscalTables()
                                                       {"vlAliquotaReduzida", 0.0}});
     for (const Cfop &c : cfops()) {
         const QString code = QString::fromLatin1(c.codigo);
-        const bool saida = code.startsWith(u'5') || code.startsWith(u'6');
+        // The nature printed on a note is the exit CFOP: its own for an exit,
+        // the one beside it (1.xxx -> 5.xxx, 2.xxx -> 6.xxx) for an entry.
+        const QString natureza = code.startsWith(u'1') || code.startsWith(u'2')
+            ? QString(QChar(code[0].unicode() + 4)) + code.mid(1)
+            : code;
         m_writer.insert(QStringLiteral("cfop"),
                         {{"cdCfop", code}, {"cdSubCFOP", QString()}, {"dsCfop", QString::fromUtf8(c.descricao)},
                          {"dsStatus", QString()}, {"gerar_piscofins", 0}, {"zerar_piscofins", 0},
-                         {"CFP_flGeraDebitoCredito_ICMS", "S"}, {"dsCFOP_Sai_na_Nota", saida ? code : QString()}});
+                         {"CFP_flGeraDebitoCredito_ICMS", "S"}, {"dsCFOP_Sai_na_Nota", natureza}});
     }
     for (const auto &[code, text] : situacoesTributarias())
         m_writer.insert(QStringLiteral("codigost"), {{"dsSituacaoTributaria", code}, {"dsDescricao", text}});

@@ -81,4 +81,14 @@ void DemoBuilder::insertUtilityBills()
     }
 }
 
+// The energy company's other branch, registered under the same name: the
+// bill windows tell the two apart by their codes. Built last, so the rest of
+// the month stays as it was.
+void DemoBuilder::insertSameNameSupplier()
+{
+    const Participante filial{403, QString::fromLatin1(kConcessionarias[0].nome), QStringLiteral("SP"), gerarCnpj(),
+                              gerarIE(QStringLiteral("SP")), true, false};
+    insertParticipant(filial, QStringLiteral("F"));
+}
+
 } // namespace orvel::demo
