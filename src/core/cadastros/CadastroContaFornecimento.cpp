@@ -104,7 +104,7 @@ SqlParams parametros(Database &db, const ContaFornecimento &f, const QString &mu
 
 } // namespace
 
-const QList<ItemDeCodigo> &tiposDeConta()
+const QList<ItemDeCodigo> &tiposDeContaDeFornecimento()
 {
     static const QList<ItemDeCodigo> itens = {item("06", "Conta de Energia"), item("29", "Conta de Água"),
                                               item("28", "Conta de Gás")};

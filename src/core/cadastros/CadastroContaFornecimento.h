@@ -36,7 +36,7 @@ struct ProblemaFornecimento {
 };
 
 // The items of the data window's lists (codes as the table keeps them).
-const QList<ItemDeCodigo> &tiposDeConta();
+const QList<ItemDeCodigo> &tiposDeContaDeFornecimento();
 const QList<ItemDeCodigo> &situacoesFornecimento();
 const QList<ItemDeCodigo> &emitentesFornecimento();
 // Consumption classes of electricity and gas, or of water.

@@ -100,9 +100,9 @@ QStringList TFrmRegistroConta::tiposDeBusca() const
 
 std::function<bool(int)> TFrmRegistroConta::filtro(int tipo, const QString &) const
 {
-    if (tipo < 1 || tipo > cadastros::tiposDeConta().size())
+    if (tipo < 1 || tipo > cadastros::tiposDeContaDeFornecimento().size())
         return {};
-    const QString modelo = cadastros::tiposDeConta().at(tipo - 1).codigo;
+    const QString modelo = cadastros::tiposDeContaDeFornecimento().at(tipo - 1).codigo;
     return [this, modelo](int linha) { return m_linhas.at(linha).dsModelo == modelo; };
 }
 
@@ -151,7 +151,7 @@ void TFormDadosTbFornecimento::monta()
 {
     CadastroContaFornecimento cadastro(m_owner->database());
     GradeDeCampos grade(this);
-    grade.listaDeCodigos("CbxTipoConta", QStringLiteral("Tipo da conta"), cadastros::tiposDeConta(), -1);
+    grade.listaDeCodigos("CbxTipoConta", QStringLiteral("Tipo da conta"), cadastros::tiposDeContaDeFornecimento(), -1);
     grade.listaDeCodigos("CbxCodSitDoc", QStringLiteral("Situação do documento"), cadastros::situacoesFornecimento(),
                          0, 2);
     grade.listaDeCodigos("CbxEmitente", QStringLiteral("Emitente"), cadastros::emitentesFornecimento(), 1)
