@@ -3,6 +3,7 @@
 #include "SpedFixture.h"
 
 #include "app/FormPrincipal.h"
+#include "cadastros/LancamentoEcfWindow.h"
 #include "config/AppSettings.h"
 #include "sintegra/GeracaoSintegra.h"
 #include "sintegra/SintegraWindow.h"
@@ -42,6 +43,7 @@ private slots:
     void diaSemTotais_data();
     void diaSemTotais();
     void entradaDic();
+    void abreOLancamentoDaReducaoZ();
 
 private:
     std::unique_ptr<TFormSintegra> janela();
@@ -235,6 +237,23 @@ void TestSintegraWindow::diaSemTotais()
     QCOMPARE(w->linhas()->rowCount(), 0);
     QVERIFY(!w->btnSalvar()->isEnabled());
     QVERIFY(w->btnGerar()->isEnabled());
+}
+
+// From the main window, "Yes" opens the Z-reduction entry on the printer
+// and the day the check named.
+void TestSintegraWindow::abreOLancamentoDaReducaoZ()
+{
+    m_db->exec(QStringLiteral("insert into ReducaoZ_R4 (nrFabricacao, dtMovimento, dsCoo) values (:s, "
+                              "'2024-03-09', '30')"),
+               {{"s", kSerie}});
+    m_main->action(QStringLiteral("sintegra"))->trigger();
+    auto *w = m_main->mdiArea()->findChild<TFormSintegra *>();
+    QVERIFY(w);
+    w->dtPeriodo()->setDate(QDate(2024, 3, 1));
+    m_prompter->answers = {true};
+    clicaBotao(w, "btn1");
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 20000);
+    QTRY_VERIFY(m_main->mdiArea()->findChild<TFrmLancamentoECF *>());
 }
 
 void TestSintegraWindow::entradaDic()
