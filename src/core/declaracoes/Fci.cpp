@@ -62,17 +62,25 @@ private:
     {
         Cursor c = m_db.cursor(QStringLiteral("set nocount on; declare @saida decimal(18, 6); set @saida = 0; "
                                               "exec %1 @cdProduto = :cdProduto, @dtIni = :dtIni, @dtFim = :dtFim, "
-                                              "@%2 = @saida output; select @saida as valor")
+                                              "@%2 = @saida output; select @saida as valorMedioFci")
                                    .arg(procedimento, saida),
                                {{"cdProduto", cdProduto},
                                 {"dtIni", QDateTime(dtIni, QTime(0, 0))},
                                 {"dtFim", QDateTime(dtFim, QTime(0, 0))}});
-        while (!c.temColunas() && c.proximoResultado()) {
+        // Row counts and any rows the procedure itself selects come first.
+        const QString coluna = QStringLiteral("valorMedioFci");
+        while (!(c.temColunas() && c.colunaOpcional(coluna) >= 0) && c.proximoResultado()) {
         }
         c.exigeFimLimpo();
-        if (!c.temColunas() || !c.next() || c.nulo(0))
-            return std::nullopt;
-        return c.valor(0);
+        std::optional<Valor> valor;
+        if (!c.temColunas())
+            return valor;
+        const int col = c.coluna(coluna);
+        // Read to the end, so that an error raised after the row is not lost.
+        while (c.next())
+            if (!c.nulo(col))
+                valor = c.valor(col);
+        return valor;
     }
 };
 
