@@ -13,7 +13,8 @@ namespace {
 struct Options {
     OpcoesSped comuns{declaracoes::descricaoPastaFci()};
     QCommandLineOption mes{QStringLiteral("mes"),
-                           QStringLiteral("Mês do arquivo, mm/aaaa (padrão: o mês corrente). / Month (default: this month)."),
+                           QStringLiteral("Mês do arquivo, mm/aaaa (padrão: o mês corrente). "
+                                          "/ Month (default: this month)."),
                            QStringLiteral("mês")};
 
     QList<QCommandLineOption> all() const { return {comuns.database, comuns.usuario, mes, comuns.pasta}; }

@@ -174,10 +174,11 @@ QList<ProdutoFci> carregaProdutosFci(Database &db)
     QList<ProdutoFci> produtos;
     QHash<qint64, qsizetype> posicao;
     {
+        // The bar code is read as text: the ODBC SQLite driver cuts integers to 32 bits.
         Cursor c = db.cursor(QStringLiteral(
-            "select P.cdProduto, P.nmProduto, P.dsMercosul, cast(P.cdFabricante as varchar(20)) as cdFabricante, P.dsUnidade, P.dsSituacaoTributaria, "
-            "P.vlPreco, F.cdControleFCI, case when U.dsUnidade is null or U.numero = 67 then '99' "
-            "else U.dsUnidade end as unidadeArquivo from produto P{nolock} "
+            "select P.cdProduto, P.nmProduto, P.dsMercosul, cast(P.cdFabricante as varchar(20)) as cdFabricante, "
+            "P.dsUnidade, P.dsSituacaoTributaria, P.vlPreco, F.cdControleFCI, "
+            "case when U.dsUnidade is null or U.numero = 67 then '99' else U.dsUnidade end as unidadeArquivo from produto P{nolock} "
             "left join unidade U{nolock} on U.dsUnidade = P.dsUnidade "
             "left join fci F{nolock} on F.cdProduto = P.cdProduto "
             "where exists (select 1 from formula X{nolock} where X.cdProduto = P.cdProduto) "
