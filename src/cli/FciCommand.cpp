@@ -34,7 +34,7 @@ int gera(const QCommandLineParser &parser, const Options &o)
         }
     }
     const QString pasta = parser.isSet(o.comuns.pasta) ? parser.value(o.comuns.pasta) : declaracoes::pastaFci();
-    const declaracoes::ArquivoFci arquivo = declaracoes::gerarArquivoFci(*db, mes, pasta);
+    const declaracoes::ArquivoFci arquivo = declaracoes::gerarArquivoFci(*db, mes, pasta, progressoNoTerminal());
     printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 produtos)")
                   .arg(arquivo.caminho)
                   .arg(arquivo.arquivo.produtos));

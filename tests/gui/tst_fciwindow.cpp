@@ -147,6 +147,7 @@ void TestFciWindow::geraESalva()
 {
     TFrmFCI w(m_main.get(), QDate(2026, 11, 20));
     clicaBotao(&w, "btnGerar");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.gerando(), 30000);
     QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
     QCOMPARE(w.paginas()->currentIndex(), 1);
     QVERIFY(!w.btnGerar()->isEnabled());
@@ -176,6 +177,7 @@ void TestFciWindow::saidaZeroPara()
     m_db->exec(QStringLiteral("update produto set vlPreco = 0 where cdProduto = 200"));
     TFrmFCI w(m_main.get(), QDate(2026, 11, 20));
     clicaBotao(&w, "btnGerar");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.gerando(), 30000);
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages.first().title, QStringLiteral("Erro"));
     QVERIFY(m_prompter->last().startsWith(

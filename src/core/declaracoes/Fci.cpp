@@ -234,10 +234,12 @@ QList<ProdutoFci> carregaProdutosFci(Database &db)
 }
 
 void calculaFci(ProcedimentosFci &procedimentos, QList<ProdutoFci> &produtos, const QDate &referencia,
-                const QDate &piso)
+                const QDate &piso, const sped::Progress &progresso)
 {
     QHash<qint64, Valor> entradas; // a component of several products is averaged once
-    for (ProdutoFci &p : produtos) {
+    for (qsizetype i = 0; i < produtos.size(); ++i) {
+        progresso.at(int(i * 100 / produtos.size()));
+        ProdutoFci &p = produtos[i];
         p.valorMedioSaida = valorMedioFci(procedimentos, Movimento::Saida, p.codigo, referencia, piso, p.preco);
         if (!(p.valorMedioSaida > Valor()))
             throw ErroComDetalhe(QStringLiteral("o produto %1 - %2 não tem valor médio de saída (nem preço de venda) "
@@ -273,7 +275,7 @@ QString ArquivoFciTexto::texto() const
     return t;
 }
 
-ArquivoFciTexto TFCI::gerar(Database &db, const QDate &mes) const
+ArquivoFciTexto TFCI::gerar(Database &db, const QDate &mes, const sped::Progress &progresso) const
 {
     const QDate inicio(mes.year(), mes.month(), 1);
     QString cnpj, razao, ie, endereco, cep, cidade, uf;
@@ -293,7 +295,7 @@ ArquivoFciTexto TFCI::gerar(Database &db, const QDate &mes) const
     }
     QList<ProdutoFci> produtos = carregaProdutosFci(db);
     const std::unique_ptr<ProcedimentosFci> procedimentos = ProcedimentosFci::paraBanco(db);
-    calculaFci(*procedimentos, produtos, inicio, kPisoArquivoFci);
+    calculaFci(*procedimentos, produtos, inicio, kPisoArquivoFci, progresso.faixa(5, 95));
 
     ArquivoFciTexto a;
     QStringList &l = a.linhas;
@@ -359,11 +361,12 @@ QString salvaArquivoFciNaPasta(const QString &pasta, const QDate &mes, const QSt
     return caminho;
 }
 
-ArquivoFci gerarArquivoFci(Database &db, const QDate &mes, const QString &pasta)
+ArquivoFci gerarArquivoFci(Database &db, const QDate &mes, const QString &pasta, const sped::Progress &progresso)
 {
     ArquivoFci a;
-    a.arquivo = TFCI().gerar(db, mes);
+    a.arquivo = TFCI().gerar(db, mes, progresso);
     a.caminho = salvaArquivoFciNaPasta(pasta, mes, a.arquivo.texto());
+    progresso.at(100);
     return a;
 }
 

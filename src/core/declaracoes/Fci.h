@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "sped/common/Progress.h"
 
 #include <QDate>
 #include <QList>
@@ -89,9 +90,10 @@ QList<ProdutoFci> carregaProdutosFci(Database &db);
 
 // Works out the averages, the imported parts and the import content for the
 // reference date. A product whose exit value is not above zero has no import
-// content: throws ErroComDetalhe naming it.
+// content: throws ErroComDetalhe naming it. Reports progress per product
+// and stops (GenerationCancelled) when asked to.
 void calculaFci(ProcedimentosFci &procedimentos, QList<ProdutoFci> &produtos, const QDate &referencia,
-                const QDate &piso);
+                const QDate &piso, const sped::Progress &progresso = {});
 
 struct ArquivoFciTexto {
     QStringList linhas; // without line ends
@@ -103,7 +105,7 @@ struct ArquivoFciTexto {
 // joined by "|", amounts with two decimals and a comma whatever the locale.
 class TFCI {
 public:
-    ArquivoFciTexto gerar(Database &db, const QDate &mes) const;
+    ArquivoFciTexto gerar(Database &db, const QDate &mes, const sped::Progress &progresso = {}) const;
 };
 
 // "FCI " + year + "_" + month without a leading zero + ".txt".
@@ -133,6 +135,7 @@ void salvaArquivoFci(const QString &caminho, const QString &texto);
 QString salvaArquivoFciNaPasta(const QString &pasta, const QDate &mes, const QString &texto);
 
 // Generates and saves the file of the month in `pasta`.
-ArquivoFci gerarArquivoFci(Database &db, const QDate &mes, const QString &pasta);
+ArquivoFci gerarArquivoFci(Database &db, const QDate &mes, const QString &pasta,
+                           const sped::Progress &progresso = {});
 
 } // namespace orvel::declaracoes

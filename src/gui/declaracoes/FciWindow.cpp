@@ -4,7 +4,10 @@
 #include "app/PastaDoArquivo.h"
 #include "app/Prompter.h"
 #include "erros/Erros.h"
+#include "sped/GeracaoNaJanela.h"
 
+#include <QCloseEvent>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -139,9 +142,14 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
 
     m_gerar = botao(this, QStringLiteral("Gerar"), "btnGerar");
     m_salvar = botao(this, QStringLiteral("Salvar"), "btnSalvar");
+    m_cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("barraStatus"));
+    m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);
     auto *rodape = new QHBoxLayout;
-    rodape->addStretch(1);
+    rodape->addWidget(m_barra, 1);
     rodape->addWidget(m_gerar);
+    rodape->addWidget(m_cancelar);
     rodape->addWidget(m_salvar);
 
     auto *layout = new QVBoxLayout(this);
@@ -151,6 +159,7 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
 
     connect(calcular, &QPushButton::clicked, this, &TFrmFCI::calcular);
     connect(m_gerar, &QPushButton::clicked, this, &TFrmFCI::gerar);
+    connect(m_cancelar, &QPushButton::clicked, m_geracao, &GeracaoNaJanela::cancela);
     connect(m_salvar, &QPushButton::clicked, this, &TFrmFCI::salvar);
     connect(buscarP, &QPushButton::clicked, this, &TFrmFCI::buscarProduto);
     connect(voltarP, &QPushButton::clicked, this, &TFrmFCI::voltarProduto);
@@ -236,18 +245,36 @@ void TFrmFCI::calcular()
     buscarProduto();
 }
 
+bool TFrmFCI::gerando() const
+{
+    return m_geracao->gerando();
+}
+
 void TFrmFCI::gerar()
 {
-    m_texto->clear();
-    QString texto;
-    try {
-        texto = declaracoes::TFCI().gerar(m_owner->database(), m_dtIni->date()).texto();
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    if (gerando())
         return;
-    }
-    m_texto->setPlainText(texto);
-    m_paginas->setCurrentIndex(1);
+    m_texto->clear();
+    auto texto = std::make_shared<QString>();
+    const QDate mes = m_dtIni->date();
+    m_geracao->inicia(
+        m_owner->database(),
+        [texto, mes](Database &db, sped::Interlocutor &,
+                     const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
+            *texto = declaracoes::TFCI().gerar(db, mes, progresso).texto();
+            progresso.at(100);
+            return sped::ArquivoGerado{}; // saved by "Salvar"
+        },
+        [this, texto](const sped::ArquivoGerado &) {
+            m_texto->setPlainText(*texto);
+            m_paginas->setCurrentIndex(1);
+        });
+}
+
+void TFrmFCI::closeEvent(QCloseEvent *event)
+{
+    m_geracao->encerra();
+    event->accept();
 }
 
 void TFrmFCI::salvar()

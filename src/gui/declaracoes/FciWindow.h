@@ -8,6 +8,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -15,11 +16,13 @@ class QTableWidget;
 namespace orvel::gui {
 
 class FormPrincipal;
+class GeracaoNaJanela;
 
 // "Ficha de Conteúdo de Importação": the manufactured products with their
 // components ("Consulta  "), "Calcular" for the averages and the import
 // content of the picked date, "Gerar" for the month's file ("Arquivo
-// gerado") and "Salvar" to write it in the FCI folder.
+// gerado") and "Salvar" to write it in the FCI folder. The file is built off
+// the user-interface thread on a connection of its own.
 class TFrmFCI : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +39,7 @@ public:
     QPlainTextEdit *texto() const { return m_texto; }
     QPushButton *btnGerar() const { return m_gerar; }
     QPushButton *btnSalvar() const { return m_salvar; }
+    bool gerando() const;
 
 public slots:
     void calcular();
@@ -45,6 +49,9 @@ public slots:
     void voltarProduto();
     void buscarComponente();
     void voltarComponente();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void carrega();
@@ -65,6 +72,9 @@ private:
     QPlainTextEdit *m_texto = nullptr;
     QPushButton *m_gerar = nullptr;
     QPushButton *m_salvar = nullptr;
+    QPushButton *m_cancelar = nullptr;
+    QProgressBar *m_barra = nullptr;
+    GeracaoNaJanela *m_geracao = nullptr;
     bool m_calculado = false;
 };
 
