@@ -105,6 +105,7 @@ void TestFciWindow::listaECalcula()
     QCOMPARE(visiveis(w.gradeComponentes()), (QStringList{"101", "102"}));
 
     clicaBotao(&w, "btnCalcular");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.gerando(), 30000);
     QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
     // No movement at all: the retail price 400,00 and the purchase prices.
     // Seats 50,00 × 2 = 100,00 imported, 25,00% of 400,00.

@@ -231,18 +231,25 @@ void TFrmFCI::mostraComponentes()
 
 void TFrmFCI::calcular()
 {
-    QList<ProdutoFci> calculados = m_lista;
-    try {
-        const auto procedimentos = declaracoes::ProcedimentosFci::paraBanco(m_owner->database());
-        declaracoes::calculaFci(*procedimentos, calculados, m_dtIni->date(), declaracoes::kPisoJanelaFci);
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    if (gerando())
         return;
-    }
-    m_lista = calculados;
-    m_calculado = true;
-    mostraProdutos();
-    buscarProduto();
+    auto calculados = std::make_shared<QList<ProdutoFci>>(m_lista);
+    const QDate referencia = m_dtIni->date();
+    m_geracao->inicia(
+        m_owner->database(),
+        [calculados, referencia](Database &db, sped::Interlocutor &,
+                                 const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
+            const auto procedimentos = declaracoes::ProcedimentosFci::paraBanco(db);
+            declaracoes::calculaFci(*procedimentos, *calculados, referencia, declaracoes::kPisoJanelaFci, progresso);
+            progresso.at(100);
+            return sped::ArquivoGerado{}; // no file: the grids show the values
+        },
+        [this, calculados](const sped::ArquivoGerado &) {
+            m_lista = *calculados;
+            m_calculado = true;
+            mostraProdutos();
+            buscarProduto();
+        });
 }
 
 bool TFrmFCI::gerando() const

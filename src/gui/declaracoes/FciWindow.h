@@ -21,8 +21,9 @@ class GeracaoNaJanela;
 // "Ficha de Conteúdo de Importação": the manufactured products with their
 // components ("Consulta  "), "Calcular" for the averages and the import
 // content of the picked date, "Gerar" for the month's file ("Arquivo
-// gerado") and "Salvar" to write it in the FCI folder. The file is built off
-// the user-interface thread on a connection of its own.
+// gerado") and "Salvar" to write it in the FCI folder. The values and the
+// file are worked out off the user-interface thread on a connection of its
+// own.
 class TFrmFCI : public QWidget {
     Q_OBJECT
 public:
