@@ -360,6 +360,12 @@ CREATE TABLE IF NOT EXISTS formula (
 );
 CREATE INDEX IF NOT EXISTS ix_formula_cdProduto ON formula (cdProduto);
 
+-- FCI control numbers of manufactured products (shown only)
+CREATE TABLE IF NOT EXISTS fci (
+    cdProduto           INTEGER,
+    cdControleFCI       TEXT COLLATE NOCASE
+);
+
 -- Batches of products (manufacture and expiry dates)
 CREATE TABLE IF NOT EXISTS IteLote (
     nrLote              TEXT COLLATE NOCASE,
@@ -913,4 +919,11 @@ CREATE TABLE IF NOT EXISTS tb_contas_Dominio (
     identificador       INTEGER,
     conta               TEXT COLLATE NOCASE,
     descricao           TEXT
+);
+
+-- States, with the company's registration as a substitute taxpayer in each
+CREATE TABLE IF NOT EXISTS Estado (
+    dsUF                           TEXT COLLATE NOCASE PRIMARY KEY,
+    nmEstado                       TEXT,
+    dsInscriEstadContribSubstituto TEXT COLLATE NOCASE
 );

@@ -19,6 +19,7 @@ int runJuntarPisCofins(const QStringList &arguments);
 int runSintegra(const QStringList &arguments);
 int runDominio(const QStringList &arguments);
 int runImportarCte(const QStringList &arguments);
+int runFci(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).

@@ -23,6 +23,8 @@ const char *const kUsage =
     "            generates the Sintegra file of a month\n"
     "  dominio   gera o arquivo de pagamentos para o software da Domínio\n"
     "            generates the payments file for the Domínio accounting software\n"
+    "  fci       gera o arquivo da FCI (conteúdo de importação) de um mês\n"
+    "            generates the FCI file (import content) of a month\n"
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
@@ -57,6 +59,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runSintegra(args);
     if (command == u"dominio")
         return orvel::cli::runDominio(args);
+    if (command == u"fci")
+        return orvel::cli::runFci(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
     if (command == u"importar-cte")

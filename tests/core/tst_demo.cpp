@@ -218,7 +218,9 @@ void TestDemo::monthHasTheExpectedVariety()
     QCOMPARE(count("select count(*) from itelcto where conv_qtd > 0 and "
                    "abs(conv_qtd * conv_preco_emb - nrQtd * vlUnitario) >= 0.005"),
              0);
-    QCOMPARE(count("select count(*) from Lancto where dsModelo = '55' and nrCod_Sit = 2 and dsCancelado = 'S'"), 1);
+    QCOMPARE(count("select count(*) from Lancto where dsModelo = '55' and nrCod_Sit = 2 and dsCancelado = 'S' "
+                   "and dtEmissao >= '2026-02-01'"),
+             1);
     QCOMPARE(count("select count(*) from Lancto L where nrCod_Sit = 5 and not exists (select 1 from itelcto I "
                    "where I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus)"),
              1);
@@ -237,10 +239,15 @@ void TestDemo::monthHasTheExpectedVariety()
                   "X.dsStatus = L.dsStatus and X.cdPessoa = L.cdPessoa where L.dsModelo = '65' and "
                   "X.tpEmissao = '9' and coalesce(X.nrprotocolo, '') <> '' and substr(L.nrChvAcesso, 35, 1) = '9' "
                   "and date(L.Dt_Efefiva_E_S) = date(L.dtEmissao, '+1 day')") > 0);
-    // Every document is dated inside the month (entries may be issued a few days before).
-    QCOMPARE(count("select count(*) from Lancto where Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
-                   "'2026-03-01'"),
+    // Every document is dated inside the month (entries may be issued a few days before), but the
+    // purchase and the three interstate sales two months before that the FCI averages read.
+    QCOMPARE(count("select count(*) from Lancto where (Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
+                   "'2026-03-01') and not (Dt_Efefiva_E_S >= '2025-12-01' and Dt_Efefiva_E_S < '2026-01-01')"),
              0);
+    QCOMPARE(count("select count(*) from Lancto L where L.Dt_Efefiva_E_S < '2026-01-01' and exists (select 1 from "
+                   "itelcto I join formula F on F.cdProduto = I.cdProduto or F.cdProdFormula = I.cdProduto where "
+                   "I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa)"),
+             4);
 }
 
 void TestDemo::consumerSalesNotesCrossADigit()

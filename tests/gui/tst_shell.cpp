@@ -322,10 +322,10 @@ void TestShell::oneCopyEntryCannotOpenTwice()
 void TestShell::entryWithoutWindowSaysSo()
 {
     logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
-    m_window->runCommand(QStringLiteral("difal"));
-    QVERIFY(m_prompter->last().contains(QStringLiteral("Notas emitidas com DIFAL e FCP")));
+    m_window->runCommand(QStringLiteral("complementoIcms"));
+    QVERIFY(m_prompter->last().contains(QStringLiteral("Entrada Nota de Complemento de ICMS")));
     QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(m_window->action(QStringLiteral("difal"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("complementoIcms"))->isEnabled());
 }
 
 void TestShell::serviceCodeGuardsTheNumberingCheck()

@@ -30,20 +30,6 @@ QString valor(Valor v)
     return QStringLiteral("<td align=\"right\" width=\"%1%\">%2</td>").arg(kLarguraDoValor).arg(v.texto(2));
 }
 
-QString cabecalhoDePagina(const sped::piscofins::EmpresaDoRelatorio &empresa, const QDateTime &impressao,
-                          bool comLogo)
-{
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-    if (comLogo)
-        html += QStringLiteral("<td width=\"90\"><img src=\"imagem:logo\" height=\"56\"></td>");
-    html += QStringLiteral("<td><b>%1</b><br>%2<br>CNPJ: %3<br>Fone: %4<br>E-mail: %5</td>")
-                .arg(empresa.nome.toHtmlEscaped(), empresa.endereco.toHtmlEscaped(), empresa.cnpj.toHtmlEscaped(),
-                     empresa.telefone.toHtmlEscaped(), empresa.email.toHtmlEscaped());
-    html += QStringLiteral("<td align=\"right\">Página {pagina}<br>Data da impressão<br>%1</td></tr></table>")
-                .arg(impressao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    return html + QStringLiteral("<h1 align=\"center\">%1</h1><hr>").arg(QString::fromUtf8(kTitulo));
-}
-
 QString filtros(const FiltroConferencia &f)
 {
     QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
@@ -115,6 +101,20 @@ private:
 
 } // namespace
 
+QString cabecalhoComEmpresa(const sped::piscofins::EmpresaDoRelatorio &empresa, const QDateTime &impressao,
+                            bool comLogo, const QString &titulo)
+{
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    if (comLogo)
+        html += QStringLiteral("<td width=\"90\"><img src=\"imagem:logo\" height=\"56\"></td>");
+    html += QStringLiteral("<td><b>%1</b><br>%2<br>CNPJ: %3<br>Fone: %4<br>E-mail: %5</td>")
+                .arg(empresa.nome.toHtmlEscaped(), empresa.endereco.toHtmlEscaped(), empresa.cnpj.toHtmlEscaped(),
+                     empresa.telefone.toHtmlEscaped(), empresa.email.toHtmlEscaped());
+    html += QStringLiteral("<td align=\"right\">Página {pagina}<br>Data da impressão<br>%1</td></tr></table>")
+                .arg(impressao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    return html + QStringLiteral("<h1 align=\"center\">%1</h1><hr>").arg(titulo.toHtmlEscaped());
+}
+
 std::optional<DocumentoImpresso> documentoConferenciaPisCofins(Database &db, const FiltroConferencia &filtro,
                                                                const QStringList &cfops, const QStringList &csts,
                                                                const QDateTime &impressao, const QByteArray &logo,
@@ -138,7 +138,8 @@ std::optional<DocumentoImpresso> documentoConferenciaPisCofins(Database &db, con
     documento.imagem = logo;
     documento.rodapeDePagina.clear();
     documento.cabecalhoDePagina =
-        cabecalhoDePagina(sped::piscofins::empresaDoRelatorio(db), impressao, !logo.isEmpty());
+        cabecalhoComEmpresa(sped::piscofins::empresaDoRelatorio(db), impressao, !logo.isEmpty(),
+                            QString::fromUtf8(kTitulo));
     documento.corpo = corpo + QStringLiteral("</body></html>");
     progresso.at(100);
     return documento;

@@ -8,6 +8,12 @@
 
 namespace orvel::reports {
 
+// The header of every page of the company's printed reports: the logo
+// ("imagem:logo") when there is one, the trade name, address, CNPJ,
+// telephone and e-mail, the page number and the printing time, and the title.
+QString cabecalhoComEmpresa(const sped::piscofins::EmpresaDoRelatorio &empresa, const QDateTime &impressao,
+                            bool comLogo, const QString &titulo);
+
 // "RELATÓRIO DE CONFERÊNCIA DE PIS/COFINS" laid out for printing: on every
 // page the company, the logo, the page number and the printing time; then
 // the filters, the groups by CFOP and by CST with their detail lines and

@@ -13,6 +13,8 @@
 #include "cadastros/ContaFornecimentoWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
+#include "declaracoes/FciWindow.h"
+#include "reports/DifalWindow.h"
 #include "sintegra/SintegraWindow.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
@@ -79,6 +81,8 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
                    [](FormPrincipal *owner) { return new TfrmSpedPisCofins_(owner); });
     registerWindow(QStringLiteral("juntarFiliais"), [](FormPrincipal *) { return new TfrmJuntaSped; });
     registerWindow(QStringLiteral("dominio"), [](FormPrincipal *owner) { return new TFormDominio(owner); });
+    registerWindow(QStringLiteral("difal"), [](FormPrincipal *owner) { return new TFormDIFAL(owner); });
+    registerWindow(QStringLiteral("fci"), [](FormPrincipal *owner) { return new TFrmFCI(owner); });
     registerWindow(QStringLiteral("conferenciaPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
     registerWindow(QStringLiteral("sintegra"), [](FormPrincipal *owner) {

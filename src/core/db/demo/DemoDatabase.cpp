@@ -2,6 +2,7 @@
 
 #include "DemoBuilder.h"
 #include "DemoDominio.h"
+#include "DemoFci.h"
 #include "DemoPisCofins.h"
 #include "DemoSintegra.h"
 
@@ -26,6 +27,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         demo::insertPisCofins(*db, options.month);
         demo::insertSintegra(*db);
         demo::insertDominio(*db);
+        demo::insertFci(*db, options.month);
     } catch (...) {
         QFile::remove(building);
         throw;
