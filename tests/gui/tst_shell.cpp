@@ -322,10 +322,10 @@ void TestShell::oneCopyEntryCannotOpenTwice()
 void TestShell::entryWithoutWindowSaysSo()
 {
     logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
-    m_window->runCommand(QStringLiteral("complementoIcms"));
-    QVERIFY(m_prompter->last().contains(QStringLiteral("Entrada Nota de Complemento de ICMS")));
+    m_window->runCommand(QStringLiteral("sincronizarEcf"));
+    QVERIFY(m_prompter->last().contains(QStringLiteral("Sincronizar arredondamento com o ECF")));
     QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(m_window->action(QStringLiteral("complementoIcms"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("sincronizarEcf"))->isEnabled());
 }
 
 void TestShell::serviceCodeGuardsTheNumberingCheck()
