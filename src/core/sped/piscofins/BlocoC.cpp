@@ -103,6 +103,7 @@ ItemC170 leItem(const Cursor &c, const QList<int> &k)
     ItemC170 item;
     item.dsStatus = texto();
     item.cdItelcto = texto();
+    item.numeroDoItem = item.cdItelcto.toLongLong();
     item.cdProduto = texto();
     item.dsUnidade = texto();
     item.nrQtd = valor();
@@ -289,7 +290,7 @@ void TRegistroC100::geraDia(Database &CONEXAO, const OpcoesBlocoC &o, const Cont
                     params, [](const Cursor &c) {
                         return [k = colunasItem(c)](const Cursor &l) { return leItem(l, k); };
                     });
-    m_itens.ordena([](const ItemC170 &a, const ItemC170 &b) { return a.cdItelcto.toLongLong() < b.cdItelcto.toLongLong(); });
+    m_itens.ordena([](const ItemC170 &a, const ItemC170 &b) { return a.numeroDoItem < b.numeroDoItem; });
 
     Cursor c = CONEXAO.cursor(QLatin1String(kColunasDocumento) + QStringLiteral("where ") + documentos
                                   + QStringLiteral(" order by L.dsSerie, L.dsLancamento, L.cdPessoa"),

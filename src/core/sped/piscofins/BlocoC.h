@@ -74,6 +74,7 @@ struct DocumentoC100 {
 // One item of a document, with the columns C170, C175 and the C100 totals read.
 struct ItemC170 {
     QString cdItelcto, cdProduto, dsStatus, dsUnidade, CONV_UND, dsCST, dsCFOP, DSIPI_CST, dsPis_CST, dsCofins_CST;
+    qint64 numeroDoItem = 0; // cdItelcto as a number, the items' order
     Valor nrQtd, vlUnitario, vlUnitario_Bruto, CONV_QTD, CONV_PRECO_EMB;
     Valor nrBaseCalculoIcms, nrAliquotaIcms, nrBaseIcmsSub, nrAliquota_ICMS_SUB;
     Valor NRBASE_IPI, nrAliquotaIpi, NRVALORIPI;
