@@ -20,6 +20,7 @@ int runSintegra(const QStringList &arguments);
 int runDominio(const QStringList &arguments);
 int runImportarCte(const QStringList &arguments);
 int runFci(const QStringList &arguments);
+int runNumeracao(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).

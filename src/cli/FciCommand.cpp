@@ -25,14 +25,9 @@ int gera(const QCommandLineParser &parser, const Options &o)
     std::unique_ptr<Database> db = openCommandDatabase(parser.value(o.comuns.database));
     // The menu entry asks no right: any user who logs in may generate it.
     logInSped(*db, parser.value(o.comuns.usuario), kSemOpcao);
-    QDate mes = QDate::currentDate();
-    if (parser.isSet(o.mes)) {
-        mes = leData(QStringLiteral("01/") + parser.value(o.mes));
-        if (!mes.isValid()) {
-            printError(QStringLiteral("Mês inválido: use mm/aaaa."));
-            return kUsoInvalido;
-        }
-    }
+    const QDate mes = leMes(parser, o.mes);
+    if (!mes.isValid())
+        return kUsoInvalido;
     const QString pasta = parser.isSet(o.comuns.pasta) ? parser.value(o.comuns.pasta) : declaracoes::pastaFci();
     const declaracoes::ArquivoFci arquivo = declaracoes::gerarArquivoFci(*db, mes, pasta, progressoNoTerminal());
     printLine(QStringLiteral("Arquivo salvo com sucesso: %1 (%2 produtos)")

@@ -74,6 +74,16 @@ QDate leData(const QString &texto)
     return data.isValid() && ano >= 2000 && ano <= QDate::currentDate().year() + 1 ? data : QDate();
 }
 
+QDate leMes(const QCommandLineParser &parser, const QCommandLineOption &mes)
+{
+    if (!parser.isSet(mes))
+        return QDate::currentDate();
+    const QDate dia = leData(QStringLiteral("01/") + parser.value(mes));
+    if (!dia.isValid())
+        printError(QStringLiteral("Mês inválido: use mm/aaaa."));
+    return dia;
+}
+
 QString OpcoesSped::lePeriodo(const QCommandLineParser &parser, Period &periodo) const
 {
     const auto data = [](const QString &texto) { return leData(texto); };

@@ -48,6 +48,9 @@ struct OpcoesSped {
 // A date typed as dd/mm/yyyy: invalid (null) when it does not exist or its
 // year is not one a tax file can be of (from 2000 to next year).
 QDate leData(const QString &texto);
+// The month of a --mes option (mm/aaaa), this month when it is not given.
+// Invalid (null), with the message told, when it is not a month.
+QDate leMes(const QCommandLineParser &parser, const QCommandLineOption &mes);
 
 // Logs the user in with the password from ORVEL_SENHA or typed, and checks
 // the right of the menu entry (view on option 722 for the SPED files, 720

@@ -25,6 +25,8 @@ const char *const kUsage =
     "            generates the payments file for the Domínio accounting software\n"
     "  fci       gera o arquivo da FCI (conteúdo de importação) de um mês\n"
     "            generates the FCI file (import content) of a month\n"
+    "  numeracao --mes MM/AAAA  confere a numeração das notas emitidas no mês\n"
+    "            checks the numbering of the month's own issued notes\n"
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
@@ -61,6 +63,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runDominio(args);
     if (command == u"fci")
         return orvel::cli::runFci(args);
+    if (command == u"numeracao")
+        return orvel::cli::runNumeracao(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
     if (command == u"importar-cte")

@@ -240,10 +240,16 @@ void TestDemo::monthHasTheExpectedVariety()
                   "X.tpEmissao = '9' and coalesce(X.nrprotocolo, '') <> '' and substr(L.nrChvAcesso, 35, 1) = '9' "
                   "and date(L.Dt_Efefiva_E_S) = date(L.dtEmissao, '+1 day')") > 0);
     // Every document is dated inside the month (entries may be issued a few days before), but the
-    // purchase and the three interstate sales two months before that the FCI averages read.
+    // purchase and the three interstate sales two months before that the FCI averages read, and the
+    // last three own NF-e of the month before, where the numbering check starts.
     QCOMPARE(count("select count(*) from Lancto where (Dt_Efefiva_E_S < '2026-02-01' or Dt_Efefiva_E_S >= "
-                   "'2026-03-01') and not (Dt_Efefiva_E_S >= '2025-12-01' and Dt_Efefiva_E_S < '2026-01-01')"),
+                   "'2026-03-01') and not (Dt_Efefiva_E_S >= '2025-12-01' and Dt_Efefiva_E_S < '2026-01-01') "
+                   "and not (Dt_Efefiva_E_S >= '2026-01-29' and Dt_Efefiva_E_S < '2026-02-01' and dsEmitente = "
+                   "'P' and dsModelo = '55')"),
              0);
+    QCOMPARE(count("select count(*) from Lancto where Dt_Efefiva_E_S >= '2026-01-01' and Dt_Efefiva_E_S < "
+                   "'2026-02-01'"),
+             3);
     QCOMPARE(count("select count(*) from Lancto L where L.Dt_Efefiva_E_S < '2026-01-01' and exists (select 1 from "
                    "itelcto I join formula F on F.cdProduto = I.cdProduto or F.cdProdFormula = I.cdProduto where "
                    "I.dsLancamento = L.dsLancamento and I.dsStatus = L.dsStatus and I.cdPessoa = L.cdPessoa)"),
@@ -513,12 +519,13 @@ void TestDemo::stockBalancesFollowTheMonth()
                    "P.vlCompra or V.nrIcmsSub <> P.nrIcmsSub or V.MVASTRET <> P.MVASTRET or P.dsTipo_Item not in "
                    "('00', '01', '04'))"),
              0);
-    // The month's balance is the one before, plus entries, less the sales
-    // that were not cancelled.
+    // The month's balance is the one before, plus the month's entries, less
+    // its sales that were not cancelled.
     QCOMPARE(count("with movimento as (select I.cdProduto as produto, case when T.dsStatus = 'D' then I.nrQtd else "
                    "-I.nrQtd end as qtd from itelcto I join Lancto L on L.dsLancamento = I.dsLancamento and "
                    "L.dsStatus = I.dsStatus and L.cdPessoa = I.cdPessoa join tplancto T on T.cdTipo = L.cdTipo where "
-                   "coalesce(L.dsCancelado, '') <> 'S' union all select cast(dsCodigoProduto as integer), -nrQtd from "
+                   "coalesce(L.dsCancelado, '') <> 'S' and L.Dt_Efefiva_E_S >= '2026-02-01' union all select "
+                   "cast(dsCodigoProduto as integer), -nrQtd from "
                    "ReducaoZ_R5 where dsIndicadorCancelamento = 'N') select count(*) from ite_inventario A join "
                    "ite_inventario B on B.cdProduto = A.cdProduto and B.ano = 22026 where A.ano = 12026 and abs("
                    "A.nrQtdContab + coalesce((select sum(qtd) from movimento where produto = A.cdProduto), 0) - "
