@@ -28,9 +28,9 @@ const QDate kMes(2026, 3, 1);
 // A note of the fixture: "número;dia;itens[;status[;situação]]", the day
 // counted from the month's first (negative: the month before), the items
 // as how many items of 2 × 5,25.
-void insereNota(Database &db, const QString &spec)
+void insereNota(Database &db, const QString &descricao)
 {
-    const QStringList p = spec.split(u';');
+    const QStringList p = descricao.split(u';');
     const QString numero = p[0], status = p.value(3, QStringLiteral("E"));
     const QDate dia = kMes.addDays(p[1].toInt());
     const int itens = p[2].toInt();
