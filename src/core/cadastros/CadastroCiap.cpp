@@ -20,11 +20,6 @@ QVariant textoOuNulo(const QString &texto)
     return texto.isEmpty() ? QVariant() : QVariant(texto);
 }
 
-QVariant dinheiro(Valor v)
-{
-    return v.arredonda(2).toDouble();
-}
-
 // SQL's LIKE on one text: % any run, _ any one character, without regard to
 // case (the description column compares so).
 bool comoLike(const QString &texto, const QString &padrao)
@@ -336,12 +331,12 @@ void CadastroCiap::salvar(const TControleCiap &b)
             insere.bind(QStringLiteral("bem"), b.COD_IND_BEM);
             insere.bind(QStringLiteral("dt"), m.DT_MOV);
             insere.bind(QStringLiteral("tipo"), m.TIPO_MOV);
-            insere.bind(QStringLiteral("op"), dinheiro(m.VL_IMOB_ICMS_OP));
-            insere.bind(QStringLiteral("st"), dinheiro(m.VL_IMOB_ICMS_ST));
-            insere.bind(QStringLiteral("frt"), dinheiro(m.VL_IMOB_ICMS_FRT));
-            insere.bind(QStringLiteral("dif"), dinheiro(m.VL_IMOB_ICMS_DIF));
+            insere.bind(QStringLiteral("op"), paraGravar(m.VL_IMOB_ICMS_OP));
+            insere.bind(QStringLiteral("st"), paraGravar(m.VL_IMOB_ICMS_ST));
+            insere.bind(QStringLiteral("frt"), paraGravar(m.VL_IMOB_ICMS_FRT));
+            insere.bind(QStringLiteral("dif"), paraGravar(m.VL_IMOB_ICMS_DIF));
             insere.bind(QStringLiteral("parc"), m.NUM_PARC);
-            insere.bind(QStringLiteral("pass"), dinheiro(m.VL_PARC_PASS));
+            insere.bind(QStringLiteral("pass"), paraGravar(m.VL_PARC_PASS));
             insere.exec();
         }
     });

@@ -31,11 +31,6 @@ SqlParams doDia(const QString &nrFabricacao, const QDate &dia)
     return p;
 }
 
-QVariant dinheiro(Valor v)
-{
-    return v.arredonda(2).toDouble();
-}
-
 QString textoData(const QDate &d)
 {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -245,8 +240,8 @@ SqlParams CadastroReducaoZ::parametros(const ReducaoZ &r) const
         {QStringLiteral("dtMovimento"), m_db.bindable(r.dtMovimento)},
         {QStringLiteral("dtEmissao"), m_db.bindable(r.dtEmissao)},
         {QStringLiteral("dsHrEmissao"), r.hrEmissao},
-        {QStringLiteral("vlVendaBrutaDiaria"), dinheiro(r.vendaBrutaDiaria)},
-        {QStringLiteral("vlTotalizadorGeral"), dinheiro(r.totalizadorGeral)},
+        {QStringLiteral("vlVendaBrutaDiaria"), paraGravar(r.vendaBrutaDiaria)},
+        {QStringLiteral("vlTotalizadorGeral"), paraGravar(r.totalizadorGeral)},
         {QStringLiteral("nrFabricacao_CRI"), protege(r.nrFabricacao.trimmed())},
         {QStringLiteral("dsCRZ_CRI"), protege(r.crz.trimmed())},
         {QStringLiteral("dsCOO_CRI"), protege(r.coo.trimmed())},
@@ -272,7 +267,7 @@ void CadastroReducaoZ::gravaTotalizadores(const ReducaoZ &r)
         p.insert(QStringLiteral("dsNumeroUsuario"), r.numeroUsuario.trimmed());
         p.insert(QStringLiteral("dsCRZ"), r.crz.trimmed());
         p.insert(QStringLiteral("codigo"), codigo);
-        p.insert(QStringLiteral("valor"), dinheiro(t.valor));
+        p.insert(QStringLiteral("valor"), paraGravar(t.valor));
         p.insert(QStringLiteral("nrFabricacao_CRI"), copiaProtegida(r.nrFabricacao.trimmed(), base));
         p.insert(QStringLiteral("dsCRZ_CRI"), copiaProtegida(r.crz.trimmed(), base));
         p.insert(QStringLiteral("codigo_CRI"), copiaProtegida(codigo, base));

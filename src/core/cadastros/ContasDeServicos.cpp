@@ -58,11 +58,6 @@ QStringList cstsDeTresDigitos(Database &db, const QString &prefixo)
     return lista;
 }
 
-QVariant valorDaConta(Valor v)
-{
-    return v.arredonda(2).toDouble();
-}
-
 QVariant inteiroOuNulo(const QString &texto)
 {
     bool ok = false;

@@ -37,9 +37,6 @@ QList<Fornecedor> fornecedoresDeContas(Database &db);
 // those that begin with it.
 QStringList cstsDeTresDigitos(Database &db, const QString &prefixo = QString());
 
-// An amount as the bill tables keep it: a number with two decimals, never
-// the text of the field.
-QVariant valorDaConta(Valor v);
 // A whole number typed in a field, or null when the field is blank.
 QVariant inteiroOuNulo(const QString &texto);
 // A text, or null when blank.

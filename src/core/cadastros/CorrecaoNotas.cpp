@@ -44,11 +44,6 @@ SqlParams paramsDaChave(const ChaveDocumento &c)
             {QStringLiteral("cdPessoa"), c.cdPessoa}};
 }
 
-QVariant dinheiro(Valor v)
-{
-    return v.arredonda(2).toDouble();
-}
-
 QVariant textoOuNulo(const QString &texto)
 {
     return texto.isEmpty() ? QVariant() : QVariant(texto);
@@ -682,8 +677,8 @@ ChaveDocumento CorrecaoNotas::salvaNota(const ChaveDocumento &chave, const Alter
         params.insert(QStringLiteral("cfop"), a.dsCFOP.trimmed());
         params.insert(QStringLiteral("serie"), a.dsSerie.trimmed());
         params.insert(QStringLiteral("efetiva"), efetiva.isValid() ? m_db.bindable(efetiva) : QVariant());
-        params.insert(QStringLiteral("pis"), dinheiro(a.vlPis));
-        params.insert(QStringLiteral("cofins"), dinheiro(a.vlCofins));
+        params.insert(QStringLiteral("pis"), paraGravar(a.vlPis));
+        params.insert(QStringLiteral("cofins"), paraGravar(a.vlCofins));
         m_db.exec(QStringLiteral("update Lancto set nrChvAcesso = :chave, dsModelo = :modelo, dsCFOP = :cfop, dsSerie = "
                                  ":serie, Dt_Efefiva_E_S = :efetiva, vlPIS = :pis, vlCOFINS = :cofins where "
                                  "dsLancamento = :dsLancamento and dsStatus = :dsStatus and cdPessoa = :cdPessoa"),
@@ -741,20 +736,20 @@ void CorrecaoNotas::salvaItem(const ChaveDocumento &chave, qint64 cdProduto, qin
         params.insert(QStringLiteral("item"), cdIteLcto);
         params.insert(QStringLiteral("cst"), a.dsCST.trimmed());
         params.insert(QStringLiteral("cfop"), a.dsCFOP.trimmed());
-        params.insert(QStringLiteral("base"), dinheiro(a.baseIcms));
-        params.insert(QStringLiteral("aliquota"), dinheiro(a.aliquotaIcms));
+        params.insert(QStringLiteral("base"), paraGravar(a.baseIcms));
+        params.insert(QStringLiteral("aliquota"), paraGravar(a.aliquotaIcms));
         params.insert(QStringLiteral("icms"), icms.toDouble());
-        params.insert(QStringLiteral("baseSt"), dinheiro(a.baseSt));
-        params.insert(QStringLiteral("aliquotaSt"), dinheiro(a.aliquotaSt));
-        params.insert(QStringLiteral("st"), dinheiro(a.icmsSt));
+        params.insert(QStringLiteral("baseSt"), paraGravar(a.baseSt));
+        params.insert(QStringLiteral("aliquotaSt"), paraGravar(a.aliquotaSt));
+        params.insert(QStringLiteral("st"), paraGravar(a.icmsSt));
         params.insert(QStringLiteral("cstPis"), a.cstPis.trimmed());
-        params.insert(QStringLiteral("aliquotaPis"), dinheiro(a.aliquotaPis));
-        params.insert(QStringLiteral("pis"), dinheiro(a.pis));
-        params.insert(QStringLiteral("basePis"), dinheiro(a.basePis));
+        params.insert(QStringLiteral("aliquotaPis"), paraGravar(a.aliquotaPis));
+        params.insert(QStringLiteral("pis"), paraGravar(a.pis));
+        params.insert(QStringLiteral("basePis"), paraGravar(a.basePis));
         params.insert(QStringLiteral("cstCofins"), a.cstCofins.trimmed());
-        params.insert(QStringLiteral("aliquotaCofins"), dinheiro(a.aliquotaCofins));
-        params.insert(QStringLiteral("cofins"), dinheiro(a.cofins));
-        params.insert(QStringLiteral("baseCofins"), dinheiro(a.baseCofins));
+        params.insert(QStringLiteral("aliquotaCofins"), paraGravar(a.aliquotaCofins));
+        params.insert(QStringLiteral("cofins"), paraGravar(a.cofins));
+        params.insert(QStringLiteral("baseCofins"), paraGravar(a.baseCofins));
         const int alterados = m_db.exec(
             QStringLiteral("update itelcto set dsCST = :cst, dsCFOP = :cfop, nrBaseCalculoICMS = :base, nrAliquotaICMS "
                            "= :aliquota, vlICMS = :icms, nrBaseIcmsSub = :baseSt, nrAliquota_ICMS_SUB = :aliquotaSt, "

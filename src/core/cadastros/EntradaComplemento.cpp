@@ -40,7 +40,7 @@ QDate dataDoXml(const QString &t)
 
 QVariant dinheiro(Valor v)
 {
-    return v.arredonda(4).toDouble();
+    return paraGravar(v, 4);
 }
 
 } // namespace

@@ -81,4 +81,12 @@ private:
     qint64 m_unidades = 0;
 };
 
+// The value to bind into an amount column of the retail tables, which keep
+// amounts as floating numbers: the exact value rounded to `casas` places,
+// then the nearest number.
+inline QVariant paraGravar(Valor v, int casas = 2)
+{
+    return v.arredonda(casas).toDouble();
+}
+
 } // namespace orvel
