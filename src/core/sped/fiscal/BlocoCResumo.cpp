@@ -1,6 +1,7 @@
 #include "BlocoC.h"
 
-#include <QMap>
+#include "sped/common/SomasPorChave.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -24,6 +25,7 @@ struct Classe {
     {
         return std::tie(cst, cfop, aliquota) < std::tie(o.cst, o.cfop, o.aliquota);
     }
+    bool operator==(const Classe &o) const { return cst == o.cst && cfop == o.cfop && aliquota == o.aliquota; }
 };
 
 Classe classeDo(const ItemDocumento &item, bool corrigir_cst, const OpcoesC100 &o)
@@ -140,30 +142,35 @@ QList<TRegistroC190::Resumo> TRegistroC190::resume(const DocumentoC100 &d, const
     Valor quantidadeTotal;
     for (const ItemDocumento &item : itens)
         quantidadeTotal += item.nrQtd;
-    QMap<Classe, Resumo> porClasse;
-    QMap<Classe, Valor> basePorClasse;
+    struct Grupo {
+        TRegistroC190::Resumo resumo;
+        Valor baseDaNota;
+    };
+    SomasPorChave<Classe, Grupo> porClasse;
     for (const ItemDocumento &item : itens) {
         const Classe classe = classeDo(item, corrigir_cst, o);
-        Resumo &r = porClasse[classe];
+        Grupo &g = porClasse[classe];
+        Resumo &r = g.resumo;
         r.CST_ICMS = classe.cst;
         r.CFOP = classe.cfop;
         r.ALIQ_ICMS = classe.aliquota;
         r.VL_OPR += valorDaOperacao(d, item, quantidadeTotal);
-        somaIcms(r, basePorClasse[classe], item, d, corrigir_cst, o);
+        somaIcms(r, g.baseDaNota, item, d, corrigir_cst, o);
         r.VL_IPI += item.nrValorIPI;
         r.VL_FCP_OP += item.vlFCP_OP;
         r.VL_FCP_ST += item.vlFCP_ST;
         r.VL_FCP_RET += item.vlFCP_RET;
     }
     QList<Resumo> linhas;
-    for (auto it = porClasse.begin(); it != porClasse.end(); ++it) {
+    for (auto &[classe, g] : porClasse.emOrdem()) {
+        Resumo &r = g.resumo;
         // Without the declarant's correction a class whose items carry no
         // base has no ICMS at all, whatever their freight and expenses.
-        if (!corrigir_cst && basePorClasse.value(it.key()).isZero() && d.dsStatus.compare(u"Y", Qt::CaseInsensitive) != 0)
-            it->VL_BC_ICMS = it->VL_ICMS = it->VL_ICMS_POR_ITEM = Valor();
-        else if (!corrigir_cst && basePorClasse.value(it.key()).isZero())
-            it->VL_BC_ICMS = Valor();
-        linhas << *it;
+        if (!corrigir_cst && g.baseDaNota.isZero() && d.dsStatus.compare(u"Y", Qt::CaseInsensitive) != 0)
+            r.VL_BC_ICMS = r.VL_ICMS = r.VL_ICMS_POR_ITEM = Valor();
+        else if (!corrigir_cst && g.baseDaNota.isZero())
+            r.VL_BC_ICMS = Valor();
+        linhas << r;
     }
     return linhas;
 }

@@ -44,9 +44,15 @@ struct OpcoesBlocoC {
     {
         return CFOPGeradores.contains(cfop.trimmed()) && !zera(cfop);
     }
+    // Whether a revenue line of these CSTs and account counts in block M.
+    bool declaraReceita(const QString &cstPis, const QString &cstCofins, const QString &conta) const
+    {
+        return receitas
+            && (ReceitasDeclaradas::guarda(cstPis, conta) || ReceitasDeclaradas::guarda(cstCofins, conta));
+    }
     // Gathers a revenue line (value by product) of both taxes for block M.
     void somaReceita(const QString &cstPis, const QString &cstCofins, const QString &conta,
-                     const QMap<QString, Valor> &porProduto) const
+                     const ValoresPorProduto &porProduto) const
     {
         if (!receitas)
             return;

@@ -1,8 +1,8 @@
 #include "BlocoC.h"
 
+#include "sped/common/SomasPorChave.h"
 #include "sped/common/UnidadesDeclaradas.h"
 
-#include <QMap>
 #include <tuple>
 
 namespace orvel::sped::piscofins {
@@ -110,27 +110,43 @@ void tributos(SpedLine &l, bool zerado, const QString &cstPis, Valor basePis, Va
 // rounded, then the cents that rounding leaves over go to the largest part,
 // and what the line gave back of its document's excess comes off the parts
 // from the largest down (none below zero), so the parts add up to the line.
-QMap<QString, Valor> partesDe(const QMap<QString, Valor> &porProduto, Valor total)
+ValoresPorProduto partesDe(const ValoresPorProduto &porProduto, Valor total)
 {
-    QMap<QString, Valor> partes;
+    ValoresPorProduto partes;
+    partes.reserve(porProduto.size());
     Valor soma;
-    for (auto it = porProduto.cbegin(); it != porProduto.cend(); ++it) {
-        partes.insert(it.key(), it.value().arredonda(2));
-        soma += partes.value(it.key());
+    for (const auto &[produto, valor] : porProduto) {
+        partes.append({produto, valor.arredonda(2)});
+        soma += partes.constLast().second;
     }
-    QStringList porValor = partes.keys();
-    std::stable_sort(porValor.begin(), porValor.end(),
-                     [&partes](const QString &a, const QString &b) { return partes[a] > partes[b]; });
+    QList<std::pair<QString, Valor> *> porValor;
+    for (auto &parte : partes)
+        porValor.append(&parte);
+    std::stable_sort(porValor.begin(), porValor.end(), [](const auto *a, const auto *b) { return a->second > b->second; });
     Valor diferenca = total - soma;
-    for (const QString &produto : std::as_const(porValor)) {
+    for (auto *p : std::as_const(porValor)) {
         if (diferenca.isZero())
             break;
-        Valor &parte = partes[produto];
+        Valor &parte = p->second;
         const Valor ajuste = diferenca.negativo() ? std::max(diferenca, Valor() - parte) : diferenca;
         parte += ajuste;
         diferenca -= ajuste;
     }
     return partes;
+}
+
+// The values sold of each product, one entry per product in product order.
+ValoresPorProduto somadosPorProduto(QList<std::pair<QString, Valor>> vendas)
+{
+    std::stable_sort(vendas.begin(), vendas.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    ValoresPorProduto somados;
+    for (const auto &[produto, valor] : std::as_const(vendas)) {
+        if (!somados.isEmpty() && somados.constLast().first == produto)
+            somados.last().second += valor;
+        else
+            somados.append({produto, valor});
+    }
+    return somados;
 }
 
 } // namespace
@@ -193,62 +209,63 @@ TRegistroC175::Linhas TRegistroC175::linhas(const DocumentoC100 &d, const QList<
 {
     struct Soma {
         Valor VL_OPR, VL_DESC, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS;
-        QMap<QString, Valor> porProduto;
+        QList<std::pair<QString, Valor>> vendas; // by product, as the items come
     };
     // By CFOP, situations and rates, in that order.
     using Chave = std::tuple<QString, QString, Valor, QString, Valor>;
-    QMap<Chave, Soma> somas;
+    SomasPorChave<Chave, Soma> porChave;
     for (const ItemC170 &i : itens) {
-        Soma &s = somas[{i.dsCFOP, i.dsPis_CST, i.nrAliq_Pis.arredonda(2), i.dsCofins_CST,
-                         i.nrAliq_cofins.arredonda(2)}];
-        s.VL_OPR += i.nrQtd * i.vlUnitario;
-        s.porProduto[i.cdProduto] += i.nrQtd * i.vlUnitario;
+        Soma &s = porChave[{i.dsCFOP, i.dsPis_CST, i.nrAliq_Pis.arredonda(2), i.dsCofins_CST,
+                            i.nrAliq_cofins.arredonda(2)}];
+        const Valor operacao = i.nrQtd * i.vlUnitario;
+        s.VL_OPR += operacao;
+        s.vendas.append({i.cdProduto, operacao});
         s.VL_DESC += i.nrQtd * (i.vlUnitario_Bruto - i.vlUnitario);
         s.VL_BC_PIS += i.bcPis;
         s.VL_BC_COFINS += i.bcCofins;
     }
-    QList<Chave> chaves = somas.keys();
+    auto &somas = porChave.emOrdem();
     Valor total;
-    for (auto it = somas.begin(); it != somas.end(); ++it) {
-        Soma &s = it.value();
+    for (auto &[chave, s] : somas) {
         s.VL_OPR = s.VL_OPR.arredonda(2);
         total += s.VL_OPR;
         // The layout checks each line's tax against its own base and rate:
         // the items' stored values, rounded one by one, differ by cents.
         s.VL_BC_PIS = s.VL_BC_PIS.arredonda(2);
         s.VL_BC_COFINS = s.VL_BC_COFINS.arredonda(2);
-        s.VL_PIS = tributoDaBase(s.VL_BC_PIS, std::get<2>(it.key()), 2);
-        s.VL_COFINS = tributoDaBase(s.VL_BC_COFINS, std::get<4>(it.key()), 2);
+        s.VL_PIS = tributoDaBase(s.VL_BC_PIS, std::get<2>(chave), 2);
+        s.VL_COFINS = tributoDaBase(s.VL_BC_COFINS, std::get<4>(chave), 2);
     }
     // Rows that add up to more than the document give the difference back
     // from the largest row down, none of them below zero.
     Valor excesso = total - d.VL_DOC().arredonda(4);
-    QList<Chave> porValor = chaves;
-    std::stable_sort(porValor.begin(), porValor.end(),
-                     [&somas](const Chave &a, const Chave &b) { return somas[a].VL_OPR > somas[b].VL_OPR; });
-    for (const Chave &chave : porValor) {
+    QList<Soma *> porValor;
+    for (auto &grupo : somas)
+        porValor.append(&grupo.second);
+    std::stable_sort(porValor.begin(), porValor.end(), [](const Soma *a, const Soma *b) { return a->VL_OPR > b->VL_OPR; });
+    for (Soma *s : std::as_const(porValor)) {
         if (!(excesso > Valor()))
             break;
-        Soma &s = somas[chave];
-        const Valor parte = std::min(excesso, s.VL_OPR);
-        s.VL_OPR -= parte;
+        const Valor parte = std::min(excesso, s->VL_OPR);
+        s->VL_OPR -= parte;
         excesso -= parte;
     }
     Linhas r;
-    for (const Chave &chave : chaves) {
-        const Soma &s = somas[chave];
+    for (const auto &[chave, s] : somas) {
         const QString &CFOP = std::get<0>(chave);
         SpedLine l = linha();
         l.add(CFOP).addValor(s.VL_OPR).addValor(desconto(s.VL_DESC));
         tributos(l, o.zera(CFOP), std::get<1>(chave), s.VL_BC_PIS, std::get<2>(chave), s.VL_PIS, std::get<3>(chave),
                  s.VL_BC_COFINS, std::get<4>(chave), s.VL_COFINS);
-        r.linhas.append(l.add(contas.de(CFOP)).add(""));
+        const QString conta = contas.de(CFOP);
+        r.linhas.append(l.add(conta).add(""));
         if (!o.zera(CFOP)) {
             r.VL_PIS += s.VL_PIS;
             r.VL_COFINS += s.VL_COFINS;
         }
-        if (o.receita(CFOP))
-            o.somaReceita(std::get<1>(chave), std::get<3>(chave), contas.de(CFOP), partesDe(s.porProduto, s.VL_OPR));
+        if (o.receita(CFOP) && o.declaraReceita(std::get<1>(chave), std::get<3>(chave), conta))
+            o.somaReceita(std::get<1>(chave), std::get<3>(chave), conta,
+                          partesDe(somadosPorProduto(s.vendas), s.VL_OPR));
     }
     return r;
 }

@@ -29,18 +29,18 @@ bool ReceitasDeclaradas::semContribuicao(const QString &cst)
 }
 
 void ReceitasDeclaradas::soma(bool pis, const QString &cst, const QString &conta,
-                              const QMap<QString, Valor> &porProduto)
+                              const ValoresPorProduto &porProduto)
 {
-    if (!semContribuicao(cst) || conta.isEmpty())
+    if (!guarda(cst, conta))
         return;
     Total &total = (pis ? m_pis : m_cofins)[{conta, cst}];
-    for (auto it = porProduto.cbegin(); it != porProduto.cend(); ++it) {
-        total.valor += it.value();
-        const Classe classe = classeDo(it.key());
+    for (const auto &[produto, valor] : porProduto) {
+        total.valor += valor;
+        const Classe classe = classeDo(produto);
         if (classe.natureza.isEmpty())
-            total.classesSemNatureza.insert(classe.codigo.isEmpty() ? u'#' + it.key() : classe.codigo);
+            total.classesSemNatureza.insert(classe.codigo.isEmpty() ? u'#' + produto : classe.codigo);
         else
-            total.porNatureza[classe.natureza] += it.value();
+            total.porNatureza[classe.natureza] += valor;
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace orvel::sped::piscofins {
 
+// A line's value split by product, in product order, one entry per product.
+using ValoresPorProduto = QList<std::pair<QString, Valor>>;
+
 // The revenue without contribution that block C declares, gathered line by
 // line as its C170, C175, C481 and C485 lines are written, so that block M
 // (M400/M410 for PIS, M800/M810 for COFINS) adds up to exactly what the file
@@ -28,8 +31,9 @@ public:
 
     // A revenue line of PIS (`pis`) or COFINS: its CST, account and value
     // split by product. Only the CSTs without contribution and lines with an
-    // account are kept.
-    void soma(bool pis, const QString &cst, const QString &conta, const QMap<QString, Valor> &porProduto);
+    // account are kept (`guarda`).
+    void soma(bool pis, const QString &cst, const QString &conta, const ValoresPorProduto &porProduto);
+    static bool guarda(const QString &cst, const QString &conta) { return semContribuicao(cst) && !conta.isEmpty(); }
 
     // The CSTs of revenue on which no contribution is due: exempt, without
     // incidence, rate zero (monophasic included), suspended, other cases.
