@@ -413,7 +413,11 @@ bool Cursor::nulo(int col) const
 
 QString Cursor::texto(int col) const
 {
-    return textoBruto(col).trimmed();
+    QString t = textoBruto(col);
+    // Most stored texts have no blanks at their ends: they are kept as read.
+    if (t.isEmpty() || (!t.at(0).isSpace() && !t.at(t.size() - 1).isSpace()))
+        return t;
+    return QStringView(t).trimmed().toString();
 }
 
 QString Cursor::textoBruto(int col) const
@@ -421,7 +425,11 @@ QString Cursor::textoBruto(int col) const
     // QODBC gives a null number as a null QVariant of that type, whose text
     // is "0"; a null is empty text on both drivers.
     const QVariant v = campo(col);
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
+    return v.toString();
 }
 
 qint64 Cursor::inteiro(int col) const

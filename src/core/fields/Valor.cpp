@@ -196,12 +196,16 @@ Valor Valor::lido(const QVariant &v)
             foraDoLimite();
         return inteiro(v.toLongLong());
     case QMetaType::Double:
+        return deDouble(*static_cast<const double *>(v.constData()));
     case QMetaType::Float:
         return deDouble(v.toDouble());
     default:
         break;
     }
-    const QString texto = v.toString().trimmed();
+    QString convertido;
+    const QString &comoVeio =
+        v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : (convertido = v.toString());
+    const QStringView texto = QStringView(comoVeio).trimmed();
     if (texto.isEmpty())
         return {};
     if (const std::optional<Valor> valor = doTexto(texto))

@@ -47,7 +47,8 @@ public:
     void ordena(Antes antes)
     {
         for (QList<Filho> &linhas : m_porDocumento)
-            std::stable_sort(linhas.begin(), linhas.end(), antes);
+            if (!std::is_sorted(linhas.cbegin(), linhas.cend(), antes))
+                std::stable_sort(linhas.begin(), linhas.end(), antes);
     }
 
     // Calls `f` with every row read, whatever its document.

@@ -3,6 +3,7 @@
 #include "sped/common/SomasPorChave.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace orvel::sped::fiscal {
@@ -274,13 +275,15 @@ void TRegistroC191::gerar(const QList<ItemDocumento> &itens, const QString &CFOP
     int situacao = CSTIcms.mid(1).toInt(&numerico);
     if (!numerico)
         situacao = 500;
-    if (!QList<int>({0, 10, 20, 51, 70, 90}).contains(situacao))
+    static constexpr std::array kComFundo = {0, 10, 20, 51, 70, 90};
+    if (std::find(kComFundo.begin(), kComFundo.end(), situacao) == kComFundo.end())
         return;
+    const QString cfop = CFOP.trimmed();
     bool algum = false;
     Valor op, st, ret;
     for (const ItemDocumento &item : itens) {
-        if (item.dsCFOP.trimmed() != CFOP.trimmed() || item.dsCST.trimmed() != CSTIcms
-            || item.nrAliquotaICMS != AliquotaIcms || !temFcp(item))
+        if (!temFcp(item) || item.nrAliquotaICMS != AliquotaIcms || item.dsCST.trimmed() != CSTIcms
+            || item.dsCFOP.trimmed() != cfop)
             continue;
         algum = true;
         op += item.vlFCP_OP;
