@@ -415,7 +415,7 @@ void TestProdutosTributos::linhaComErro()
 // The grouped import: a new situation typed as a number or as one digit gets
 // its two digits and description; an unregistered CEST is registered; a CEST typed as a number
 // gets its leading zero back; PIS + COFINS make the total rate; what the
-// sheet does not carry (EX_IPI, MemoAdic) stays.
+// sheet does not carry (EX_IPI, MemoAdic) stays when its row changes.
 void TestProdutosTributos::agrupadaAplicaEOmiteOQueNaoTraz()
 {
     fixture();
@@ -425,7 +425,7 @@ void TestProdutosTributos::agrupadaAplicaEOmiteOQueNaoTraz()
          CelulaXlsx::deNumero(*Valor::doTexto(u"3"), 2), CelulaXlsx::deTexto("")},
         {CelulaXlsx::deTexto("1"), CelulaXlsx::deNumero(Valor::inteiro(22011000), 0),
          CelulaXlsx::deNumero(Valor::inteiro(300100), 0), CelulaXlsx::deTexto("04"),
-         CelulaXlsx::deNumero(Valor(), 2), CelulaXlsx::deNumero(Valor(), 2), CelulaXlsx::deTexto("101")},
+         CelulaXlsx::deNumero(Valor(), 2), CelulaXlsx::deNumero(Valor(), 2), CelulaXlsx::deTexto("102")},
         {CelulaXlsx::deTexto("3"), CelulaXlsx::deTexto("04012010"), CelulaXlsx::deTexto(""),
          CelulaXlsx::deTexto("7"), CelulaXlsx::deTexto("0"), CelulaXlsx::deTexto("0"), CelulaXlsx::deTexto("201")},
     };
@@ -433,20 +433,22 @@ void TestProdutosTributos::agrupadaAplicaEOmiteOQueNaoTraz()
                       colunasDaPlanilha(PlanilhaTributos::AgrupadaPorNcm), linhas);
     const ResultadoImportacao r =
         importaPlanilha(*m_db, PlanilhaTributos::AgrupadaPorNcm, arquivo(QStringLiteral("ncm.xlsx")), 1);
-    QCOMPARE(r.resumo(), QStringLiteral("Importação concluída: 2 aplicadas, 0 com erro, 1 sem alteração."));
+    QCOMPARE(r.resumo(), QStringLiteral("Importação concluída: 3 aplicadas, 0 com erro, 0 sem alteração."));
     Cursor c = m_db->cursor(QStringLiteral(
-        "select C.cdCodigo, S.CEST, C.dsPis, C.dsCofins, C.nrPis, C.nrCofins, C.vlTaxa, C.EX_IPI, C.MemoAdic "
+        "select C.cdCodigo, S.CEST, C.dsPis, C.dsCofins, C.nrPis, C.nrCofins, C.vlTaxa, C.EX_IPI, C.MemoAdic, "
+        "C.dsCodigoNaturezaReceita "
         "from clfiscal C left join TB_CEST S on S.idCEST = C.idCest order by C.cdCodigo"));
     QStringList lidas;
     while (c.next())
-        lidas << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                     .arg(c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.valor(4).texto(2), c.valor(5).texto(2),
-                          c.valor(6).texto(2), c.texto(7), c.texto(8));
+        lidas << QStringList({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.valor(4).texto(2),
+                              c.valor(5).texto(2), c.valor(6).texto(2), c.texto(7), c.texto(8), c.texto(9)})
+                     .join(u'|');
     QCOMPARE(lidas, QStringList({
-                        "1|0300100|04 - Monofasica|04 - Monofasica|0,00|0,00|0,00|01|memo um",
+                        "1|0300100|04 - Monofasica|04 - Monofasica|0,00|0,00|0,00|01|memo um|102",
                         "2|1234567|02 - Operação Tributável com Alíquota Diferenciada|02 - Operação Tributável "
-                        "com Alíquota Diferenciada|0,65|3,00|3,65||",
-                        "3||07 - Operação Isenta da Contribuição|07 - Operação Isenta da Contribuição|0,00|0,00|0,00||",
+                        "com Alíquota Diferenciada|0,65|3,00|3,65|||",
+                        "3||07 - Operação Isenta da Contribuição|07 - Operação Isenta da Contribuição|0,00|0,00|"
+                        "0,00|||201",
                     }));
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from TB_CEST")).toInt(), 2);
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from LogEventos")).toInt(), 1);
@@ -454,8 +456,9 @@ void TestProdutosTributos::agrupadaAplicaEOmiteOQueNaoTraz()
 
 // The products' import: a rate code that does not exist leaves the product's
 // own (with a reservation) while its other columns change; moving a product
-// to another NCM carries the NCM's digits to it; an empty CEST keeps the
-// stored one; an empty nature of a zero-rate situation keeps the stored one.
+// to another NCM carries the NCM's digits to it; an empty CEST or situation
+// keeps the stored one; an empty nature of a zero-rate situation keeps the
+// stored one.
 void TestProdutosTributos::produtosAplicamEManteem()
 {
     fixture();
@@ -464,7 +467,7 @@ void TestProdutosTributos::produtosAplicamEManteem()
                      {{"20", "BISCOITO", "0", "ZZ", "18", "0", "5102", "6102", "1102", "2102", "0", "x", "T", "3",
                        "04012010", "", "06", "0", "0", ""},
                       {"10", "AGUA MINERAL", "060", "FF", "0", "40,5", "5405", "6404", "1403", "2403", "00", "", "T",
-                       "1", "22011000", "", "04", "0", "0", "101"},
+                       "1", "22011000", "", "", "0", "0", "101"},
                       {"0", "SEM CODIGO"}});
     const ResultadoImportacao r =
         importaPlanilha(*m_db, PlanilhaTributos::TodosOsProdutos, arquivo(QStringLiteral("p.xlsx")), 1);
@@ -481,6 +484,8 @@ void TestProdutosTributos::produtosAplicamEManteem()
     QCOMPARE(m_db->scalar(QStringLiteral("select dsCodigoNaturezaReceita from clfiscal where cdCodigo = 3")).toString(),
              QStringLiteral("201"));
     QCOMPARE(m_db->scalar(QStringLiteral("select idCest from clfiscal where cdCodigo = 1")).toInt(), 5);
+    QCOMPARE(m_db->scalar(QStringLiteral("select dsPis from clfiscal where cdCodigo = 1")).toString(),
+             QStringLiteral("04 - Monofasica"));
 }
 
 // Products of one NCM that carry different NCM data are refused together;
