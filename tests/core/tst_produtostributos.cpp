@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <zip.h>
 
@@ -118,6 +119,7 @@ private slots:
     void leitorPosicionaCelulas();
     void leitorRecusaArquivos_data();
     void leitorRecusaArquivos();
+    void bombaDeZip_data();
     void bombaDeZip();
     void exportarEImportarNaoMudaNada();
     void zerosAEsquerdaEOutroLeitor();
@@ -259,14 +261,42 @@ void TestProdutosTributos::leitorRecusaArquivos()
     }
 }
 
-// A sheet of a few hundred kilobytes that inflates past the cap is refused
-// before it is inflated.
+void TestProdutosTributos::bombaDeZip_data()
+{
+    QTest::addColumn<bool>("tamanhoFalso");
+    QTest::newRow("tamanho declarado") << false;
+    // The archive claims 1000 bytes: the cap counts what is inflated.
+    QTest::newRow("tamanho falso") << true;
+}
+
+// A sheet of a few hundred kilobytes that inflates past the cap is refused.
 void TestProdutosTributos::bombaDeZip()
 {
+    QFETCH(bool, tamanhoFalso);
     const QByteArray enorme(LeitorXlsx::kParteMaxima + 1024, ' ');
     const QString xlsx = arquivo(QStringLiteral("bomba.xlsx"));
     gravaZip(xlsx, pacote(enorme), 1);
     QVERIFY(QFileInfo(xlsx).size() < 2 * 1024 * 1024);
+    if (tamanhoFalso) {
+        QFile f(xlsx);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray zip = f.readAll();
+        const QByteArray nome("xl/worksheets/outra.xml");
+        int alterados = 0;
+        // Uncompressed size and name offsets: local header, central directory.
+        for (const auto &[assinatura, tamanho, nomeEm] :
+             {std::tuple{QByteArray("PK\x03\x04"), 22, 30}, std::tuple{QByteArray("PK\x01\x02"), 24, 46}}) {
+            for (qsizetype i = zip.indexOf(assinatura); i >= 0; i = zip.indexOf(assinatura, i + 1))
+                if (zip.mid(i + nomeEm, nome.size()) == nome) {
+                    qToLittleEndian<quint32>(1000, zip.data() + i + tamanho);
+                    ++alterados;
+                }
+        }
+        QCOMPARE(alterados, 2);
+        f.seek(0);
+        f.write(zip);
+        f.close();
+    }
     try {
         LeitorXlsx::primeiraPlanilha(xlsx, 8);
         QFAIL("lida");
