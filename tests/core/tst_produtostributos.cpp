@@ -519,7 +519,7 @@ void TestProdutosTributos::produtosAplicamEManteem()
 }
 
 // Products of one NCM that carry different NCM data are refused together;
-// a product of another NCM is applied.
+// a product of another NCM is applied, with the CEST it brings.
 void TestProdutosTributos::conflitoDoMesmoNcm()
 {
     fixture();
@@ -529,7 +529,7 @@ void TestProdutosTributos::conflitoDoMesmoNcm()
                       {"11", "AGUA COM GAS", "060", "FF", "0", "40,5", "5405", "6404", "1403", "2403", "00", "", "T",
                        "1", "22011000", "0300100", "04", "1", "0", "101"},
                       {"30", "LEITE", "000", "T18", "18", "0", "5102", "6102", "1102", "2102", "00", "", "P", "3",
-                       "04012010", "", "06", "0", "0", "201"}});
+                       "04012010", "2100100", "06", "0", "0", "201"}});
     const QString antes = dump(*m_db);
     const ResultadoImportacao r =
         importaPlanilha(*m_db, PlanilhaTributos::TodosOsProdutos, arquivo(QStringLiteral("p.xlsx")), 1);
@@ -541,6 +541,11 @@ void TestProdutosTributos::conflitoDoMesmoNcm()
     QCOMPARE(m_db->scalar(QStringLiteral("select nrPis from clfiscal where cdCodigo = 1")).toDouble(), 0.0);
     QCOMPARE(m_db->scalar(QStringLiteral("select dsIPPT from produto where cdProduto = 30")).toString(),
              QStringLiteral("P"));
+    // A CEST not yet registered is registered, and the NCM points to it.
+    QCOMPARE(m_db->scalar(QStringLiteral("select S.CEST from clfiscal C inner join TB_CEST S on S.idCEST = C.idCest "
+                                         "where C.cdCodigo = 3"))
+                 .toString(),
+             QStringLiteral("2100100"));
     QVERIFY(dump(*m_db) != antes);
 }
 
