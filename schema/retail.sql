@@ -211,7 +211,7 @@ CREATE TABLE IF NOT EXISTS clfiscal (
     cdClassificacao         TEXT COLLATE NOCASE,
     dsClassificacao         TEXT,
     EX_IPI                  TEXT COLLATE NOCASE,
-    idCest                  TEXT COLLATE NOCASE,
+    idCest                  INTEGER,             -- TB_CEST.idCEST
     dsPis                   TEXT COLLATE NOCASE,
     nrPis                   REAL,
     dsCofins                TEXT COLLATE NOCASE,
@@ -219,6 +219,13 @@ CREATE TABLE IF NOT EXISTS clfiscal (
     dsCodigoNaturezaReceita TEXT COLLATE NOCASE,
     vlTaxa                  REAL,
     MemoAdic                TEXT
+);
+
+-- CEST codes (seven digits, kept as text); clfiscal.idCest holds the key
+CREATE TABLE IF NOT EXISTS TB_CEST (
+    idCEST              INTEGER PRIMARY KEY AUTOINCREMENT,
+    CEST                TEXT COLLATE NOCASE,
+    Descricao           TEXT
 );
 
 -- ICMS rate codes

@@ -30,6 +30,9 @@ const char *const kUsage =
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
+    "  produtos-tributos exportar|importar --tipo ncm|produtos ARQUIVO.xlsx\n"
+    "            exporta ou importa a planilha dos produtos com seus tributos\n"
+    "            exports or imports the spreadsheet of the products with their taxes\n"
     "  importar-cte --cfop CFOP PASTA_OU_ARQUIVOS...\n"
     "            importa os XML de CT-e recebidos / imports the CT-e XML files received\n"
     "  verificar ARQUIVO  confere a estrutura de um arquivo SPED pelo leiaute\n"
@@ -67,6 +70,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runNumeracao(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
+    if (command == u"produtos-tributos")
+        return orvel::cli::runProdutosTributos(args);
     if (command == u"importar-cte")
         return orvel::cli::runImportarCte(args);
     if (command == u"verificar")

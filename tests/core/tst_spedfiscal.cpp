@@ -380,8 +380,9 @@ void TestSpedFiscal::cestKeepsItsLeadingZero()
     product(*m_db, 1);
     document(*m_db, "1", "C", 10, 1, "55", "T", "2024-03-10");
     item(*m_db, "1", "C", 10, 1, 1, "000", "1102");
-    m_db->exec(QStringLiteral("insert into clfiscal (cdCodigo, cdClassificacao, idCest) values (1, '22021000', "
-                              "'0300100')"));
+    // The classification holds the key of its CEST row; the code is that row's text.
+    m_db->exec(QStringLiteral("insert into TB_CEST (idCEST, CEST, Descricao) values (7, '0300100', 'Agua mineral')"));
+    m_db->exec(QStringLiteral("insert into clfiscal (cdCodigo, cdClassificacao, idCest) values (1, '22021000', 7)"));
     m_db->exec(QStringLiteral("update produto set cdClassificacaoFiscal = 1 where cdProduto = 1"));
     auto procedures = Procedures::forDatabase(*m_db);
     QVERIFY(linesOf(spedfixture::block0(*m_db, *procedures, march2024()), "0200").value(0).endsWith(u"|0300100|"));

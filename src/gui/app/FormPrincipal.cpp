@@ -6,6 +6,7 @@
 #include "cadastros/CTeWindow.h"
 #include "cadastros/LancamentoEcfWindow.h"
 #include "cadastros/PlanoContasWindow.h"
+#include "cadastros/ProdutosTributosWindow.h"
 #include "cadastros/CiapWindow.h"
 #include "cadastros/ComplementoIcmsWindow.h"
 #include "cadastros/ConsultaNotasWindow.h"
@@ -83,6 +84,8 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("dominio"), [](FormPrincipal *owner) { return new TFormDominio(owner); });
     registerWindow(QStringLiteral("difal"), [](FormPrincipal *owner) { return new TFormDIFAL(owner); });
     registerWindow(QStringLiteral("fci"), [](FormPrincipal *owner) { return new TFrmFCI(owner); });
+    registerWindow(QStringLiteral("produtosTributos"),
+                   [](FormPrincipal *owner) { return new TFrmProdutosTributos(owner); });
     registerWindow(QStringLiteral("conferenciaPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
     registerWindow(QStringLiteral("sintegra"), [](FormPrincipal *owner) {

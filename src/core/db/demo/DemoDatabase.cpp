@@ -1,6 +1,7 @@
 #include "DemoDatabase.h"
 
 #include "DemoBuilder.h"
+#include "DemoCest.h"
 #include "DemoDominio.h"
 #include "DemoFci.h"
 #include "DemoNumeracao.h"
@@ -29,6 +30,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         demo::insertSintegra(*db);
         demo::insertDominio(*db);
         demo::insertFci(*db, options.month);
+        demo::insertCest(*db);
         demo::insertNumeracao(*db, options.month);
     } catch (...) {
         QFile::remove(building);

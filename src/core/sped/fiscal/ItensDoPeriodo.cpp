@@ -15,8 +15,9 @@ const char *const kItensDeEntradaDoPeriodo =
 const char *const kDadosDoItem =
     "select P.cdProduto as COD_ITEM, P.nmProduto as DESC_ITEM, P.cEAN as COD_BARRA, '' as COD_ANT_ITEM, "
     "P.dsUnidade as UNID_INV, P.dsTipo_Item as TIPO_ITEM, coalesce(nullif(P.dsMercosul, ''), C.cdClassificacao) "
-    "as COD_NCM, C.EX_IPI as EX_IPI, '' as COD_GEN, '' as COD_LIST, P.nrIcms as ALIQ_ICMS, C.idCest as CEST, "
-    "P.cdANP as cdANP from produto P{nolock} left join clfiscal C{nolock} on C.cdCodigo = P.cdClassificacaoFiscal ";
+    "as COD_NCM, C.EX_IPI as EX_IPI, '' as COD_GEN, '' as COD_LIST, P.nrIcms as ALIQ_ICMS, S.CEST as CEST, "
+    "P.cdANP as cdANP from produto P{nolock} left join clfiscal C{nolock} on C.cdCodigo = P.cdClassificacaoFiscal "
+    "left join TB_CEST S{nolock} on S.idCEST = C.idCest ";
 
 namespace {
 
