@@ -115,6 +115,12 @@ void TestSpedFramework::money_data()
     QTest::newRow("quotient rounded") << (v("10") / v("3")).texto(6) << "3,333333";
     QTest::newRow("double read by its shortest text")
         << (Valor::lido(QVariant(0.1)) + Valor::lido(QVariant(0.2))).texto(6) << "0,300000";
+    QTest::newRow("negative double") << Valor::lido(QVariant(-2.675)).texto(6) << "-2,675000";
+    QTest::newRow("double just under a whole millionth")
+        << Valor::lido(QVariant(-19.999999)).texto(6) << "-19,999999";
+    QTest::newRow("double half a millionth, half away from zero")
+        << Valor::lido(QVariant(-0.0000005)).texto(6) << "-0,000001";
+    QTest::newRow("double past the sixth place") << Valor::lido(QVariant(1234.5650004)).texto(6) << "1234,565000";
     QTest::newRow("decimal text as QODBC gives it") << Valor::lido(QVariant(QStringLiteral("1234.5600"))).texto(2)
                                                     << "1234,56";
     QTest::newRow("typed with a comma") << Valor::doTexto(u"-1,5")->texto(3) << "-1,500";

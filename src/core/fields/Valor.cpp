@@ -169,9 +169,16 @@ Valor Valor::deDouble(double v)
     // shortest text, without building the text. Anything else takes the text.
     const double milionesimos = v * double(kEscala);
     if (std::fabs(milionesimos) < 1e15) {
-        const double inteiro = std::nearbyint(milionesimos);
-        if (std::fabs(milionesimos - inteiro) < 1e-3)
-            return Valor(qint64(inteiro));
+        // The nearest whole number by plain integer steps (a call to the
+        // maths library here cost more than the rest of the read).
+        qint64 inteiro = qint64(milionesimos);
+        const double resto = milionesimos - double(inteiro);
+        if (resto > 0.5)
+            ++inteiro;
+        else if (resto < -0.5)
+            --inteiro;
+        if (std::fabs(milionesimos - double(inteiro)) < 1e-3)
+            return Valor(inteiro);
     }
     const std::optional<Valor> valor = doTexto(QString::number(v, 'g', QLocale::FloatingPointShortest));
     if (!valor)
