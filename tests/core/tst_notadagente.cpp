@@ -36,6 +36,7 @@ private slots:
     void valorVazioParaOArquivo_data();
     void valorVazioParaOArquivo();
     void gravaSoComOArquivoCompleto();
+    void periodoSemNotas();
     void nomeDoArquivo();
 
 private:
@@ -368,6 +369,16 @@ void TestNotaDaGente::gravaSoComOArquivoCompleto()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
     QCOMPARE(QDir(pasta).entryList(QDir::Files), QStringList{QFileInfo(a.caminho).fileName()});
+}
+
+void TestNotaDaGente::periodoSemNotas()
+{
+    ParametrosNotaCidada p;
+    p.periodo = Period::month(2026, 9);
+    sped::MemoryLineSink linhas;
+    QCOMPARE(TNotaCidada().GeraTexto(*m_db, p, linhas).notas, 0);
+    QCOMPARE(linhas.lines, (QStringList{"10|1,00|12345678000195|01/09/2026|30/09/2026",
+                                        "90|00000|00000|00000|00000|00000"}));
 }
 
 void TestNotaDaGente::nomeDoArquivo()
