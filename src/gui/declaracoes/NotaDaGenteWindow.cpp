@@ -113,10 +113,11 @@ TFormNotaCidada::TFormNotaCidada(FormPrincipal *owner, const QDate &hoje) : m_ow
 
     m_dtInicial->setDate(hoje.addDays(-30));
     m_dtFinal->setDate(hoje);
-    // Either date and the filter text reload the list; the kind alone does not.
+    // Either date reads the period again; the filter text filters what was
+    // read; the kind alone changes nothing until the text does.
     connect(m_dtInicial, &QDateEdit::dateChanged, this, &TFormNotaCidada::carregaLista);
     connect(m_dtFinal, &QDateEdit::dateChanged, this, &TFormNotaCidada::carregaLista);
-    connect(m_consulta, &QLineEdit::textChanged, this, &TFormNotaCidada::carregaLista);
+    connect(m_consulta, &QLineEdit::textChanged, this, &TFormNotaCidada::filtraLista);
     connect(m_grade, &QTableWidget::itemSelectionChanged, this, &TFormNotaCidada::mostraNota);
     try {
         m_cnpj->setText(SomenteNumeros(sped::cnpjEmpresa(m_owner->database())));
@@ -243,20 +244,30 @@ QString TFormNotaCidada::campo(const char *nome) const
 
 void TFormNotaCidada::carregaLista()
 {
+    try {
+        m_doPeriodo = declaracoes::listaNotasCidada(m_owner->database(), {m_dtInicial->date(), m_dtFinal->date()});
+    } catch (...) {
+        m_doPeriodo.clear();
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    }
+    filtraLista();
+}
+
+void TFormNotaCidada::filtraLista()
+{
     declaracoes::FiltroNotaCidada filtro;
     filtro.tipo = declaracoes::FiltroNotaCidada::Tipo(qMax(0, m_filtro->currentIndex()));
     filtro.texto = m_consulta->text();
-    try {
-        m_notas = declaracoes::listaNotasCidada(m_owner->database(), {m_dtInicial->date(), m_dtFinal->date()}, filtro);
-    } catch (...) {
-        m_notas.clear();
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-    }
+    m_notas.clear();
+    for (const declaracoes::NotaListada &n : m_doPeriodo)
+        if (filtro.aceita(n))
+            m_notas << n;
     m_grade->setRowCount(int(m_notas.size()));
     for (int r = 0; r < m_notas.size(); ++r) {
         const declaracoes::NotaListada &n = m_notas[r];
         preencheLinhaDaGrade(m_grade, r,
-                      {n.nota, n.cliente, n.emissao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), texto(n.total)});
+                             {n.nota, n.cliente, n.emissao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                              texto(n.total)});
         m_grade->item(r, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     m_listados->setText(QStringLiteral("Listados--> %1").arg(m_notas.size()));

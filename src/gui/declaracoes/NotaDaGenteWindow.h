@@ -52,6 +52,7 @@ public:
 
 public slots:
     void carregaLista();
+    void filtraLista();
     void mostraNota();
     void gerarArquivo();
     void enviarArquivo();
@@ -67,7 +68,8 @@ private:
     void perguntaAbrirPastaDaNota();
 
     FormPrincipal *m_owner;
-    QList<declaracoes::NotaListada> m_notas;
+    QList<declaracoes::NotaListada> m_doPeriodo; // as read
+    QList<declaracoes::NotaListada> m_notas;     // as listed
     QComboBox *m_filtro = nullptr;
     QLineEdit *m_consulta = nullptr;
     QDateEdit *m_dtInicial = nullptr;
