@@ -212,7 +212,8 @@ void TestServicoNotaDaGente::enviarEConsultar()
     QVERIFY(envelope.contains("http://www.w3.org/2003/05/soap-envelope"));
     // The file's text reaches the service whole, escaped by the writer.
     QVERIFY(envelope.contains("&lt;A&gt; &amp; CIA"));
-    QCOMPARE(textoDe(envelope, QStringLiteral("ConteudoArquivo")).remove(u'\r'), QString(conteudo).remove(u'\r'));
+    // Line ends included: the writer escapes the CR that a parser would drop.
+    QCOMPARE(textoDe(envelope, QStringLiteral("ConteudoArquivo")), conteudo);
     QCOMPARE(textoDe(envelope, QStringLiteral("NomeArquivo")), QStringLiteral("01-11-2026  - 30-11-2026 .txt"));
     QCOMPARE(textoDe(envelope, QStringLiteral("EnvioNormal")), QStringLiteral("true"));
 

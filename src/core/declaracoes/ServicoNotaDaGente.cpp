@@ -111,8 +111,18 @@ QByteArray ClienteNotaCidada::envelope(const QString &operacao, const QList<QPai
     w.writeStartElement(kSoap12, QStringLiteral("Body"));
     w.writeDefaultNamespace(m_servico.ns);
     w.writeStartElement(m_servico.ns, operacao);
-    for (const auto &[nome, valor] : campos)
-        w.writeTextElement(m_servico.ns, nome, valor);
+    for (const auto &[nome, valor] : campos) {
+        // A parser turns the CR of a line end into nothing: the file's CR LF
+        // reach the service only as character references.
+        w.writeStartElement(m_servico.ns, nome);
+        const QStringList partes = valor.split(u'\r');
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference(QStringLiteral("#13"));
+            w.writeCharacters(partes[i]);
+        }
+        w.writeEndElement();
+    }
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement();
