@@ -22,6 +22,7 @@ int runImportarCte(const QStringList &arguments);
 int runFci(const QStringList &arguments);
 int runNumeracao(const QStringList &arguments);
 int runProdutosTributos(const QStringList &arguments);
+int runNotaDaGente(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).

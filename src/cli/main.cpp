@@ -25,6 +25,11 @@ const char *const kUsage =
     "            generates the payments file for the Domínio accounting software\n"
     "  fci       gera o arquivo da FCI (conteúdo de importação) de um mês\n"
     "            generates the FCI file (import content) of a month\n"
+    "  nota-da-gente --inicio DD/MM/AAAA --fim DD/MM/AAAA  gera o arquivo da Nota da Gente (Modelo 1/1A)\n"
+    "            generates the Nota da Gente file (Modelo 1/1A)\n"
+    "  nota-da-gente enviar ARQUIVO [--retificacao] | consultar PROTOCOLO\n"
+    "            envia o arquivo ao serviço da SEFAZ ou consulta um envio\n"
+    "            sends the file to the state's web service or queries a sending\n"
     "  numeracao --mes MM/AAAA  confere a numeração das notas emitidas no mês\n"
     "            checks the numbering of the month's own issued notes\n"
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
@@ -66,6 +71,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runDominio(args);
     if (command == u"fci")
         return orvel::cli::runFci(args);
+    if (command == u"nota-da-gente")
+        return orvel::cli::runNotaDaGente(args);
     if (command == u"numeracao")
         return orvel::cli::runNumeracao(args);
     if (command == u"juntar-piscofins")

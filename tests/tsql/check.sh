@@ -37,4 +37,8 @@ ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" 
 "$bin/tst_conferenciapiscofins" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-piscofins --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --pasta "$work/piscofins" > /dev/null
+# The Nota da Gente file, and one note read by its key.
+ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" nota-da-gente --database "$work/demo.db" --usuario DEMO \
+  --inicio 01/11/2026 --fim 30/11/2026 --pasta "$work/ndg" > /dev/null
+"$bin/tst_notadagente" > /dev/null
 node "$here/sqlcheck.js" "$ORVEL_RECORD_SQL"

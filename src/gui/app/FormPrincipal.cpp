@@ -15,6 +15,7 @@
 #include "cadastros/ValidacaoCadastrosWindow.h"
 #include "declaracoes/DominioWindow.h"
 #include "declaracoes/FciWindow.h"
+#include "declaracoes/NotaDaGenteWindow.h"
 #include "reports/DifalWindow.h"
 #include "sintegra/SintegraWindow.h"
 #include "sped/SpedFiscalWindow.h"
@@ -86,6 +87,7 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("fci"), [](FormPrincipal *owner) { return new TFrmFCI(owner); });
     registerWindow(QStringLiteral("produtosTributos"),
                    [](FormPrincipal *owner) { return new TFrmProdutosTributos(owner); });
+    registerWindow(QStringLiteral("notaDaGente"), [](FormPrincipal *owner) { return new TFormNotaCidada(owner); });
     registerWindow(QStringLiteral("conferenciaPisCofins"),
                    [](FormPrincipal *owner) { return new TfrmConferenciaPisCofins(owner); });
     registerWindow(QStringLiteral("sintegra"), [](FormPrincipal *owner) {
@@ -161,6 +163,8 @@ void FormPrincipal::buildMenus()
     m_actions.value(QStringLiteral("cascata"))->setChecked(true);
     // The DIC file (Sergipe) has no routine yet: its entry is not shown.
     m_actions.value(QStringLiteral("dic"))->setVisible(false);
+    // The Nota da Gente file is not offered in the menu.
+    m_actions.value(QStringLiteral("notaDaGente"))->setVisible(false);
 }
 
 void FormPrincipal::buildStatusBar()

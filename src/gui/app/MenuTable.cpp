@@ -55,6 +55,10 @@ const QList<MenuEntry> &menuTable()
               OpenMode::NonModal, 722, "V", "SPED &PIS/COFINS"),
         entry("&Movimentação", "Gerar FCI (Ficha de Conteúdo de Importação)...",
               "Calcula o conteúdo de importação e gera o arquivo da FCI", "fci", OpenMode::Modal),
+        // Kept hidden by the main window.
+        entry("&Movimentação", "&Gerar Arquivo Nota da Gente (Modelo 1/1A)",
+              "Gera o arquivo das notas fiscais emitidas para o programa Nota da Gente (SE)", "notaDaGente",
+              OpenMode::OneCopy),
         separator("&Movimentação"),
         entry("&Movimentação", "Gerar Arquivos para o software Domínio...",
               "Exporta os pagamentos das notas de entrada para o sistema contábil Domínio", "dominio",

@@ -5,6 +5,7 @@
 #include "app/Prompter.h"
 #include "erros/Erros.h"
 #include "sped/GeracaoNaJanela.h"
+#include "sped/JanelaSped.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>
@@ -38,26 +39,6 @@ const QStringList kColunasComponente = {"Código",      "Descrição",          
 const QStringList kBuscaComponente = {"Código", "Descrição", "CST/CSOSN"};
 const int kColunaDaBuscaComponente[] = {0, 1, 4};
 
-QTableWidget *grade(QWidget *parent, const char *nome, const QStringList &colunas)
-{
-    auto *g = new QTableWidget(0, int(colunas.size()), parent);
-    g->setObjectName(QLatin1String(nome));
-    g->setHorizontalHeaderLabels(colunas);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-void preencheLinha(QTableWidget *g, int linha, const QStringList &valores)
-{
-    for (int c = 0; c < valores.size(); ++c) {
-        auto *item = new QTableWidgetItem(valores[c]);
-        g->setItem(linha, c, item);
-    }
-}
-
 // The search: some kinds equal the value, the others contain it, whatever
 // the case. An empty value shows every row.
 void filtra(QTableWidget *g, int coluna, bool igual, const QString &valor)
@@ -69,13 +50,6 @@ void filtra(QTableWidget *g, int coluna, bool igual, const QString &valor)
                                                   : celula.contains(v, Qt::CaseInsensitive));
         g->setRowHidden(r, !mostra);
     }
-}
-
-QPushButton *botao(QWidget *parent, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(QLatin1String(nome));
-    return b;
 }
 
 } // namespace
@@ -98,7 +72,7 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     // "Consulta  ": the products, then the components of the selected one.
     auto *consulta = new QWidget;
     auto *lc = new QGridLayout(consulta);
-    m_produtos = grade(consulta, "grdProdutos", kColunasProduto);
+    m_produtos = gradeDeLeitura(consulta, "grdProdutos", kColunasProduto);
     m_tipoProduto = new QComboBox(consulta);
     m_tipoProduto->setObjectName(QStringLiteral("cbxBuscaProduto"));
     m_tipoProduto->addItems(kBuscaProduto);
@@ -107,7 +81,7 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     QPushButton *buscarP = botao(consulta, QStringLiteral("Buscar"), "btnBuscarProduto");
     QPushButton *voltarP = botao(consulta, QStringLiteral("Voltar"), "btnVoltarProduto");
     voltarP->setToolTip(QStringLiteral("Recarregar todos os registros"));
-    m_componentes = grade(consulta, "grdComponentes", kColunasComponente);
+    m_componentes = gradeDeLeitura(consulta, "grdComponentes", kColunasComponente);
     m_tipoComponente = new QComboBox(consulta);
     m_tipoComponente->setObjectName(QStringLiteral("cbxBuscaComponente"));
     m_tipoComponente->addItems(kBuscaComponente);
@@ -197,7 +171,7 @@ void TFrmFCI::mostraProdutos()
     m_produtos->setRowCount(int(m_lista.size()));
     for (int r = 0; r < m_lista.size(); ++r) {
         const ProdutoFci &p = m_lista[r];
-        preencheLinha(m_produtos, r,
+        preencheLinhaDaGrade(m_produtos, r,
                       {QString::number(p.codigo), p.descricao, p.ncm, p.codigoBarras, p.unidade,
                        m_calculado ? p.parcelaImportada.texto(2) : QString(),
                        m_calculado ? p.valorMedioSaida.texto(2) : QString(),
@@ -220,7 +194,7 @@ void TFrmFCI::mostraComponentes()
     m_componentes->setRowCount(int(componentes.size()));
     for (int r = 0; r < componentes.size(); ++r) {
         const ComponenteFci &k = componentes[r];
-        preencheLinha(m_componentes, r,
+        preencheLinhaDaGrade(m_componentes, r,
                       {QString::number(k.codigo), k.descricao, k.quantidade.texto(3), k.preco.texto(2), k.cst,
                        m_calculado ? k.valorMedioEntrada.texto(2) : QString(),
                        m_calculado ? k.parcelaImportada.texto(2) : QString(),

@@ -11,11 +11,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QListView>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace orvel::gui {
 
@@ -45,6 +47,24 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QTableWidget *gradeDeLeitura(QWidget *parent, const char *name, const QStringList &colunas)
+{
+    auto *g = new QTableWidget(0, int(colunas.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(colunas);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+void preencheLinhaDaGrade(QTableWidget *grade, int linha, const QStringList &valores)
+{
+    for (int c = 0; c < valores.size(); ++c)
+        grade->setItem(linha, c, new QTableWidgetItem(valores[c]));
 }
 
 QPushButton *botaoSair(QWidget *janela, const char *name)

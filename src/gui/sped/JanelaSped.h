@@ -8,6 +8,7 @@ class QComboBox;
 class QDateEdit;
 class QListView;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace orvel::gui {
@@ -31,6 +32,11 @@ QPushButton *botaoValidarCadastros(QWidget *parent, FormPrincipal *owner);
 // The read-only view of a generated file ("Memo1"), line by line from the
 // file itself.
 QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas);
+
+// A read-only grid of whole rows, one selected at a time, and the texts of
+// one of its rows.
+QTableWidget *gradeDeLeitura(QWidget *parent, const char *name, const QStringList &colunas);
+void preencheLinhaDaGrade(QTableWidget *grade, int linha, const QStringList &valores);
 
 // "Salvar" of a generated file: the generation saved it as it wrote it, so
 // this confirms it is still there under its name (nothing before a

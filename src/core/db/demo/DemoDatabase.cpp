@@ -4,6 +4,7 @@
 #include "DemoCest.h"
 #include "DemoDominio.h"
 #include "DemoFci.h"
+#include "DemoNotaDaGente.h"
 #include "DemoNumeracao.h"
 #include "DemoPisCofins.h"
 #include "DemoSintegra.h"
@@ -32,6 +33,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         demo::insertFci(*db, options.month);
         demo::insertCest(*db);
         demo::insertNumeracao(*db, options.month);
+        demo::insertNotaDaGente(*db, options.month);
     } catch (...) {
         QFile::remove(building);
         throw;
