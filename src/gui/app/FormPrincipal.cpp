@@ -5,9 +5,11 @@
 #include "LoginWindow.h"
 #include "cadastros/CTeWindow.h"
 #include "cadastros/LancamentoEcfWindow.h"
+#include "cadastros/LogEntradaWindow.h"
 #include "cadastros/PlanoContasWindow.h"
 #include "cadastros/CiapWindow.h"
 #include "cadastros/ComplementoIcmsWindow.h"
+#include "cadastros/ConsultaNFemitidasWindow.h"
 #include "cadastros/ConsultaNotasWindow.h"
 #include "cadastros/ContaComunicacaoWindow.h"
 #include "cadastros/ContaFornecimentoWindow.h"
@@ -74,6 +76,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
                    [](FormPrincipal *owner) { return new TformEntradaComplemento(owner); });
     registerWindow(QStringLiteral("notasFiscais"),
                    [](FormPrincipal *owner) { return new TfrmConsultaNotas(owner); });
+    registerWindow(QStringLiteral("conferenciaQuenvar"),
+                   [](FormPrincipal *owner) { return new TFrmConsultaNFemitidas(owner); });
+    registerWindow(QStringLiteral("logEntradas"), [](FormPrincipal *owner) { return new TFrmLogEntrada(owner); });
     registerWindow(QStringLiteral("contasEnergia"), [](FormPrincipal *owner) { return new TFrmRegistroConta(owner); });
     registerWindow(QStringLiteral("contasComunicacao"),
                    [](FormPrincipal *owner) { return new TfrmContaComunicacao(owner); });

@@ -3,6 +3,7 @@
 #include "DemoBuilder.h"
 #include "DemoDominio.h"
 #include "DemoFci.h"
+#include "DemoLogEntrada.h"
 #include "DemoNumeracao.h"
 #include "DemoPisCofins.h"
 #include "DemoSintegra.h"
@@ -30,6 +31,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         demo::insertDominio(*db);
         demo::insertFci(*db, options.month);
         demo::insertNumeracao(*db, options.month);
+        demo::insertLogEntrada(*db, options.month);
     } catch (...) {
         QFile::remove(building);
         throw;
