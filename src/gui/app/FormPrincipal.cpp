@@ -2,7 +2,9 @@
 
 #include "MolduraDeRolagem.h"
 #include "AboutWindow.h"
+#include "AtualizacaoDaBase.h"
 #include "LoginWindow.h"
+#include "VerificacaoDeVersao.h"
 #include "cadastros/CTeWindow.h"
 #include "cadastros/LancamentoEcfWindow.h"
 #include "cadastros/LogEntradaWindow.h"
@@ -63,6 +65,12 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     buildStatusBar();
     installEnterAsTab();
     resize(1100, 720);
+    auto *mensagem = new QLabel(this);
+    mensagem->setObjectName(QStringLiteral("lblMensagem"));
+    menuBar()->setCornerWidget(mensagem, Qt::TopRightCorner);
+    m_atualizacao = new AtualizacaoDaBase(mensagem, this);
+    m_atualizacao->iniciaAoAbrir();
+    m_versao = new VerificacaoDeVersao(this, m_db);
     registerWindow(QStringLiteral("sobre"), [](FormPrincipal *owner) { return new AboutWindow(owner); });
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
     registerWindow(QStringLiteral("validarCadastros"),
@@ -256,6 +264,10 @@ void FormPrincipal::runAction(const QString &command)
         cascata();
     else if (command == u"acessoRemoto")
         acessoRemoto();
+    else if (command == u"atualizarBase")
+        m_atualizacao->executaNovamente();
+    else if (command == u"verificarVersao")
+        m_versao->verificaAgora(true);
     else if (command == u"dic")
         prompter().information(this, QStringLiteral("Aviso"), QStringLiteral("Rotina em construção. Aguarde..."));
 }
@@ -439,6 +451,7 @@ void FormPrincipal::afterLogin()
     m_panels[1]->setText(QStringLiteral("Referência ==> ") + today.toString(QStringLiteral("MM/yyyy")));
     m_panels[3]->setText(m_session.company.dsRazaoSocial.left(40));
     cascata();
+    m_versao->verificaServidor(m_db);
     emit loginFinished();
 }
 
