@@ -31,9 +31,14 @@ void insertLogEntrada(Database &db, const QDate &month)
     if (entradas.isEmpty())
         return;
     const qint64 desconhecido = db.scalar(QStringLiteral("select max(cdPessoa) from Pessoa")).toLongLong() + 1000;
+    // The nature the retail system gives the purchase's CFOP (x102, x403: for
+    // resale, the latter under tax substitution; x556: use and consumption).
     const auto natureza = [](const QString &cfop) {
-        return cfop.endsWith(QStringLiteral("102")) ? QStringLiteral("COMPRA PARA COMERCIALIZAÇÃO")
-                                                    : QStringLiteral("COMPRA PARA USO E CONSUMO");
+        if (cfop.endsWith(QStringLiteral("556")))
+            return QStringLiteral("COMPRA PARA USO E CONSUMO");
+        if (cfop.endsWith(QStringLiteral("403")))
+            return QStringLiteral("COMPRA PARA COMERCIALIZAÇÃO COM ST");
+        return QStringLiteral("COMPRA PARA COMERCIALIZAÇÃO");
     };
     db.transaction([&] {
         const auto insere = [&](const QString &numero, qint64 cdPessoa, const QString &natOp, const QString &texto) {
