@@ -30,6 +30,7 @@ private slots:
     void atualizadorComErroETentativaNova();
     void versaoMaisNovaSoAvisa();
     void verificacaoPeriodicaAvisaUmaVez();
+    void erroDoBancoSoQuandoPedido();
     void copiaMaisNovaNoServidor();
 
 private:
@@ -197,6 +198,22 @@ void TestManutencao::verificacaoPeriodicaAvisaUmaVez()
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(programas(), antes);
     delete verificacao; // waits for a check still running
+}
+
+void TestManutencao::erroDoBancoSoQuandoPedido()
+{
+    m_db->exec(QStringLiteral("drop table ProgramasQuenvar"));
+    QWidget janela;
+    {
+        // Once a minute a failing database would be a message a minute.
+        VerificacaoDeVersao periodica(&janela, *m_db, 20);
+        QTest::qWait(300);
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+    VerificacaoDeVersao pedida(&janela, *m_db);
+    pedida.verificaAgora(true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompter->messages.size(), 1, 15000);
+    QCOMPARE(m_prompter->messages.last().title, QStringLiteral("Erro"));
 }
 
 void TestManutencao::copiaMaisNovaNoServidor()

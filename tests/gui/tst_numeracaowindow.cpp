@@ -75,7 +75,8 @@ void TestNumeracaoWindow::init()
     QFile::remove(file);
     m_db = openTestDatabase(file);
     m_db->exec(QStringLiteral("insert into Pessoa (cdPessoa, nmPessoa) values (7, 'CLIENTE')"));
-    for (const char *nota : {"100;-1;1", "103;4;2", "102;2;0"})
+    // 104: a number declared unused (situation 05), without items by nature.
+    for (const char *nota : {"100;-1;1", "103;4;2", "102;2;0", "104;5;0;E;5"})
         insereNotaPropria(*m_db, kMes, QString::fromLatin1(nota));
     m_prompter = std::make_unique<RecordingPrompter>();
     m_main = std::make_unique<FormPrincipal>(*m_db);
@@ -105,7 +106,8 @@ void TestNumeracaoWindow::grade_data()
     const QString semItens = QStringLiteral("*102|102|03/03/2026|55|7|CLIENTE|0,00|");
     QTest::newRow("divergentes") << false << QStringList{falta, semItens};
     const QString comItens = QStringLiteral("103|103|05/03/2026|55|7|CLIENTE|21,00|21,00");
-    QTest::newRow("todas") << true << QStringList{falta, semItens, comItens};
+    const QString inutilizada = QStringLiteral("104|104|06/03/2026|55|7|CLIENTE|0,00|");
+    QTest::newRow("todas") << true << QStringList{falta, semItens, comItens, inutilizada};
 }
 
 void TestNumeracaoWindow::grade()
@@ -126,8 +128,8 @@ void TestNumeracaoWindow::grade()
     QCOMPARE(w->campo("edtNumeroUltimaNF")->text(), QStringLiteral("100"));
     QCOMPARE(w->campo("edtPeriodoInicial")->text(), QStringLiteral("01/03/2026"));
     QCOMPARE(w->campo("edtPeriodoFinal")->text(), QStringLiteral("31/03/2026"));
-    QCOMPARE(w->campo("edtUltimaNFPeriodo")->text(), QStringLiteral("103"));
-    QCOMPARE(w->campo("edtQuantidade")->text(), QStringLiteral("3"));
+    QCOMPARE(w->campo("edtUltimaNFPeriodo")->text(), QStringLiteral("104"));
+    QCOMPARE(w->campo("edtQuantidade")->text(), QStringLiteral("4"));
     QCOMPARE(w->barraNumeros()->value(), 100);
     QStringList obtidas;
     for (int r = 0; r < w->grade()->model()->rowCount(); ++r)
