@@ -934,3 +934,12 @@ CREATE TABLE IF NOT EXISTS Estado (
     nmEstado                       TEXT,
     dsInscriEstadContribSubstituto TEXT COLLATE NOCASE
 );
+
+-- What the retail system wrote while it took each purchase note in (read only here)
+CREATE TABLE IF NOT EXISTS logEntrada (
+    dsLancamento        TEXT COLLATE NOCASE,
+    cdPessoa            INTEGER,
+    NatOp               TEXT COLLATE NOCASE,
+    dsTexto             TEXT
+);
+CREATE INDEX IF NOT EXISTS ix_logEntrada_dsLancamento ON logEntrada (dsLancamento);

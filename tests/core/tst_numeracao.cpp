@@ -1,3 +1,4 @@
+#include "NumeracaoFixture.h"
 #include "TestDb.h"
 
 #include "cadastros/VerificacaoNumeracao.h"
@@ -24,25 +25,6 @@ private slots:
 namespace {
 
 const QDate kMes(2026, 3, 1);
-
-// A note of the fixture: "número;dia;itens[;status[;situação]]", the day
-// counted from the month's first (negative: the month before), the items
-// as how many items of 2 × 5,25.
-void insereNota(Database &db, const QString &descricao)
-{
-    const QStringList p = descricao.split(u';');
-    const QString numero = p[0], status = p.value(3, QStringLiteral("E"));
-    const QDate dia = kMes.addDays(p[1].toInt());
-    const int itens = p[2].toInt();
-    db.exec(QStringLiteral("insert into Lancto (dsLancamento, dsStatus, cdPessoa, dsEmitente, dsModelo, nrCod_Sit, "
-                           "dtEmissao, vlValor) values (:n, :s, 7, 'P', '55', :sit, :dia, :valor)"),
-            {{"n", numero}, {"s", status}, {"sit", p.value(4, QStringLiteral("0")).toInt()},
-             {"dia", dia.toString(QStringLiteral("yyyy-MM-dd 10:00:00"))}, {"valor", 10.5 * itens}});
-    for (int i = 1; i <= itens; ++i)
-        db.exec(QStringLiteral("insert into itelcto (dsLancamento, dsStatus, cdPessoa, cdIteLcto, nrQtd, vlUnitario) "
-                               "values (:n, :s, 7, :i, 2, 5.25)"),
-                {{"n", numero}, {"s", status}, {"i", i}});
-}
 
 // A listed row as "ordem:VERIFIQUE" or "ordem:número:valor das notas:valor dos itens".
 QString descreve(const LinhaNumeracao &l)
@@ -103,7 +85,7 @@ void TstNumeracao::divergencias()
     auto db = openTestDatabase(dir.filePath(QStringLiteral("n.db")));
     db->exec(QStringLiteral("insert into Pessoa (cdPessoa, nmPessoa) values (7, 'CLIENTE')"));
     for (const QString &nota : notas)
-        insereNota(*db, nota);
+        insereNotaPropria(*db, kMes, nota);
     // Another model's note and another issuer's note of the same numbers are no part of it.
     db->exec(QStringLiteral("insert into Lancto (dsLancamento, dsStatus, cdPessoa, dsEmitente, dsModelo, dtEmissao) "
                             "values ('90000', 'E', 7, 'P', '65', '2026-03-10'), ('90000', 'C', 7, 'T', '55', "

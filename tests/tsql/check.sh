@@ -27,6 +27,10 @@ export ORVEL_RECORD_SQL="$work/statements.jsonl"
 "$bin/tst_validacaocadastros" > /dev/null
 # The note query's lists, its saves and the move of a document's key.
 "$bin/tst_correcaonotas" > /dev/null
+# The numbering check, the entry log query and the program version look-up.
+"$bin/tst_numeracao" > /dev/null
+"$bin/tst_logentrada" > /dev/null
+"$bin/tst_versao" > /dev/null
 ORVEL_SENHA=demo "$bin/orvel-fiscal-cli" sped-fiscal --database "$work/demo.db" --usuario DEMO \
   --data-nfce emissao --inicio 01/11/2026 --fim 30/11/2026 --inventario A --tipos 00 --pasta "$work/sped" > /dev/null
 "$bin/tst_piscofins" > /dev/null

@@ -26,7 +26,7 @@ std::optional<qint64> numeroDe(const QString &texto)
 } // namespace
 
 ResultadoNumeracao verificaNumeracao(Database &db, const QDate &mes, const QString &modelo, bool todas,
-                                     const std::function<bool()> &interrompe)
+                                     const std::function<bool()> &interrompe, const AvancoNumeracao &avanca)
 {
     ResultadoNumeracao r;
     r.periodo = Period::month(mes.year(), mes.month());
@@ -103,9 +103,12 @@ ResultadoNumeracao verificaNumeracao(Database &db, const QDate &mes, const QStri
     }
     r.semNotas = false;
 
+    const qint64 total = r.quantidade();
     for (qint64 n = r.ultimaAnterior + 1; n <= r.ultimaDoPeriodo; ++n) {
         if (interrompe && interrompe())
             break;
+        if (avanca)
+            avanca(n - r.ultimaAnterior, total);
         const auto nota = doMes.constFind(n);
         if (nota == doMes.constEnd()) {
             LinhaNumeracao falta;

@@ -56,8 +56,11 @@ struct ResultadoNumeracao {
 // month's lowest; otherwise the month's lowest minus one. Numbers are
 // compared as numbers ("9999" before "10000", "000101" is 101); the month's
 // notes are read in one statement. `interrompe`, asked between numbers,
-// stops the walk (the rows found so far are returned).
+// stops the walk (the rows found so far are returned); `avanca` hears how
+// many numbers of how many were walked.
+using AvancoNumeracao = std::function<void(qint64 feitos, qint64 total)>;
 ResultadoNumeracao verificaNumeracao(Database &db, const QDate &mes, const QString &modelo, bool todas,
-                                     const std::function<bool()> &interrompe = {});
+                                     const std::function<bool()> &interrompe = {},
+                                     const AvancoNumeracao &avanca = {});
 
 } // namespace orvel::cadastros

@@ -2,13 +2,17 @@
 
 #include "MolduraDeRolagem.h"
 #include "AboutWindow.h"
+#include "AtualizacaoDaBase.h"
 #include "LoginWindow.h"
+#include "VerificacaoDeVersao.h"
 #include "cadastros/CTeWindow.h"
 #include "cadastros/LancamentoEcfWindow.h"
+#include "cadastros/LogEntradaWindow.h"
 #include "cadastros/PlanoContasWindow.h"
 #include "cadastros/ProdutosTributosWindow.h"
 #include "cadastros/CiapWindow.h"
 #include "cadastros/ComplementoIcmsWindow.h"
+#include "cadastros/ConsultaNFemitidasWindow.h"
 #include "cadastros/ConsultaNotasWindow.h"
 #include "cadastros/ContaComunicacaoWindow.h"
 #include "cadastros/ContaFornecimentoWindow.h"
@@ -63,6 +67,12 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     buildStatusBar();
     installEnterAsTab();
     resize(1100, 720);
+    auto *mensagem = new QLabel(this);
+    mensagem->setObjectName(QStringLiteral("lblMensagem"));
+    menuBar()->setCornerWidget(mensagem, Qt::TopRightCorner);
+    m_atualizacao = new AtualizacaoDaBase(mensagem, this);
+    m_atualizacao->iniciaAoAbrir();
+    m_versao = new VerificacaoDeVersao(this, m_db);
     registerWindow(QStringLiteral("sobre"), [](FormPrincipal *owner) { return new AboutWindow(owner); });
     registerWindow(QStringLiteral("spedFiscal"), [](FormPrincipal *owner) { return new TfrmSpedFiscal(owner); });
     registerWindow(QStringLiteral("validarCadastros"),
@@ -76,6 +86,9 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
                    [](FormPrincipal *owner) { return new TformEntradaComplemento(owner); });
     registerWindow(QStringLiteral("notasFiscais"),
                    [](FormPrincipal *owner) { return new TfrmConsultaNotas(owner); });
+    registerWindow(QStringLiteral("conferenciaQuenvar"),
+                   [](FormPrincipal *owner) { return new TFrmConsultaNFemitidas(owner); });
+    registerWindow(QStringLiteral("logEntradas"), [](FormPrincipal *owner) { return new TFrmLogEntrada(owner); });
     registerWindow(QStringLiteral("contasEnergia"), [](FormPrincipal *owner) { return new TFrmRegistroConta(owner); });
     registerWindow(QStringLiteral("contasComunicacao"),
                    [](FormPrincipal *owner) { return new TfrmContaComunicacao(owner); });
@@ -258,6 +271,10 @@ void FormPrincipal::runAction(const QString &command)
         cascata();
     else if (command == u"acessoRemoto")
         acessoRemoto();
+    else if (command == u"atualizarBase")
+        m_atualizacao->executaNovamente();
+    else if (command == u"verificarVersao")
+        m_versao->verificaAgora(true);
     else if (command == u"dic")
         prompter().information(this, QStringLiteral("Aviso"), QStringLiteral("Rotina em construção. Aguarde..."));
 }
@@ -441,6 +458,7 @@ void FormPrincipal::afterLogin()
     m_panels[1]->setText(QStringLiteral("Referência ==> ") + today.toString(QStringLiteral("MM/yyyy")));
     m_panels[3]->setText(m_session.company.dsRazaoSocial.left(40));
     cascata();
+    m_versao->verificaServidor(m_db);
     emit loginFinished();
 }
 

@@ -19,7 +19,9 @@ class Database;
 
 namespace orvel::gui {
 
+class AtualizacaoDaBase;
 class LoginWindow;
+class VerificacaoDeVersao;
 
 // The main window: the menu, the child-window area, the status bar, and the
 // dispatch of every menu command (right check, one copy per command,
@@ -51,6 +53,9 @@ public:
 
     // Opens the login window (at start, or to change user).
     LoginWindow *showLogin(bool canCancel);
+
+    AtualizacaoDaBase *atualizacaoDaBase() const { return m_atualizacao; }
+    VerificacaoDeVersao *verificacaoDeVersao() const { return m_versao; }
 
     static QString caption();
     // The program's version as major.minor.release.build.
@@ -94,6 +99,8 @@ private:
     QActionGroup *m_arrangement = nullptr;
     QPointer<LoginWindow> m_login;
     bool m_confirmedExit = false;
+    AtualizacaoDaBase *m_atualizacao = nullptr;
+    VerificacaoDeVersao *m_versao = nullptr;
 };
 
 } // namespace orvel::gui

@@ -84,6 +84,14 @@ const QList<MenuEntry> &menuTable()
         entry("&Utilitários", "Sincronizar arredondamento com o ECF...",
               "Lê o arquivo da memória fiscal do ECF e sincroniza as reduções Z", "sincronizarEcf",
               OpenMode::NonModal),
+        // Maintenance: the configured database update runner, and the look at
+        // the version stored for the program (never an installation).
+        entry("&Utilitários", "Atualizar base de dados...",
+              "Executa novamente o atualizador da base de dados configurado neste computador", "atualizarBase",
+              OpenMode::Action),
+        entry("&Utilitários", "Verificar versão do sistema...",
+              "Verifica se há uma versão mais nova do sistema registrada na base de dados", "verificarVersao",
+              OpenMode::Action),
         entry("&Janela", "Lado a Lado &Horizontalmente", "Organiza as janelas lado a lado horizontalmente",
               "ladoHorizontal", OpenMode::Action),
         entry("&Janela", "Lado a Lado &Verticalmente", "Organiza as janelas lado a lado verticalmente",

@@ -5,6 +5,7 @@
 #include "DemoDominio.h"
 #include "DemoFci.h"
 #include "DemoNotaDaGente.h"
+#include "DemoLogEntrada.h"
 #include "DemoNumeracao.h"
 #include "DemoPisCofins.h"
 #include "DemoSintegra.h"
@@ -34,6 +35,7 @@ void createDemoDatabase(const QString &file, const DemoOptions &options)
         demo::insertCest(*db);
         demo::insertNumeracao(*db, options.month);
         demo::insertNotaDaGente(*db, options.month);
+        demo::insertLogEntrada(*db, options.month);
     } catch (...) {
         QFile::remove(building);
         throw;
