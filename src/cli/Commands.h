@@ -21,6 +21,7 @@ int runDominio(const QStringList &arguments);
 int runImportarCte(const QStringList &arguments);
 int runFci(const QStringList &arguments);
 int runNumeracao(const QStringList &arguments);
+int runSincronizarEcf(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).
