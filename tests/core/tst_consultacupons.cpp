@@ -68,26 +68,26 @@ void TstConsultaCupons::quatroNiveis()
 {
     ConsultaCupons consulta(*m_db);
     const Period novembro = Period::month(2026, 11);
-    const QList<EcfConsultado> ecfs = consulta.ecfs(novembro);
+    const QList<EcfDaConsulta> ecfs = consulta.ecfs(novembro);
     QCOMPARE(ecfs.size(), 1);
     QCOMPARE(ecfs[0].COD_MODELO, QStringLiteral("2D"));
     QCOMPARE(ecfs[0].ECF_CX, QStringLiteral("001"));
-    const QList<ReducaoConsultada> reducoes = consulta.reducoes(novembro, kEcf);
+    const QList<ReducaoDaConsulta> reducoes = consulta.reducoes(novembro, kEcf);
     QCOMPARE(reducoes.size(), 2);
     QCOMPARE(reducoes[0].CRZ, QStringLiteral("0412"));
     QCOMPARE(reducoes[0].VL_BRT, Valor::inteiro(130));
-    const QList<TotalizadorConsultado> totais = consulta.totalizadores(kEcf, kDia);
+    const QList<TotalizadorDaConsulta> totais = consulta.totalizadores(kEcf, kDia);
     QCOMPARE(totais.size(), 2);
     QCOMPARE(totais[0].dsCodTotalizadorParcial, QStringLiteral("01T1800"));
     QCOMPARE(totais[1].dsCodTotalizadorParcial, QStringLiteral("F1"));
-    const QList<ItemConsultado> itens = consulta.itens(kEcf, kDia, QStringLiteral("F1"));
+    const QList<ItemDeCupom> itens = consulta.itens(kEcf, kDia, QStringLiteral("F1"));
     QCOMPARE(itens.size(), 1);
     QCOMPARE(itens[0].QTD, Valor::inteiro(5));
 }
 
 void TstConsultaCupons::codigoQueNaoENumeroAparece()
 {
-    const QList<ItemConsultado> itens = ConsultaCupons(*m_db).itens(kEcf, kDia, QStringLiteral("01T1800"));
+    const QList<ItemDeCupom> itens = ConsultaCupons(*m_db).itens(kEcf, kDia, QStringLiteral("01T1800"));
     QCOMPARE(itens.size(), 2);
     // "7" and "0007" are one product: 3 units, 90,00, PIS 3 × 0,50.
     QCOMPARE(itens[0].COD_ITEM, QStringLiteral("7"));
@@ -131,11 +131,11 @@ void TstConsultaCupons::filtroDeReducoes()
     QFETCH(QString, texto);
     QFETCH(bool, converte);
     QFETCH(int, mostradas);
-    const QList<ReducaoConsultada> reducoes = ConsultaCupons(*m_db).reducoes(Period::month(2026, 11), kEcf);
-    const std::optional<FiltroConsulta<ReducaoConsultada>> filtro = filtroCupomReducao(tipo, texto);
+    const QList<ReducaoDaConsulta> reducoes = ConsultaCupons(*m_db).reducoes(Period::month(2026, 11), kEcf);
+    const std::optional<FiltroConsulta<ReducaoDaConsulta>> filtro = filtroCupomReducao(tipo, texto);
     QCOMPARE(filtro.has_value(), converte);
-    const FiltroConsulta<ReducaoConsultada> aplicado =
-        filtro.value_or([](const ReducaoConsultada &) { return true; });
+    const FiltroConsulta<ReducaoDaConsulta> aplicado =
+        filtro.value_or([](const ReducaoDaConsulta &) { return true; });
     QCOMPARE(int(std::count_if(reducoes.begin(), reducoes.end(), aplicado)), mostradas);
 }
 

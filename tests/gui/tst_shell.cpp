@@ -321,11 +321,14 @@ void TestShell::oneCopyEntryCannotOpenTwice()
 
 void TestShell::entryWithoutWindowSaysSo()
 {
+    // The products' taxes entry has no window yet; ANA is given its right.
+    m_db->exec(QStringLiteral("insert into Permissao (dsNome, dsSenha, nrTag, dsVisualizar) select dsNome, dsSenha, "
+                              "725, 'X' from Senha where dsNome = 'ANA'"));
     logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
-    m_window->runCommand(QStringLiteral("sincronizarEcf"));
-    QVERIFY(m_prompter->last().contains(QStringLiteral("Sincronizar arredondamento com o ECF")));
+    m_window->runCommand(QStringLiteral("produtosTributos"));
+    QVERIFY(m_prompter->last().contains(QStringLiteral("Relação de produtos com seus tributos")));
     QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(m_window->action(QStringLiteral("sincronizarEcf"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("produtosTributos"))->isEnabled());
 }
 
 void TestShell::serviceCodeGuardsTheNumberingCheck()

@@ -46,9 +46,9 @@ bool mesmoNumero(const QString &contador, qint64 n)
 
 } // namespace
 
-QList<EcfConsultado> ConsultaCupons::ecfs(const Period &periodo)
+QList<EcfDaConsulta> ConsultaCupons::ecfs(const Period &periodo)
 {
-    QList<EcfConsultado> lista;
+    QList<EcfDaConsulta> lista;
     Cursor c = m_db.cursor(QStringLiteral("select distinct '2D' as COD_MODELO, R1.dsModeloECF as ECF_MODELO, "
                                           "R1.nrFabricacao, R1.dsNumeroECF as ECF_CX from ReducaoZ_R1 R1{nolock} "
                                           "inner join ReducaoZ_R2 R2{nolock} on R1.nrFabricacao = R2.nrFabricacao "
@@ -60,11 +60,11 @@ QList<EcfConsultado> ConsultaCupons::ecfs(const Period &periodo)
     return lista;
 }
 
-QList<ReducaoConsultada> ConsultaCupons::reducoes(const Period &periodo, const QString &nrFabricacao)
+QList<ReducaoDaConsulta> ConsultaCupons::reducoes(const Period &periodo, const QString &nrFabricacao)
 {
     SqlParams p = periodo.params();
     p.insert(QStringLiteral("nrFabricacao"), nrFabricacao);
-    QList<ReducaoConsultada> lista;
+    QList<ReducaoDaConsulta> lista;
     Cursor c = m_db.cursor(QStringLiteral("select distinct dtMovimento, dsCRO as CRO, dsCRZ as CRZ, dsCOO as COO, "
                                           "vlTotalizadorGeral as GT_FIN, vlVendaBrutaDiaria as VL_BRT from "
                                           "ReducaoZ_R2{nolock} where nrFabricacao = :nrFabricacao and dtMovimento >= "
@@ -75,9 +75,9 @@ QList<ReducaoConsultada> ConsultaCupons::reducoes(const Period &periodo, const Q
     return lista;
 }
 
-QList<TotalizadorConsultado> ConsultaCupons::totalizadores(const QString &nrFabricacao, const QDate &dia)
+QList<TotalizadorDaConsulta> ConsultaCupons::totalizadores(const QString &nrFabricacao, const QDate &dia)
 {
-    QList<TotalizadorConsultado> lista;
+    QList<TotalizadorDaConsulta> lista;
     Cursor c = m_db.cursor(QStringLiteral("select dsCodTotalizadorParcial, nrValorAcumulado as VLR_ACUM_TOT from "
                                           "ReducaoZ_R3{nolock} where nrFabricacao = :nrFabricacao and dtMovimento >= "
                                           ":dtInicial and dtMovimento < :dtFinalMaisUm and nrValorAcumulado > 0 "
@@ -88,12 +88,12 @@ QList<TotalizadorConsultado> ConsultaCupons::totalizadores(const QString &nrFabr
     return lista;
 }
 
-QList<ItemConsultado> ConsultaCupons::itens(const QString &nrFabricacao, const QDate &dia, const QString &totalizador)
+QList<ItemDeCupom> ConsultaCupons::itens(const QString &nrFabricacao, const QDate &dia, const QString &totalizador)
 {
     SqlParams p = doDia(nrFabricacao, dia);
     p.insert(QStringLiteral("totalizador"), totalizador);
     // Grouped here: numeric codes in their order first, then the others.
-    QMap<std::tuple<bool, qint64, QString, QString, QString>, ItemConsultado> grupos;
+    QMap<std::tuple<bool, qint64, QString, QString, QString>, ItemDeCupom> grupos;
     Cursor c = m_db.cursor(QStringLiteral("select dsCodigoProduto, dsproduto, nrQtd, dsUND, vlValorTotalLiquido, "
                                           "vlPIS, vlCOFINS from ReducaoZ_R5{nolock} where nrFabricacao = "
                                           ":nrFabricacao and dtMovimento >= :dtInicial and dtMovimento < "
@@ -104,7 +104,7 @@ QList<ItemConsultado> ConsultaCupons::itens(const QString &nrFabricacao, const Q
         const std::optional<qint64> numero = numeroInteiro(bruto);
         const QString codigo = numero ? QString::number(*numero) : bruto;
         const QString descricao = c.texto(1), unidade = c.texto(3);
-        ItemConsultado &item = grupos[{!numero.has_value(), numero.value_or(0), codigo, unidade, descricao}];
+        ItemDeCupom &item = grupos[{!numero.has_value(), numero.value_or(0), codigo, unidade, descricao}];
         item.COD_ITEM = codigo;
         item.DESCRICAO = descricao;
         item.UNID = unidade;
@@ -138,64 +138,64 @@ QStringList tiposDeFiltroItem()
     return {QStringLiteral("Código do item")};
 }
 
-std::optional<FiltroConsulta<EcfConsultado>> filtroCupomEcf(int tipo, const QString &texto)
+std::optional<FiltroConsulta<EcfDaConsulta>> filtroCupomEcf(int tipo, const QString &texto)
 {
     if (texto.trimmed().isEmpty())
-        return todas<EcfConsultado>();
+        return todas<EcfDaConsulta>();
     switch (tipo) {
     case 0:
-        return [texto](const EcfConsultado &e) { return comeca(e.ECF_MODELO, texto); };
+        return [texto](const EcfDaConsulta &e) { return comeca(e.ECF_MODELO, texto); };
     case 1:
-        return [texto](const EcfConsultado &e) { return comeca(e.nrFabricacao, texto); };
+        return [texto](const EcfDaConsulta &e) { return comeca(e.nrFabricacao, texto); };
     case 2:
-        return [texto](const EcfConsultado &e) { return comeca(e.ECF_CX, texto); };
+        return [texto](const EcfDaConsulta &e) { return comeca(e.ECF_CX, texto); };
     default:
         return std::nullopt;
     }
 }
 
-std::optional<FiltroConsulta<ReducaoConsultada>> filtroCupomReducao(int tipo, const QString &texto)
+std::optional<FiltroConsulta<ReducaoDaConsulta>> filtroCupomReducao(int tipo, const QString &texto)
 {
     if (texto.trimmed().isEmpty())
-        return todas<ReducaoConsultada>();
+        return todas<ReducaoDaConsulta>();
     if (tipo == 0) {
         const QDate dia = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (!dia.isValid())
             return std::nullopt;
-        return [dia](const ReducaoConsultada &r) { return r.dtMovimento == dia; };
+        return [dia](const ReducaoDaConsulta &r) { return r.dtMovimento == dia; };
     }
     const std::optional<qint64> n = numeroInteiro(texto);
     if (!n)
         return std::nullopt;
     switch (tipo) {
     case 1:
-        return [n](const ReducaoConsultada &r) { return mesmoNumero(r.CRO, *n); };
+        return [n](const ReducaoDaConsulta &r) { return mesmoNumero(r.CRO, *n); };
     case 2:
-        return [n](const ReducaoConsultada &r) { return mesmoNumero(r.CRZ, *n); };
+        return [n](const ReducaoDaConsulta &r) { return mesmoNumero(r.CRZ, *n); };
     case 3:
-        return [n](const ReducaoConsultada &r) { return mesmoNumero(r.COO, *n); };
+        return [n](const ReducaoDaConsulta &r) { return mesmoNumero(r.COO, *n); };
     default:
         return std::nullopt;
     }
 }
 
-std::optional<FiltroConsulta<TotalizadorConsultado>> filtroCupomTotalizador(int tipo, const QString &texto)
+std::optional<FiltroConsulta<TotalizadorDaConsulta>> filtroCupomTotalizador(int tipo, const QString &texto)
 {
     if (texto.trimmed().isEmpty())
-        return todas<TotalizadorConsultado>();
+        return todas<TotalizadorDaConsulta>();
     if (tipo != 0)
         return std::nullopt;
-    return [texto](const TotalizadorConsultado &t) { return comeca(t.dsCodTotalizadorParcial, texto); };
+    return [texto](const TotalizadorDaConsulta &t) { return comeca(t.dsCodTotalizadorParcial, texto); };
 }
 
-std::optional<FiltroConsulta<ItemConsultado>> filtroCupomItem(int tipo, const QString &texto)
+std::optional<FiltroConsulta<ItemDeCupom>> filtroCupomItem(int tipo, const QString &texto)
 {
     if (texto.trimmed().isEmpty())
-        return todas<ItemConsultado>();
+        return todas<ItemDeCupom>();
     const std::optional<qint64> n = numeroInteiro(texto);
     if (tipo != 0 || !n)
         return std::nullopt;
-    return [n](const ItemConsultado &i) { return mesmoNumero(i.COD_ITEM, *n); };
+    return [n](const ItemDeCupom &i) { return mesmoNumero(i.COD_ITEM, *n); };
 }
 
 } // namespace orvel::cadastros

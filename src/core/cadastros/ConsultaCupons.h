@@ -16,22 +16,22 @@ namespace orvel::cadastros {
 // four levels (printers, their Z-reductions, the partial totals of a
 // reduction, the items sold under a total). Read only.
 
-struct EcfConsultado {
+struct EcfDaConsulta {
     QString COD_MODELO, ECF_MODELO, nrFabricacao, ECF_CX;
 };
 
-struct ReducaoConsultada {
+struct ReducaoDaConsulta {
     QDate dtMovimento;
     QString CRO, CRZ, COO;
     Valor GT_FIN, VL_BRT;
 };
 
-struct TotalizadorConsultado {
+struct TotalizadorDaConsulta {
     QString dsCodTotalizadorParcial;
     Valor VLR_ACUM_TOT;
 };
 
-struct ItemConsultado {
+struct ItemDeCupom {
     QString COD_ITEM; // the product code as a whole number, or as stored when it is not one
     QString DESCRICAO;
     Valor QTD;
@@ -43,14 +43,14 @@ class ConsultaCupons {
 public:
     explicit ConsultaCupons(Database &db) : m_db(db) {}
 
-    QList<EcfConsultado> ecfs(const Period &periodo);
-    QList<ReducaoConsultada> reducoes(const Period &periodo, const QString &nrFabricacao);
+    QList<EcfDaConsulta> ecfs(const Period &periodo);
+    QList<ReducaoDaConsulta> reducoes(const Period &periodo, const QString &nrFabricacao);
     // The reduction's totals above zero, in code order.
-    QList<TotalizadorConsultado> totalizadores(const QString &nrFabricacao, const QDate &dia);
+    QList<TotalizadorDaConsulta> totalizadores(const QString &nrFabricacao, const QDate &dia);
     // The items of a total grouped by product code, unit and description.
     // Codes are read here, not by the database: a code that is not a whole
     // number shows as it is stored instead of failing the level.
-    QList<ItemConsultado> itens(const QString &nrFabricacao, const QDate &dia, const QString &totalizador);
+    QList<ItemDeCupom> itens(const QString &nrFabricacao, const QDate &dia, const QString &totalizador);
 
 private:
     Database &m_db;
@@ -67,9 +67,9 @@ QStringList tiposDeFiltroItem();
 // needs (a date, a whole number), so that the level keeps the filter it had.
 template <typename Linha>
 using FiltroConsulta = std::function<bool(const Linha &)>;
-std::optional<FiltroConsulta<EcfConsultado>> filtroCupomEcf(int tipo, const QString &texto);
-std::optional<FiltroConsulta<ReducaoConsultada>> filtroCupomReducao(int tipo, const QString &texto);
-std::optional<FiltroConsulta<TotalizadorConsultado>> filtroCupomTotalizador(int tipo, const QString &texto);
-std::optional<FiltroConsulta<ItemConsultado>> filtroCupomItem(int tipo, const QString &texto);
+std::optional<FiltroConsulta<EcfDaConsulta>> filtroCupomEcf(int tipo, const QString &texto);
+std::optional<FiltroConsulta<ReducaoDaConsulta>> filtroCupomReducao(int tipo, const QString &texto);
+std::optional<FiltroConsulta<TotalizadorDaConsulta>> filtroCupomTotalizador(int tipo, const QString &texto);
+std::optional<FiltroConsulta<ItemDeCupom>> filtroCupomItem(int tipo, const QString &texto);
 
 } // namespace orvel::cadastros
