@@ -1,4 +1,5 @@
 #include "DemoSpedFiscal.h"
+#include "ExecutaCli.h"
 #include "TestDb.h"
 
 #include "cadastros/ProcedimentosEcf.h"
@@ -8,6 +9,7 @@
 #include "erros/Erros.h"
 #include "sped/piscofins/GeracaoSpedPisCofins.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@ using namespace orvel::cadastros;
 namespace {
 
 const QString kEcfA = QStringLiteral("BE091010100011201234");
+constexpr int kUsoInvalidoCli = 2;
 const QString kEcfB = QStringLiteral("DR0413BR000000567890");
 
 // A register line of `tamanho` blanks with each field written at its
@@ -178,6 +181,7 @@ private slots:
     void gravaReducaoTotaisCuponsEItens();
     void doisEcfsComOMesmoCoo();
     void demoSincronizadaDaOsMesmosArquivosSped();
+    void linhaDeComando();
 
 private:
     QString grava(const QString &nome, const QStringList &linhas);
@@ -354,7 +358,8 @@ void TstSincronizacaoEcf::linhaRecusadaNoResumo()
     QCOMPARE(resumo.recusadas.size(), 1);
     QCOMPARE(resumo.recusadas[0].arquivo, QStringLiteral("um.txt"));
     QCOMPARE(resumo.recusadas[0].linha, 4);
-    QVERIFY(resumo.texto().contains(QStringLiteral("um.txt, linha 4: falha simulada")));
+    QVERIFY(resumo.texto().contains(
+        QStringLiteral("um.txt, linha 4: Não foi possivel fazer a alteração na R2: falha simulada")));
     QCOMPARE(resumo.texto().last(), QString::fromUtf8(kMsgFinalDoProcesso));
 }
 
@@ -525,6 +530,41 @@ void TstSincronizacaoEcf::demoSincronizadaDaOsMesmosArquivosSped()
     const QByteArray pisCofinsDemo = pisCofins(demo, "piscofins-demo");
     QVERIFY(pisCofinsDemo.contains("|C481|") && pisCofinsDemo.contains("|C485|"));
     QVERIFY(pisCofinsDemo == pisCofins(copia, "piscofins-copia"));
+}
+
+void TstSincronizacaoEcf::linhaDeComando()
+{
+    // One good reduction and one with a day that does not exist: the run
+    // goes to its end, lists the refused line and exits with 1.
+    const QString banco = m_dir.filePath(QStringLiteral("cli.db"));
+    createDemoDatabase(banco, {QDate(2026, 11, 1), 1, 11});
+    const QString pasta = m_dir.filePath(QStringLiteral("cli"));
+    QDir().mkpath(pasta);
+    grava(QStringLiteral("cli/a.txt"), {e01(kEcfA), e11(kEcfA, "0000098765432"),
+                                        e12(kEcfA, "000412", "20261110", "00000000013000"),
+                                        e12(kEcfA, "000413", "20261131", "00000000013000")});
+    QString saida;
+    QCOMPARE(executaCli(m_dir.path(), {"sincronizar-ecf", "--database", banco, "--usuario", "DEMO", "--opcao", "0",
+                                       pasta},
+                        &saida),
+             1);
+    QVERIFY2(saida.contains(QStringLiteral("Reduções Z: 1;")), qPrintable(saida));
+    QVERIFY2(saida.contains(QStringLiteral("a.txt, linha 4: Não foi possivel fazer a alteração na R2: Registro E12 "
+                                           "inválido: data do movimento \"20261131\" não é uma data (aaaammdd).")),
+             qPrintable(saida));
+    QVERIFY(saida.contains(QStringLiteral("Final do processo!")));
+    QCOMPARE(executaCli(m_dir.path(), {"sincronizar-ecf", "--database", banco, "--usuario", "DEMO", "--opcao", "6",
+                                       pasta}),
+             kUsoInvalidoCli);
+    // A file that is not there: one message, nothing written.
+    QCOMPARE(executaCli(m_dir.path(), {"sincronizar-ecf", "--database", banco, "--usuario", "DEMO",
+                                       m_dir.filePath(QStringLiteral("nada.txt"))},
+                        &saida),
+             1);
+    QVERIFY2(saida.contains(QStringLiteral("Erro na leitura do arquivo nada.txt")), qPrintable(saida));
+    QCOMPARE(executaCli(m_dir.path(), {"sincronizar-ecf", "--database", banco, "--usuario", "DEMO"}, &saida),
+             kUsoInvalidoCli);
+    QVERIFY(saida.contains(QString::fromUtf8(kMsgSelecioneArquivo)));
 }
 
 QTEST_GUILESS_MAIN(TstSincronizacaoEcf)

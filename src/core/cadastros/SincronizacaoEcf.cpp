@@ -121,8 +121,9 @@ private:
     {
         m_resumo.recusadas.append({nomeDe(arquivo), linha, motivo});
     }
-    // Runs one line's work in its own transaction; a failure is listed.
-    bool tenta(const QString &arquivo, int linha, const std::function<void()> &fn);
+    // Runs one line's work in its own transaction; a failure is listed,
+    // after `falha` when there is one.
+    bool tenta(const QString &arquivo, int linha, const std::function<void()> &fn, const QString &falha = {});
 
     void faseReducoes(const sped::Progress &progresso);
     void faseTotais(const sped::Progress &progresso);
@@ -137,7 +138,7 @@ private:
     ResumoSincronizacaoEcf m_resumo;
 };
 
-bool Sincronizacao::tenta(const QString &arquivo, int linha, const std::function<void()> &fn)
+bool Sincronizacao::tenta(const QString &arquivo, int linha, const std::function<void()> &fn, const QString &falha)
 {
     try {
         m_db.transaction(fn);
@@ -145,7 +146,8 @@ bool Sincronizacao::tenta(const QString &arquivo, int linha, const std::function
     } catch (const Cancelamento &) {
         throw;
     } catch (...) {
-        recusa(arquivo, linha, mensagemDeErro(std::current_exception()));
+        const QString motivo = mensagemDeErro(std::current_exception());
+        recusa(arquivo, linha, falha.isEmpty() ? motivo : falha + QStringLiteral(": ") + motivo);
         return false;
     }
 }
@@ -187,7 +189,7 @@ void Sincronizacao::faseReducoes(const sped::Progress &progresso)
                     SalvaLogEventos(m_db, QStringLiteral("Sincronização de Redução Z Orvel_Fiscal"),
                                     pegaDataBanco(m_db), pegaHoraBanco(m_db), l.campo(4, 23).mid(inicioLog - 1, 10),
                                     QStringLiteral("Crz ") + l.bruto(47, 52), 0, m_p.cdUsuario, kOpcaoLog);
-                });
+                }, QStringLiteral("Não foi possivel fazer a alteração na R2"));
                 if (ok) {
                     ++m_resumo.reducoes;
                     informa(QStringLiteral("Mensagem   Registros sincronizados: %1   ECF: %2")
@@ -207,7 +209,9 @@ void Sincronizacao::faseTotais(const sped::Progress &progresso)
         for (int i = 0; i < a.linhas.size(); ++i) {
             progresso.verifica();
             const LinhaEcf &l = a.linhas[i];
-            if (l.tipo() == u"E13" && tenta(a.caminho, i + 1, [&] { m_proc.sincronizaReducaoZ_R3(l.texto()); }))
+            if (l.tipo() == u"E13"
+                && tenta(a.caminho, i + 1, [&] { m_proc.sincronizaReducaoZ_R3(l.texto()); },
+                         QStringLiteral("Não foi possivel fazer a alteração na R3")))
                 ++m_resumo.totalizadores;
         }
         progresso.at(100 * (f + 1) / int(m_p.arquivos.size()));
@@ -326,7 +330,8 @@ void Sincronizacao::faseCupons(const sped::Progress &progresso)
             auto v = valores.find(k);
             if (v == valores.end())
                 v = valores.insert(k, cupomDe(a, *cupom, e21.value(k), ordem));
-            if (tenta(a.caminho, i + 1, [&] { m_proc.sincronizaReducaoZ_R05(l.texto(), *v); })) {
+            if (tenta(a.caminho, i + 1, [&] { m_proc.sincronizaReducaoZ_R05(l.texto(), *v); },
+                      QStringLiteral("Não foi possivel fazer a alteração no Coo: ") + l.bruto(47, 52))) {
                 ++m_resumo.itens;
                 cupons.insert(k);
             }
