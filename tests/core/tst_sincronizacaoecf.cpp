@@ -180,6 +180,8 @@ private slots:
     void opcaoCincoLimpaPorCupom();
     void gravaReducaoTotaisCuponsEItens();
     void doisEcfsComOMesmoCoo();
+    void itemQueSaiuDoArquivoSaiDoBanco_data();
+    void itemQueSaiuDoArquivoSaiDoBanco();
     void demoSincronizadaDaOsMesmosArquivosSped();
     void linhaDeComando();
 
@@ -463,6 +465,31 @@ void TstSincronizacaoEcf::doisEcfsComOMesmoCoo()
     QCOMPARE(linhasDe(*m_db, QStringLiteral("select nrFabricacao, dsECF, vlSubTotal, vlPIS from ReducaoZ_R4 order by "
                                             "nrFabricacao")),
              QStringList({kEcfA + "|001|100|1.65", kEcfB + "|002|6|0"}));
+}
+
+void TstSincronizacaoEcf::itemQueSaiuDoArquivoSaiDoBanco_data()
+{
+    QTest::addColumn<bool>("apagaAntigos");
+    QTest::newRow("limpeza por cupom") << false;
+    QTest::newRow("apagando os dias do arquivo antes") << true;
+}
+
+void TstSincronizacaoEcf::itemQueSaiuDoArquivoSaiDoBanco()
+{
+    // The coupon's item 2 was read once and is gone from the file read again.
+    QFETCH(bool, apagaAntigos);
+    SqliteProcedimentosEcf proc(*m_db);
+    const QString cupom = e14(kEcfA, "018231", "00000000010600", "0", "0", "00000000010600");
+    const QString item1 = e15(kEcfA, "018231", "001", "7", "0001000", "00010000", "00000000010000", "01T1800");
+    const QString item2 = e15(kEcfA, "018231", "002", "8", "0001000", "00000600", "00000000000600", "F1");
+    sincroniza(proc, {grava(QStringLiteral("antes.txt"), {e01(kEcfA), cupom, item1, item2})});
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from ReducaoZ_R5")).toInt(), 2);
+    ParametrosSincronizacaoEcf p;
+    p.arquivos = {grava(QStringLiteral("depois.txt"), {e01(kEcfA), cupom, item1})};
+    p.apagaAntigos = apagaAntigos;
+    const ResumoSincronizacaoEcf resumo = sincronizaEcf(*m_db, proc, p, {});
+    QVERIFY2(resumo.ok() && resumo.avisos.isEmpty(), qPrintable(resumo.texto().join(u'\n')));
+    QCOMPARE(linhasDe(*m_db, QStringLiteral("select nrItem, dsCodigoProduto from ReducaoZ_R5")), QStringList({"1|7"}));
 }
 
 void TstSincronizacaoEcf::demoSincronizadaDaOsMesmosArquivosSped()

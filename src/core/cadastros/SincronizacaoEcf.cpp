@@ -278,9 +278,18 @@ void Sincronizacao::faseCupons(const sped::Progress &progresso)
         const QString serieDoArquivo = e01.campo(4, 23);
         if (m_p.opcao == kOpcaoInserirSpedNaoSalvas && m_p.apagaAntigos && !serieDoArquivo.isEmpty()) {
             const QDate inicio = e01.data(128), fim = e01.data(136);
-            // A failure here only leaves the old items to be found again.
-            if (inicio.isValid() && fim.isValid())
-                tenta(a.caminho, 1, [&] { m_proc.deleteReducaoZ_R5(inicio, fim, serieDoArquivo); });
+            // A failure here only leaves the old items to be found again: it is told, not refused.
+            if (inicio.isValid() && fim.isValid()) {
+                try {
+                    m_db.transaction([&] { m_proc.deleteReducaoZ_R5(inicio, fim, serieDoArquivo); });
+                } catch (const Cancelamento &) {
+                    throw;
+                } catch (...) {
+                    m_resumo.avisos.append(QStringLiteral("%1: os itens antigos do ECF %2 não foram apagados: %3")
+                                               .arg(nomeDe(a.caminho), serieDoArquivo,
+                                                    mensagemDeErro(std::current_exception())));
+                }
+            }
         }
 
         // The file's coupons and payments by printer and COO, in one pass.
