@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +143,20 @@ const char *const kColunasR5 =
     "dsCfop, dsCodTotalizadorParcial, dsIndicadorCancelamento, vlPis, vlCofins, CST_PIS, Aliquota_PIS, cst_cofins, "
     "Aliquota_COFINS";
 
+// A value as text the same way through both drivers: QSQLITE gives dates as
+// text and 130.0 as 130, the ODBC driver gives QDateTime and "130.0".
+QString textoNeutro(const QVariant &v)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    static const QRegularExpression diaEHora(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T00:00:00(\\.000)?$"));
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return sqlDate(v).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString texto = v.toString();
+    if (v.typeId() == QMetaType::Double || decimal.match(texto).hasMatch())
+        return QString::number(texto.toDouble(), 'g', 15);
+    return diaEHora.match(texto).hasMatch() ? texto.left(10) : texto;
+}
+
 QStringList linhasDe(Database &db, const QString &sql, const SqlParams &params = {})
 {
     QStringList linhas;
@@ -149,7 +164,7 @@ QStringList linhasDe(Database &db, const QString &sql, const SqlParams &params =
     while (c.next()) {
         QStringList campos;
         for (int i = 0; i < c.colunas(); ++i)
-            campos << c.campo(i).toString();
+            campos << textoNeutro(c.campo(i));
         linhas << campos.join(u'|');
     }
     return linhas;
