@@ -893,6 +893,7 @@ CREATE TABLE IF NOT EXISTS ReducaoZ_R5 (
     nrFabricacao            TEXT COLLATE NOCASE,
     dtMovimento             DATETIME,
     dsCoo                   TEXT COLLATE NOCASE,
+    nrItem                  INTEGER,
     dsCodigoProduto         TEXT COLLATE NOCASE,
     dsproduto               TEXT,
     nrQtd                   REAL,

@@ -23,6 +23,7 @@ int runFci(const QStringList &arguments);
 int runNumeracao(const QStringList &arguments);
 int runProdutosTributos(const QStringList &arguments);
 int runNotaDaGente(const QStringList &arguments);
+int runSincronizarEcf(const QStringList &arguments);
 
 // The exit code of a command used wrongly (unknown option, missing value,
 // invalid date...).

@@ -1,7 +1,9 @@
 #include "Commands.h"
 
 #include "db/DatabaseError.h"
+#include "db/Database.h"
 #include "db/demo/DemoDatabase.h"
+#include "db/demo/DemoMemoriaEcf.h"
 
 #include <QCommandLineParser>
 #include <QDate>
@@ -34,7 +36,11 @@ int runDemoDb(const QStringList &arguments)
         QStringLiteral("Número do estabelecimento no CNPJ da empresa (1 matriz, 2 a 9999 filiais; padrão 1). / "
                        "Establishment number in the company's CNPJ (1 head office)."),
         QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({out, month, scale, seed, estabelecimento});
+    QCommandLineOption memoriaEcf(QStringLiteral("memoria-ecf"),
+                                  QStringLiteral("Pasta onde gravar também os arquivos da memória dos ECF do mês. / "
+                                                 "Folder to write the month's fiscal printer memory files to."),
+                                  QStringLiteral("pasta"));
+    parser.addOptions({out, month, scale, seed, estabelecimento, memoriaEcf});
     if (const std::optional<int> fim = leOpcoes(parser, arguments))
         return *fim;
 
@@ -61,6 +67,13 @@ int runDemoDb(const QStringList &arguments)
     }
     printLine(QStringLiteral("Banco de demonstração de %1 criado em %2")
                   .arg(options.month.toString(QStringLiteral("MM/yyyy")), QFileInfo(parser.value(out)).absoluteFilePath()));
+    if (parser.isSet(memoriaEcf)) {
+        const std::unique_ptr<Database> db = Database::openSqliteFile(parser.value(out), QStringLiteral("demo-ecf"));
+        const QStringList arquivos = demo::escreveMemoriaEcf(*db, options.month, parser.value(memoriaEcf));
+        printLine(QStringLiteral("Arquivos da memória dos ECF: %1 em %2")
+                      .arg(arquivos.size())
+                      .arg(QFileInfo(parser.value(memoriaEcf)).absoluteFilePath()));
+    }
     return 0;
 }
 

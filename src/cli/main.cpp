@@ -32,6 +32,8 @@ const char *const kUsage =
     "            sends the file to the state's web service or queries a sending\n"
     "  numeracao --mes MM/AAAA  confere a numeração das notas emitidas no mês\n"
     "            checks the numbering of the month's own issued notes\n"
+    "  sincronizar-ecf ARQUIVO_OU_PASTA...  lê os arquivos da memória dos ECF\n"
+    "            reads the fiscal printers' memory files into the reduction tables\n"
     "  juntar-piscofins --saida ARQUIVO MATRIZ FILIAL...\n"
     "            junta os arquivos da EFD PIS/COFINS da matriz e das filiais\n"
     "            merges the head office's and the branches' EFD PIS/COFINS files\n"
@@ -75,6 +77,8 @@ int run(const QStringList &arguments)
         return orvel::cli::runNotaDaGente(args);
     if (command == u"numeracao")
         return orvel::cli::runNumeracao(args);
+    if (command == u"sincronizar-ecf")
+        return orvel::cli::runSincronizarEcf(args);
     if (command == u"juntar-piscofins")
         return orvel::cli::runJuntarPisCofins(args);
     if (command == u"produtos-tributos")

@@ -8,6 +8,7 @@
 #include "app/AboutWindow.h"
 #include "app/ChangePasswordWindow.h"
 #include "app/LoginWindow.h"
+#include "app/MenuTable.h"
 #include "app/PastaDoArquivo.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ private slots:
     void switchingUserReplacesEveryRight();
     void guardedEntryWithoutTheRightOpensNothing();
     void oneCopyEntryCannotOpenTwice();
-    void entryWithoutWindowSaysSo();
+    void everyMenuEntryOpensItsWindow();
     void serviceCodeGuardsTheNumberingCheck();
     void remoteAccessRunsNothingUnconfigured();
     void arrangementEntriesAreExclusive();
@@ -319,13 +320,16 @@ void TestShell::oneCopyEntryCannotOpenTwice()
     QTRY_VERIFY(action->isEnabled());
 }
 
-void TestShell::entryWithoutWindowSaysSo()
+void TestShell::everyMenuEntryOpensItsWindow()
 {
-    logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
-    m_window->runCommand(QStringLiteral("sincronizarEcf"));
-    QVERIFY(m_prompter->last().contains(QStringLiteral("Sincronizar arredondamento com o ECF")));
-    QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(m_window->action(QStringLiteral("sincronizarEcf"))->isEnabled());
+    // The entries that act by themselves (the numbering check behind its
+    // service code, the user switch) open no registered window.
+    const QStringList porSiMesmas = {QStringLiteral("conferenciaQuenvar"), QStringLiteral("mudarUsuario")};
+    for (const MenuEntry &entry : menuTable()) {
+        if (entry.command.isEmpty() || entry.mode == OpenMode::Action || porSiMesmas.contains(entry.command))
+            continue;
+        QVERIFY2(m_window->hasWindow(entry.command), qPrintable(entry.command));
+    }
 }
 
 void TestShell::serviceCodeGuardsTheNumberingCheck()

@@ -297,20 +297,54 @@ void CadastroReducaoZ::registra(const char *evento, const QString &nrFabricacao,
                     kOpcaoLog);
 }
 
+void CadastroReducaoZ::insereR2(const ReducaoZ &r, const QString &parametroEcf)
+{
+    SqlParams p = parametros(r);
+    p.insert(QStringLiteral("dsParametroECF"), parametroEcf);
+    m_db.exec(QStringLiteral("insert into ReducaoZ_R2 (nrFabricacao, dsMfAdicional, dsModeloECF, dsNumeroUsuario, "
+                             "dsCrz, dsCoo, dsCRO, dtMovimento, dtEmissao, dsHrEmissao, vlVendaBrutaDiaria, "
+                             "dsParametroECF, vlTotalizadorGeral, nrFabricacao_CRI, dsCRZ_CRI, dsCOO_CRI, "
+                             "dsCRO_CRI, dtMovimento_CRI, dtEmissao_CRI, dsHREmissao_CRI, vlVendaBrutaDiaria_CRI) "
+                             "values (:nrFabricacao, null, :dsModeloECF, :dsNumeroUsuario, :dsCRZ, :dsCOO, :dsCRO, "
+                             ":dtMovimento, :dtEmissao, :dsHrEmissao, :vlVendaBrutaDiaria, :dsParametroECF, "
+                             ":vlTotalizadorGeral, :nrFabricacao_CRI, :dsCRZ_CRI, :dsCOO_CRI, :dsCRO_CRI, "
+                             ":dtMovimento_CRI, :dtEmissao_CRI, :dsHREmissao_CRI, :vlVendaBrutaDiaria_CRI)"),
+              p);
+}
+
+int CadastroReducaoZ::reescreveR2(const ReducaoZ &r, const Chave &original)
+{
+    SqlParams p = parametros(r);
+    p.insert(QStringLiteral("nrOriginal"), original.nrFabricacao);
+    Period{original.dia, original.dia}.bind(p);
+    return m_db.exec(
+        QStringLiteral("update ReducaoZ_R2 set nrFabricacao = :nrFabricacao, dsModeloECF = :dsModeloECF, "
+                       "dsNumeroUsuario = :dsNumeroUsuario, dsCrz = :dsCRZ, dsCoo = :dsCOO, dsCRO = :dsCRO, "
+                       "dtMovimento = :dtMovimento, dtEmissao = :dtEmissao, dsHrEmissao = :dsHrEmissao, "
+                       "vlVendaBrutaDiaria = :vlVendaBrutaDiaria, vlTotalizadorGeral = :vlTotalizadorGeral, "
+                       "nrFabricacao_CRI = :nrFabricacao_CRI, dsCRZ_CRI = :dsCRZ_CRI, dsCOO_CRI = :dsCOO_CRI, "
+                       "dsCRO_CRI = :dsCRO_CRI, dtMovimento_CRI = :dtMovimento_CRI, dtEmissao_CRI = "
+                       ":dtEmissao_CRI, dsHREmissao_CRI = :dsHREmissao_CRI, vlVendaBrutaDiaria_CRI = "
+                       ":vlVendaBrutaDiaria_CRI where nrFabricacao = :nrOriginal and dtMovimento >= :dtInicial "
+                       "and dtMovimento < :dtFinalMaisUm"),
+        p);
+}
+
+void CadastroReducaoZ::gravaDaMemoria(const ReducaoZ &r, const QString &parametroEcf)
+{
+    m_db.transaction([&] {
+        if (reescreveR2(r, {r.nrFabricacao.trimmed(), r.dtMovimento}) == 0)
+            insereR2(r, parametroEcf);
+        gravaTotalizadores(r);
+    });
+}
+
 void CadastroReducaoZ::inclui(const ReducaoZ &r)
 {
     m_db.transaction([&] {
         if (const std::optional<QString> problema = verifica(r, std::nullopt))
             throw ErroMostrado(*problema);
-        m_db.exec(QStringLiteral("insert into ReducaoZ_R2 (nrFabricacao, dsMfAdicional, dsModeloECF, dsNumeroUsuario, "
-                                 "dsCrz, dsCoo, dsCRO, dtMovimento, dtEmissao, dsHrEmissao, vlVendaBrutaDiaria, "
-                                 "dsParametroECF, vlTotalizadorGeral, nrFabricacao_CRI, dsCRZ_CRI, dsCOO_CRI, "
-                                 "dsCRO_CRI, dtMovimento_CRI, dtEmissao_CRI, dsHREmissao_CRI, vlVendaBrutaDiaria_CRI) "
-                                 "values (:nrFabricacao, null, :dsModeloECF, :dsNumeroUsuario, :dsCRZ, :dsCOO, :dsCRO, "
-                                 ":dtMovimento, :dtEmissao, :dsHrEmissao, :vlVendaBrutaDiaria, '0', "
-                                 ":vlTotalizadorGeral, :nrFabricacao_CRI, :dsCRZ_CRI, :dsCOO_CRI, :dsCRO_CRI, "
-                                 ":dtMovimento_CRI, :dtEmissao_CRI, :dsHREmissao_CRI, :vlVendaBrutaDiaria_CRI)"),
-                  parametros(r));
+        insereR2(r, QStringLiteral("0"));
         gravaTotalizadores(r);
         registra("Inclusão de Redução Z Orvel_Fiscal", r.nrFabricacao, r.crz);
     });
@@ -321,20 +355,7 @@ void CadastroReducaoZ::altera(const ReducaoZ &r, const Chave &original)
     m_db.transaction([&] {
         if (const std::optional<QString> problema = verifica(r, original))
             throw ErroMostrado(*problema);
-        SqlParams p = parametros(r);
-        p.insert(QStringLiteral("nrOriginal"), original.nrFabricacao);
-        Period{original.dia, original.dia}.bind(p);
-        const int alteradas = m_db.exec(
-            QStringLiteral("update ReducaoZ_R2 set nrFabricacao = :nrFabricacao, dsModeloECF = :dsModeloECF, "
-                           "dsNumeroUsuario = :dsNumeroUsuario, dsCrz = :dsCRZ, dsCoo = :dsCOO, dsCRO = :dsCRO, "
-                           "dtMovimento = :dtMovimento, dtEmissao = :dtEmissao, dsHrEmissao = :dsHrEmissao, "
-                           "vlVendaBrutaDiaria = :vlVendaBrutaDiaria, vlTotalizadorGeral = :vlTotalizadorGeral, "
-                           "nrFabricacao_CRI = :nrFabricacao_CRI, dsCRZ_CRI = :dsCRZ_CRI, dsCOO_CRI = :dsCOO_CRI, "
-                           "dsCRO_CRI = :dsCRO_CRI, dtMovimento_CRI = :dtMovimento_CRI, dtEmissao_CRI = "
-                           ":dtEmissao_CRI, dsHREmissao_CRI = :dsHREmissao_CRI, vlVendaBrutaDiaria_CRI = "
-                           ":vlVendaBrutaDiaria_CRI where nrFabricacao = :nrOriginal and dtMovimento >= :dtInicial "
-                           "and dtMovimento < :dtFinalMaisUm"),
-            p);
+        const int alteradas = reescreveR2(r, original);
         if (alteradas == 0)
             throw ErroMostrado(QStringLiteral("A Redução Z do ECF %1 de %2 não existe mais: foi excluída por outro "
                                               "usuário.")

@@ -104,8 +104,18 @@ public:
     void altera(const ReducaoZ &r, const Chave &original);
     void exclui(const QString &nrFabricacao, const QDate &dia, const QString &crz);
 
-private:
+    // What the synchronisation with the printers' memory files writes, with
+    // no check (the printer's memory is the source) and no event (its caller
+    // logs): the reduction of the printer and day rewritten, or made with
+    // `parametroEcf` when the day has none, with its protected copies; and
+    // the totalizers `r` carries, each one's row of the printer and day
+    // updated or made.
+    void gravaDaMemoria(const ReducaoZ &r, const QString &parametroEcf);
     void gravaTotalizadores(const ReducaoZ &r);
+
+private:
+    void insereR2(const ReducaoZ &r, const QString &parametroEcf);
+    int reescreveR2(const ReducaoZ &r, const Chave &original);
     SqlParams parametros(const ReducaoZ &r) const;
     void registra(const char *evento, const QString &nrFabricacao, const QString &crz);
 

@@ -14,4 +14,10 @@ namespace orvel {
 // twin instead.
 Cursor executaProcedimento(Database &db, const QString &nome, const QVariantList &args);
 
+// The same with the procedure's parameters named ("exec name @linha = :linha,
+// ..."), for procedures whose parameter order is not ours to rely on. The
+// names, like the procedure's, must be plain identifiers.
+using ArgumentosNomeados = QList<QPair<QString, QVariant>>;
+Cursor executaProcedimentoNomeado(Database &db, const QString &nome, const ArgumentosNomeados &args);
+
 } // namespace orvel

@@ -13,7 +13,9 @@
 #include "cadastros/CiapWindow.h"
 #include "cadastros/ComplementoIcmsWindow.h"
 #include "cadastros/ConsultaNFemitidasWindow.h"
+#include "cadastros/ConsultaCuponsWindow.h"
 #include "cadastros/ConsultaNotasWindow.h"
+#include "cadastros/SincronizarEcfWindow.h"
 #include "cadastros/ContaComunicacaoWindow.h"
 #include "cadastros/ContaFornecimentoWindow.h"
 #include "cadastros/ValidacaoCadastrosWindow.h"
@@ -84,6 +86,10 @@ FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent
     registerWindow(QStringLiteral("controleCiap"), [](FormPrincipal *owner) { return new TfrmControleCiap(owner); });
     registerWindow(QStringLiteral("complementoIcms"),
                    [](FormPrincipal *owner) { return new TformEntradaComplemento(owner); });
+    registerWindow(QStringLiteral("sincronizarEcf"),
+                   [](FormPrincipal *owner) { return new TFrmSincronizarECF(owner); });
+    registerWindow(QStringLiteral("cuponsFiscais"),
+                   [](FormPrincipal *owner) { return new TfrmConsultaCupons(owner); });
     registerWindow(QStringLiteral("notasFiscais"),
                    [](FormPrincipal *owner) { return new TfrmConsultaNotas(owner); });
     registerWindow(QStringLiteral("conferenciaQuenvar"),

@@ -42,6 +42,7 @@ public:
 
     // Registers the window a command opens.
     void registerWindow(const QString &command, WindowFactory factory);
+    bool hasWindow(const QString &command) const { return m_factories.contains(command); }
     void runCommand(const QString &command);
     // Shows a window in the child-window area (freed when it closes) and
     // cascades the windows: for windows that other windows open.
