@@ -251,8 +251,10 @@ void TestValidacaoCadastrosWindow::opensFromTheMenuAndTheSpedWindow()
 
     TfrmSpedFiscal sped(m_main.get(), QDate(2026, 12, 13));
     sped.show();
+    // One window per command: the SPED window's button brings the open one forward.
     clicaBotao(&sped, "btnValidar");
-    QCOMPARE(validacoes(), 2);
+    QCOMPARE(validacoes(), 1);
+    QVERIFY(qobject_cast<TfrmValidacaoCadastros *>(formDe(m_main->mdiArea()->activeSubWindow())));
 }
 
 void TestValidacaoCadastrosWindow::longListsRunOverNumberedPages()

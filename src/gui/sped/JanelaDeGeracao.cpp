@@ -2,6 +2,7 @@
 
 #include "PaginaDoArquivo.h"
 #include "PainelDeGeracao.h"
+#include "app/Prompter.h"
 
 #include <QCloseEvent>
 
@@ -82,6 +83,18 @@ PainelDeGeracao *JanelaDeGeracao::criaPainel(QTabWidget *paginas, const QString 
 
 void JanelaDeGeracao::closeEvent(QCloseEvent *event)
 {
+    if (gerando()
+        && !prompter().questionDefaultNo(this, QStringLiteral("Confirmação"),
+                                         QStringLiteral("O arquivo ainda está sendo gerado. Deseja cancelar a "
+                                                        "geração e sair?"))) {
+        event->ignore();
+        return;
+    }
+    if (const QString pergunta = entradaNaoSalva();
+        !pergunta.isEmpty() && !prompter().questionDefaultNo(this, QStringLiteral("Confirmação"), pergunta)) {
+        event->ignore();
+        return;
+    }
     m_painel->encerra();
     event->accept();
 }

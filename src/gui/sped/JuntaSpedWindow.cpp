@@ -9,6 +9,9 @@
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +26,42 @@ namespace orvel::gui {
 namespace {
 
 const char *const kFiltro = "Arquivos Sped (*.txt)";
+
+// The establishment a PIS/COFINS file is of: the CNPJ of its first 0140
+// (the file's own, in 0000, when it has none), read from the file's head.
+QString cnpjDoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString cnpj;
+    for (int n = 0; n < 5000 && !f.atEnd(); ++n) {
+        const QList<QByteArray> campos = f.readLine(4096).split('|');
+        if (campos.value(1) == "0000")
+            cnpj = QString::fromLatin1(campos.value(9));
+        else if (campos.value(1) == "0140") {
+            cnpj = QString::fromLatin1(campos.value(4));
+            break;
+        } else if (!campos.value(1).startsWith('0'))
+            break;
+    }
+    if (cnpj.size() != 14)
+        return cnpj;
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(cnpj.left(2), cnpj.mid(2, 3), cnpj.mid(5, 3), cnpj.mid(8, 4), cnpj.mid(12, 2));
+}
+
+// A branch's row shows the file's name and its establishment's CNPJ; the
+// whole path is the row's data and hint.
+QTableWidgetItem *linhaDaFilial(const QString &caminho)
+{
+    const QString cnpj = cnpjDoArquivo(caminho);
+    const QString nome = QFileInfo(caminho).fileName();
+    auto *item = new QTableWidgetItem(cnpj.isEmpty() ? nome : nome + QStringLiteral("  —  CNPJ ") + cnpj);
+    item->setData(Qt::UserRole, caminho);
+    item->setToolTip(QDir::toNativeSeparators(caminho));
+    return item;
+}
 
 } // namespace
 
@@ -83,7 +122,7 @@ QStringList TfrmJuntaSped::filiais() const
 {
     QStringList caminhos;
     for (int row = 0; row < m_filiais->rowCount(); ++row)
-        caminhos << m_filiais->item(row, 0)->text();
+        caminhos << m_filiais->item(row, 0)->data(Qt::UserRole).toString();
     return caminhos;
 }
 
@@ -103,7 +142,7 @@ void TfrmJuntaSped::adicionaFiliais()
             continue;
         const int row = m_filiais->rowCount();
         m_filiais->insertRow(row);
-        m_filiais->setItem(row, 0, new QTableWidgetItem(caminho));
+        m_filiais->setItem(row, 0, linhaDaFilial(caminho));
     }
 }
 
@@ -111,8 +150,8 @@ void TfrmJuntaSped::excluiFilial(int row)
 {
     if (row < 0 || row >= m_filiais->rowCount())
         return;
-    if (prompter().question(this, QStringLiteral("Confirmação"),
-                            QStringLiteral("Deseja realmente excluir este arquivo da lista?")))
+    if (prompter().questionDefaultNo(this, QStringLiteral("Confirmação"),
+                                     QStringLiteral("Deseja realmente excluir este arquivo da lista?")))
         m_filiais->removeRow(row);
 }
 

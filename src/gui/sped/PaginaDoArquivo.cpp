@@ -74,6 +74,7 @@ QWidget *PaginaDoArquivo::painelDaVerificacao()
 void PaginaDoArquivo::limpa()
 {
     m_arquivo.clear();
+    m_marca = {};
     m_resumo.clear();
     m_linhas->limpa();
     m_achados->mostra({});
@@ -85,6 +86,7 @@ void PaginaDoArquivo::limpa()
 void PaginaDoArquivo::mostra(const sped::ArquivoGerado &arquivo)
 {
     m_arquivo = arquivo.caminho;
+    m_marca = marcaDoArquivo(m_arquivo);
     m_linhas->abre(m_arquivo);
     m_salvar->setEnabled(true);
     mostraVerificacao(arquivo.verificacao);
@@ -92,7 +94,7 @@ void PaginaDoArquivo::mostra(const sped::ArquivoGerado &arquivo)
 
 void PaginaDoArquivo::salva()
 {
-    confirmaArquivoSalvo(m_janela, m_arquivo);
+    salvaCopiaDoArquivo(m_janela, m_marca);
 }
 
 void PaginaDoArquivo::verificaArquivo()

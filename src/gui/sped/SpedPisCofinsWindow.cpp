@@ -134,6 +134,7 @@ QWidget *TfrmSpedPisCofins_::paginaGerar()
     m_criterio->setEnabled(false);
     m_criterio->setVisible(false);
     m_dataNfce = lista(page, "cbxDtEnvioNFCe", {QStringLiteral("Emissão"), QStringLiteral("Envio para a SEFAZ")}, -1);
+    lembraEscolha(m_dataNfce, QStringLiteral("SpedPisCofins/DataNfce"));
 
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(m_inicio);
@@ -392,6 +393,14 @@ void TfrmSpedPisCofins_::gerar()
 void TfrmSpedPisCofins_::corrigeReducoesZ()
 {
     gui::corrigeReducoesZ(this, m_owner->database(), {m_inicio->date(), m_fim->date()});
+}
+
+QString TfrmSpedPisCofins_::entradaNaoSalva() const
+{
+    if (!m_salvarPar->isEnabled())
+        return {};
+    return QStringLiteral("As alterações das listas de CFOP não foram salvas e serão perdidas. Deseja sair mesmo "
+                          "assim?");
 }
 
 } // namespace orvel::gui
