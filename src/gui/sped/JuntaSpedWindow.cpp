@@ -6,6 +6,7 @@
 #include "app/PastaDoArquivo.h"
 #include "erros/Erros.h"
 #include "app/Prompter.h"
+#include "config/MemoriaDoUsuario.h"
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
 
 #include <QCloseEvent>
@@ -116,6 +117,16 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     connect(cancelar, &QPushButton::clicked, this, &TfrmJuntaSped::cancelar);
     connect(m_filiais, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { excluiFilial(row); });
     resize(640, 420);
+
+    // The last month's inputs, for the clerk who merges the same files
+    // every month (those still there).
+    if (const QString matriz = MemoriaDoUsuario::valor(QStringLiteral("Juntar/Matriz")); QFileInfo(matriz).isFile())
+        m_matriz->setText(matriz);
+    for (const QString &caminho : MemoriaDoUsuario::lista(QStringLiteral("Juntar/Filiais")))
+        if (QFileInfo(caminho).isFile() && caminho != m_matriz->text()) {
+            m_filiais->insertRow(m_filiais->rowCount());
+            m_filiais->setItem(m_filiais->rowCount() - 1, 0, linhaDaFilial(caminho));
+        }
 }
 
 QStringList TfrmJuntaSped::filiais() const
@@ -195,6 +206,8 @@ void TfrmJuntaSped::junta()
     QStringList arquivos{m_matriz->text().trimmed()};
     for (const QString &caminho : filiais())
         arquivos << caminho.trimmed();
+    MemoriaDoUsuario::grava(QStringLiteral("Juntar/Matriz"), arquivos.first());
+    MemoriaDoUsuario::gravaLista(QStringLiteral("Juntar/Filiais"), arquivos.mid(1));
     // Every input is checked before the clerk is asked where to save.
     auto compilador = std::make_shared<Compilador>(arquivos);
     m_geracao->inicia(
@@ -207,10 +220,15 @@ void TfrmJuntaSped::junta()
 
 void TfrmJuntaSped::examinados(const std::shared_ptr<Compilador> &compilador)
 {
-    const QString saida =
-        dialogoDeArquivos().salva(this, QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
+    // The dialog opens where the last merged file went (else beside the head
+    // office's file).
+    const QString pasta = MemoriaDoUsuario::valor(QStringLiteral("Juntar/Pasta"),
+                                                  QFileInfo(m_matriz->text().trimmed()).absolutePath());
+    const QString saida = dialogoDeArquivos().salvaComo(this, QStringLiteral("Salvar arquivo"),
+                                                        QString::fromLatin1(kFiltro), pasta);
     if (saida.isEmpty())
         return;
+    MemoriaDoUsuario::grava(QStringLiteral("Juntar/Pasta"), QFileInfo(saida).absolutePath());
     m_geracao->inicia(
         [compilador, saida](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
             return sped::piscofins::gravaJuncao(*compilador, saida, progresso);
