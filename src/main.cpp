@@ -16,7 +16,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvel Fiscal"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     orvel::gui::instalaTraducaoDoQt(app);
-    QApplication::setWindowIcon(orvel::gui::iconeDoPrograma());
 
     // The splash stays for two seconds while the program starts.
     auto *splash = new orvel::gui::AboutWindow;

@@ -34,6 +34,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -71,6 +73,7 @@ private slots:
     void enterAfterContinuarNeverClosesTheWindow();
     void closingOverTyped1601AmountsAsksFirst();
     void enterAfterTheLastAmountGoesOn();
+    void screenshotOfTheAmountsAndTheWindowListAtLaptopSize();
     void altLettersAndPagesByKeys();
     void dateFieldsTakeTheWholeDateTyped();
     void register1600And1601MustAgree_data();
@@ -533,22 +536,21 @@ QStringList botoesForaDoAlcance(FormPrincipal &principal, QWidget *form, bool se
     const QRect area = principal.mdiArea()->viewport()->rect();
     const QStringList nomes = {"Gerar Arquivo", "Sair", "Continuar", "Salvar"};
     for (QPushButton *botao : form->findChildren<QPushButton *>()) {
-        if (!nomes.contains(botao->text()) || !botao->isVisibleTo(form))
+        const QString texto = QString(botao->text()).remove(u'&'); // without its Alt letter
+        if (!nomes.contains(texto) || !botao->isVisibleTo(form))
             continue;
         if (!semRolar)
             moldura->ensureWidgetVisible(botao, 0, 0);
         const QRect naArea(botao->mapTo(principal.mdiArea()->viewport(), QPoint()), botao->size());
         const QRect naMoldura(botao->mapTo(moldura->viewport(), QPoint()), botao->size());
         if (!area.contains(naArea) || !moldura->viewport()->rect().contains(naMoldura))
-            fora << botao->text();
+            fora << texto;
     }
     return fora;
 }
 
 } // namespace
 
-// On a 1366 x 768 laptop the work area is about 1366 x 700: whatever the
-// clerk does with the windows, the form's buttons stay within reach.
 void TestSpedFiscalWindow::enterAfterContinuarNeverClosesTheWindow()
 {
     QPointer<TfrmSpedFiscal> w(openInTheArea());
@@ -649,6 +651,34 @@ void TestSpedFiscalWindow::enterAfterTheLastAmountGoesOn()
     QTest::keyClick(grid, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), w->findChild<QPushButton *>(QStringLiteral("btnGerar")));
     QVERIFY(w);
+}
+
+void TestSpedFiscalWindow::screenshotOfTheAmountsAndTheWindowListAtLaptopSize()
+{
+    m_main->resize(1366, 768);
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(0);
+    w->edtVenda()->setFocus();
+    w->edtVenda()->selectAll();
+    QTest::keyClicks(w->edtVenda(), QStringLiteral("1.500,50"));
+    w->adicionaParticipante();
+    QCOMPARE(w->sgParticipantes()->item(0, 2)->text(), QStringLiteral("1500,50"));
+    // The "Janela" menu lists the open window, checked as the active one.
+    QMenu *janela = nullptr;
+    for (QAction *a : m_main->menuBar()->actions())
+        if (a->text() == QStringLiteral("&Janela"))
+            janela = a->menu();
+    QVERIFY(janela);
+    emit janela->aboutToShow();
+    QAction *aberta = janela->findChild<QAction *>(QStringLiteral("janelaAberta1"));
+    QVERIFY(aberta);
+    QCOMPARE(aberta->text(), QStringLiteral("&1 SPED Fiscal"));
+    QVERIFY(aberta->isChecked());
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    const QImage tela = m_main->grab().toImage();
+    QCOMPARE(tela.size() / tela.devicePixelRatio(), QSize(1366, 768));
+    QVERIFY(tela.save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-1601-laptop.png")));
 }
 
 void TestSpedFiscalWindow::altLettersAndPagesByKeys()
@@ -791,6 +821,8 @@ void TestSpedFiscalWindow::salvarSavesACopyOrSaysTheFileChanged()
     QVERIFY(!m_prompter->texts().join(u' ').contains(QStringLiteral("CNPJ")));
 }
 
+// On a 1366 x 768 laptop the work area is about 1366 x 700: whatever the
+// clerk does with the windows, the form's buttons stay within reach.
 void TestSpedFiscalWindow::buttonsStayWithinReachOnALaptop()
 {
     m_main->show();

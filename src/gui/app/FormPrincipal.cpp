@@ -23,12 +23,14 @@
 #include "sped/SpedPisCofinsWindow.h"
 #include "sped/SpedWorker.h"
 #include "Prompter.h"
+#include "Application.h"
 #include "config/AppSettings.h"
 #include "config/MemoriaDoUsuario.h"
 #include "db/DatabaseError.h"
 #include "fields/KeyFilters.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
@@ -55,6 +57,8 @@ const int kPanelWidths[] = {80, 140, 400, 200};
 
 FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent), m_db(db)
 {
+    // The program's own icon, for this window and every child window.
+    QApplication::setWindowIcon(iconeDoPrograma());
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(caption());
     m_mdi = new QMdiArea(this);

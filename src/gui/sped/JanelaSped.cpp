@@ -63,14 +63,14 @@ QPushButton *botao(QWidget *parent, const QString &text, const char *name)
 
 QPushButton *botaoSair(QWidget *janela, const char *name)
 {
-    QPushButton *sair = botao(janela, QStringLiteral("Sair"), name);
+    QPushButton *sair = botao(janela, QStringLiteral("Sai&r"), name);
     QObject::connect(sair, &QPushButton::clicked, janela, [janela] { fechaJanela(janela); });
     return sair;
 }
 
 QPushButton *botaoValidarCadastros(QWidget *parent, FormPrincipal *owner)
 {
-    QPushButton *validar = botao(parent, QStringLiteral("Validar Cadastros"), "btnValidar");
+    QPushButton *validar = botao(parent, QStringLiteral("&Validar Cadastros"), "btnValidar");
     QObject::connect(validar, &QPushButton::clicked, parent, [owner] {
         if (owner->VerificaAcesso(724, QStringLiteral("V")))
             owner->runCommand(QStringLiteral("validarCadastros"));

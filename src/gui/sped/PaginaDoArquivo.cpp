@@ -25,9 +25,9 @@ PaginaDoArquivo::PaginaDoArquivo(QWidget *janela, const char *nomeSalvar) : m_ja
 {
     m_linhas = new LinhasDoArquivo(this);
     m_memo = visaoDoArquivo(this, m_linhas);
-    m_verificar = botao(this, QStringLiteral("Verificar arquivo"), "btnVerificarArquivo");
-    m_salvar = botao(this, QStringLiteral("Salvar"), nomeSalvar);
-    QPushButton *sair = botao(this, QStringLiteral("Sair"), "btnSairArquivo");
+    m_verificar = botao(this, QStringLiteral("Veri&ficar arquivo"), "btnVerificarArquivo");
+    m_salvar = botao(this, QStringLiteral("&Salvar"), nomeSalvar);
+    QPushButton *sair = botao(this, QStringLiteral("Sai&r"), "btnSairArquivo");
     connect(m_verificar, &QPushButton::clicked, this, &PaginaDoArquivo::verificaArquivo);
     connect(m_salvar, &QPushButton::clicked, this, &PaginaDoArquivo::salva);
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(m_janela); });

@@ -149,10 +149,10 @@ TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owne
     setWindowTitle(QStringLiteral("SPED Fiscal"));
     m_pages = new QTabWidget(this);
     criaPaginaDoArquivo("btnSalvarArquivo");
-    m_pages->addTab(paginaConfiguracao(), QStringLiteral("Configuração Inicial"));
-    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar EFD"));
-    m_pages->addTab(pagina1601(), QStringLiteral("Registro 1601"));
-    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gerado"));
+    m_pages->addTab(paginaConfiguracao(), QStringLiteral("Configuração &Inicial"));
+    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar &EFD"));
+    m_pages->addTab(pagina1601(), QStringLiteral("Registro &1601"));
+    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gera&do"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 
@@ -212,7 +212,12 @@ QWidget *TfrmSpedFiscal::paginaConfiguracao()
     form->addRow(QStringLiteral("Registro 1250:"), simNao(page, "cbx1250"));
     QPushButton *salvar = botao(page, QStringLiteral("&Salvar"), "btnSalvar");
     connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvaQuestionario);
-    form->addRow(salvar);
+    // At its own width: a button as wide as the form is cut off when the
+    // window is narrow (windows side by side).
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(salvar);
+    linha->addStretch();
+    form->addRow(linha);
     return page;
 }
 
@@ -296,8 +301,8 @@ QWidget *TfrmSpedFiscal::paginaGerar()
 
     auto *buttons = new QHBoxLayout;
     QPushButton *validar = botaoValidarCadastros(page, m_owner);
-    QPushButton *continuar = botao(page, QStringLiteral("Continuar"), "btnContinuar");
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair");
+    QPushButton *continuar = botao(page, QStringLiteral("&Continuar"), "btnContinuar");
+    QPushButton *sair = botao(page, QStringLiteral("Sai&r"), "btnSair");
     connect(continuar, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(Registro1601); });
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     buttons->addWidget(validar);
@@ -325,7 +330,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
     m_venda = valor(page, "edtVenda");
     m_servico = valor(page, "edtServico");
     m_baixas = valor(page, "edtBaixas");
-    QPushButton *adicionar = botao(page, QStringLiteral("Adicionar"), "btnAdicionar");
+    QPushButton *adicionar = botao(page, QStringLiteral("&Adicionar"), "btnAdicionar");
     connect(adicionar, &QPushButton::clicked, this, &TfrmSpedFiscal::adicionaParticipante);
 
     m_grade = new QTableWidget(0, 6, page);
@@ -357,7 +362,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
                                                "1601</a>"),
                                 page);
     connect(importar, &QLabel::linkActivated, this, &TfrmSpedFiscal::importa1601);
-    m_painel = criaPainel(m_pages, QStringLiteral("Gerar Arquivo"), "btnGerar",
+    m_painel = criaPainel(m_pages, QStringLiteral("&Gerar Arquivo"), "btnGerar",
                                    "btnSair1601");
     connect(m_painel->btnGerar(), &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
 
