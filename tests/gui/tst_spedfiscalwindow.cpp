@@ -381,8 +381,14 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
 {
     auto w = open(QDate(2026, 3, 10));
     w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
-    m_prompter->answers = {true, true}; // generate without 1601 rows; yes, cancel it and close
+    m_prompter->answers = {true, false, true}; // generate without 1601 rows; then "Não", then "Sim" to closing
     w->gerarArquivo();
+    QVERIFY(w->gerando());
+    // Closing asks first, "Não" keeps the window and its generation.
+    QVERIFY(!w->close());
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?"));
     QVERIFY(w->gerando());
     // The window closes without waiting for the worker, which stops at its
     // next check and cleans up after itself.

@@ -83,19 +83,15 @@ PainelDeGeracao *JanelaDeGeracao::criaPainel(QTabWidget *paginas, const QString 
 
 void JanelaDeGeracao::closeEvent(QCloseEvent *event)
 {
-    if (gerando()
-        && !prompter().questionDefaultNo(this, QStringLiteral("Confirmação"),
-                                         QStringLiteral("O arquivo ainda está sendo gerado. Deseja cancelar a "
-                                                        "geração e sair?"))) {
-        event->ignore();
-        return;
-    }
     if (const QString pergunta = entradaNaoSalva();
         !pergunta.isEmpty() && !prompter().questionDefaultNo(this, QStringLiteral("Confirmação"), pergunta)) {
         event->ignore();
         return;
     }
-    m_painel->encerra();
+    if (!m_painel->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

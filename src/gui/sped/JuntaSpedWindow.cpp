@@ -250,7 +250,10 @@ void TfrmJuntaSped::cancelar()
 void TfrmJuntaSped::closeEvent(QCloseEvent *event)
 {
     // The worker stops at its next check and cleans up after itself.
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -63,6 +63,11 @@ void PainelDeGeracao::encerra()
     m_geracao->encerra();
 }
 
+bool PainelDeGeracao::encerraAoFechar()
+{
+    return m_geracao->encerraAoFechar();
+}
+
 void PainelDeGeracao::restauraTamanho()
 {
     gui::restauraTamanho(m_janela, m_maximizou);
