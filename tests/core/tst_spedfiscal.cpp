@@ -684,10 +684,13 @@ void TestSpedFiscal::checksBeforeGenerating_data()
                                               << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?";
     QTest::newRow("note without items, user") << "no-items" << "ANA" << true << false
                                               << "Existe (m) 1 notas que estão salvas com pendência. Você terá que "
-                                                 "resolver esse problema antes de gerar o SPED.";
+                                                 "resolver esse problema antes de gerar o SPED.\rNota 8 (status E), "
+                                                 "participante 1, emitida em 04/03/2024.\rA lista completa está no "
+                                                 "arquivo {log}.";
     QTest::newRow("note without items, ADM") << "no-items" << "ADM" << true << true
                                              << "Existe (m) 1 notas que só estão salvas na tabela Lancto, deseja gerar "
-                                                "mesmo assim?";
+                                                "mesmo assim?\rNota 8 (status E), participante 1, emitida em "
+                                                "04/03/2024.\rA lista completa está no arquivo {log}.";
     QTest::newRow("inventory without types") << "inventory" << "ANA" << false << false
                                              << "Marque o tipo de produto a ser listado no inventário!";
 }
@@ -728,7 +731,8 @@ void TestSpedFiscal::checksBeforeGenerating()
     const QString log = m_dir.filePath(QStringLiteral("orvel-fiscal.log"));
     QFile::remove(log);
     QCOMPARE(verificaAntesDeGerar(*m_db, p, user, log, interlocutor), proceeds);
-    QCOMPARE(interlocutor.messages.join(u'\n'), message);
+    QCOMPARE(interlocutor.messages.join(u'\n'),
+             QString(message).replace(QStringLiteral("{log}"), QDir::toNativeSeparators(log)));
     if (situation == u"no-items") {
         QCOMPARE(interlocutor.opened, QStringList({log}));
         QFile f(log);

@@ -476,37 +476,53 @@ void TstTexto::formatDatas()
 
 void TstTexto::leValorDigitado_data()
 {
+    // The rule: a comma is the decimal separator and points before it group
+    // thousands; without a comma, one point followed by one or two digits is
+    // the decimal separator and points before groups of three digits group
+    // thousands. More decimals than the field keeps are refused, not rounded.
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("casas");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("value"); // two decimals, as the grid shows it
-    QTest::newRow("point as decimal, one digit") << "1500.5" << true << "1500,50";
-    QTest::newRow("point as decimal, two digits") << "1500.25" << true << "1500,25";
-    QTest::newRow("thousands and comma") << "1.500,50" << true << "1500,50";
-    QTest::newRow("millions and comma") << "1.234.567,8" << true << "1234567,80";
-    QTest::newRow("point before three digits groups thousands") << "1.500" << true << "1500,00";
-    QTest::newRow("comma only") << "2,5" << true << "2,50";
-    QTest::newRow("integer") << "300" << true << "300,00";
-    QTest::newRow("negative") << "-2,5" << true << "-2,50";
-    QTest::newRow("blanks around") << " 12,3 " << true << "12,30";
-    QTest::newRow("empty is zero") << "" << true << "0,00";
-    QTest::newRow("letters") << "abc" << false << "";
-    QTest::newRow("currency sign") << "R$ 10,00" << false << "";
-    QTest::newRow("point in the decimals") << "1,500.50" << false << "";
-    QTest::newRow("two commas") << "1,5,0" << false << "";
-    QTest::newRow("badly grouped thousands") << "1.5000" << false << "";
-    QTest::newRow("two points without comma") << "1.50.5" << false << "";
-    QTest::newRow("minus alone") << "-" << false << "";
+    QTest::addColumn<QString>("value"); // with the field's decimals, as it shows it
+    QTest::newRow("point as decimal, one digit") << "1500.5" << 2 << true << "1500,50";
+    QTest::newRow("point as decimal, two digits") << "1500.25" << 2 << true << "1500,25";
+    QTest::newRow("small point as decimal") << "1.5" << 2 << true << "1,50";
+    QTest::newRow("small comma as decimal") << "1,5" << 2 << true << "1,50";
+    QTest::newRow("thousands and comma") << "1.500,50" << 2 << true << "1500,50";
+    QTest::newRow("millions and comma") << "1.234.567,8" << 2 << true << "1234567,80";
+    QTest::newRow("point before three digits groups thousands") << "1.500" << 2 << true << "1500,00";
+    QTest::newRow("millions without comma") << "1.500.000" << 2 << true << "1500000,00";
+    QTest::newRow("comma only") << "2,5" << 2 << true << "2,50";
+    QTest::newRow("decimals without integer") << ",5" << 2 << true << "0,50";
+    QTest::newRow("integer") << "300" << 2 << true << "300,00";
+    QTest::newRow("negative") << "-2,5" << 2 << true << "-2,50";
+    QTest::newRow("negative with thousands") << "-1.500,50" << 2 << true << "-1500,50";
+    QTest::newRow("blanks around") << " 12,3 " << 2 << true << "12,30";
+    QTest::newRow("empty is zero") << "" << 2 << true << "0,00";
+    QTest::newRow("three decimals where two are kept") << "1,555" << 2 << false << "";
+    QTest::newRow("many decimals") << "10,123456" << 2 << false << "";
+    QTest::newRow("three decimals in a quantity") << "1,555" << 3 << true << "1,555";
+    QTest::newRow("letters") << "abc" << 2 << false << "";
+    QTest::newRow("letters after digits") << "12a" << 2 << false << "";
+    QTest::newRow("currency sign") << "R$ 10,00" << 2 << false << "";
+    QTest::newRow("point in the decimals") << "1,500.50" << 2 << false << "";
+    QTest::newRow("two commas") << "1,5,0" << 2 << false << "";
+    QTest::newRow("badly grouped thousands") << "1.5000" << 2 << false << "";
+    QTest::newRow("two points without comma") << "1.50.5" << 2 << false << "";
+    QTest::newRow("minus alone") << "-" << 2 << false << "";
+    QTest::newRow("minus inside") << "1-5" << 2 << false << "";
 }
 
 void TstTexto::leValorDigitado()
 {
     QFETCH(QString, typed);
+    QFETCH(int, casas);
     QFETCH(bool, accepted);
     QFETCH(QString, value);
-    const std::optional<Valor> lido = LeValorDigitado(typed);
+    const std::optional<Valor> lido = LeValorDigitado(typed, casas);
     QCOMPARE(lido.has_value(), accepted);
     if (lido)
-        QCOMPARE(lido->texto(2), value);
+        QCOMPARE(lido->texto(casas), value);
 }
 
 QTEST_GUILESS_MAIN(TstTexto)

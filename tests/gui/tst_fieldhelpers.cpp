@@ -1,6 +1,7 @@
 #include "RecordingPrompter.h"
 #include "TestDb.h"
 
+#include "fields/CampoValor.h"
 #include "fields/FormHelpers.h"
 #include "fields/KeyFilters.h"
 
@@ -39,6 +40,8 @@ private slots:
     void enterPressesFocusedButton();
     void decimalKeys_data();
     void decimalKeys();
+    void amountFieldReadsWhatTheClerkTyped_data();
+    void amountFieldReadsWhatTheClerkTyped();
     void integerKeys_data();
     void integerKeys();
     void pasteIsReduced();
@@ -210,8 +213,11 @@ void TestFieldHelpers::decimalKeys_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
-    QTest::newRow("point becomes comma") << "12.5" << "12,5";
-    QTest::newRow("one separator only") << "1,2.3,4" << "1,234";
+    // A point stays a point: whether it groups thousands or separates the
+    // decimals is read when the field is left.
+    QTest::newRow("point kept") << "12.5" << "12.5";
+    QTest::newRow("thousands point and comma") << "1.500,50" << "1.500,50";
+    QTest::newRow("nothing but digits after the comma") << "1,2.3,4" << "1,234";
     QTest::newRow("minus only first") << "-12-3" << "-123";
     QTest::newRow("letters dropped") << "1a2b" << "12";
 }
@@ -228,6 +234,68 @@ void TestFieldHelpers::decimalKeys()
     QCOMPARE(edit->text(), result);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), result.left(result.size() - 1));
+}
+
+void TestFieldHelpers::amountFieldReadsWhatTheClerkTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byKeys"); // else pasted whole, as text
+    QTest::addColumn<QString>("shown"); // after leaving; empty when refused
+    QTest::newRow("thousands and comma") << "1.500,50" << true << "1500,50";
+    QTest::newRow("point as decimal") << "1500.5" << true << "1500,50";
+    QTest::newRow("small point as decimal") << "1.5" << true << "1,50";
+    QTest::newRow("small comma as decimal") << "1,5" << true << "1,50";
+    QTest::newRow("point before three digits") << "1.500" << true << "1500,00";
+    QTest::newRow("negative") << "-2,5" << true << "-2,50";
+    QTest::newRow("empty stays empty") << "" << true << "";
+    QTest::newRow("three decimals refused") << "1,555" << true << QString();
+    QTest::newRow("badly placed points refused") << "1.50.5" << true << QString();
+    QTest::newRow("letters refused") << "abc" << false << QString();
+}
+
+// The field reads Portuguese input on leaving: never a silent 1,50 for
+// "1.500,50"; what it cannot read is refused with a message and the focus
+// comes back to it.
+void TestFieldHelpers::amountFieldReadsWhatTheClerkTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byKeys);
+    QFETCH(QString, shown);
+    const bool refused = shown.isNull();
+    RecordingPrompter prompter;
+    auto *amount = new QLineEdit;
+    auto *next = new QLineEdit;
+    campoValor(amount);
+    std::unique_ptr<QWidget> w(page({amount, next}));
+    amount->setFocus();
+    if (byKeys)
+        QTest::keyClicks(amount, typed);
+    else
+        amount->setText(typed);
+    QTest::keyClick(amount, Qt::Key_Return);
+    if (!refused) {
+        QCOMPARE(amount->text(), shown);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCoreApplication::processEvents();
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(confereValores(w.get()));
+        QCOMPARE(valorDoCampoDeValor(amount)->texto(2), shown.isEmpty() ? QStringLiteral("0,00") : shown);
+        return;
+    }
+    QTRY_COMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages.first().title, QStringLiteral("Atenção"));
+    QCOMPARE(prompter.last(), mensagemValorRecusado(typed, 2));
+    QCOMPARE(amount->text(), typed); // nothing typed is lost or changed
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->selectedText(), typed);
+    QVERIFY(!valorDoCampoDeValor(amount));
+    // A save checks the fields first.
+    next->setFocus();
+    QCoreApplication::processEvents();
+    prompter.messages.clear();
+    QVERIFY(!confereValores(w.get()));
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), amount);
 }
 
 void TestFieldHelpers::integerKeys_data()

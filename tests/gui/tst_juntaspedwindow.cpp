@@ -6,6 +6,7 @@
 
 #include "app/FormPrincipal.h"
 #include "app/MolduraDeRolagem.h"
+#include "config/MemoriaDoUsuario.h"
 #include "sped/JuntaSpedWindow.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ private slots:
     void cancellingTheSaveKeepsTheLists();
     void anOutputThatIsAnInputIsRefused();
     void opensFromTheMenu();
+    void showsTheCnpjAndRemembersTheInputs();
 
 private:
     // The head office and one branch chosen in the window.
@@ -262,6 +264,28 @@ void TestJuntaSpedWindow::opensFromTheMenu()
     QVERIFY(qobject_cast<TfrmJuntaSped *>(formDe(main.mdiArea()->subWindowList().first())));
     clicaBotao(formDe(main.mdiArea()->subWindowList().first()), "btnSair");
     QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
+}
+
+// Each branch shows its file's name and its establishment's CNPJ; the
+// clerk's last inputs come back the next time the window opens.
+void TestJuntaSpedWindow::showsTheCnpjAndRemembersTheInputs()
+{
+    MemoriaDoUsuario::setUsuario(QStringLiteral("ANA"));
+    {
+        TfrmJuntaSped w;
+        w.show();
+        escolhe(w, linhasDe(Estabelecimento(QStringLiteral("12345678000276"), false)));
+        QCOMPARE(w.findChild<QTableWidget *>(QStringLiteral("StringGrid1"))->item(0, 0)->text(),
+                 QStringLiteral("filial.txt  —  CNPJ 12.345.678/0002-76"));
+        m_escolha->salvar.clear(); // the save dialog cancelled
+        junta(w);
+    }
+    TfrmJuntaSped again;
+    QCOMPARE(again.edtMatriz()->text(), m_matriz);
+    QCOMPARE(again.filiais(), QStringList{m_dir.filePath(QStringLiteral("filial.txt"))});
+    MemoriaDoUsuario::setUsuario(QString());
+    TfrmJuntaSped otherUser;
+    QVERIFY(otherUser.edtMatriz()->text().isEmpty());
 }
 
 QTEST_MAIN(TestJuntaSpedWindow)

@@ -49,7 +49,8 @@ private slots:
     void thirdWrongPasswordEndsTheProgram();
     void closingTheDeniedMessageDoesNotResetTheCount();
     void closingTheStartUpLoginCancels();
-    void closingTheSwitchUserLoginKeepsItOpen();
+    void closingTheSwitchUserLoginKeepsTheSession_data();
+    void closingTheSwitchUserLoginKeepsTheSession();
     void userWithoutRightsCannotLogIn();
     void emptyFieldsAreAskedFor_data();
     void emptyFieldsAreAskedFor();
@@ -195,25 +196,55 @@ void TestShell::closingTheStartUpLoginCancels()
     QVERIFY(!m_window->session().loggedIn());
 }
 
-void TestShell::closingTheSwitchUserLoginKeepsItOpen()
+void TestShell::closingTheSwitchUserLoginKeepsTheSession_data()
 {
+    QTest::addColumn<bool>("byEsc"); // else the title bar's close button
+    QTest::addColumn<bool>("wrongPasswordFirst");
+    QTest::newRow("Esc") << true << false;
+    QTest::newRow("close button") << false << false;
+    QTest::newRow("Esc after a wrong password") << true << true;
+}
+
+// "Pressione ESC para Sair.": leaving the switch-user login keeps the user
+// who was working, with every right he had.
+void TestShell::closingTheSwitchUserLoginKeepsTheSession()
+{
+    QFETCH(bool, byEsc);
+    QFETCH(bool, wrongPasswordFirst);
     logIn(QStringLiteral("ANA"), QStringLiteral("segredo1"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the start-up login is gone
     QVERIFY(!m_window->findChild<LoginWindow *>());
     m_window->runCommand(QStringLiteral("mudarUsuario"));
-    LoginWindow *login = m_window->findChild<LoginWindow *>();
+    QPointer<LoginWindow> login(m_window->findChild<LoginWindow *>());
     QVERIFY(login);
     QVERIFY(login->isVisible());
-    QSignalSpy exit(login, &LoginWindow::exitRequested);
+    QSignalSpy exit(login.data(), &LoginWindow::exitRequested);
     QVERIFY(!m_window->workEnabled());
-    QCloseEvent close;
-    QApplication::sendEvent(login, &close);
-    QVERIFY(!close.isAccepted());
-    QVERIFY(!login->close());
-    QVERIFY(login->isVisible());
+    if (wrongPasswordFirst) {
+        login->userBox()->setCurrentText(QStringLiteral("CARLA"));
+        login->passwordEdit()->setText(QStringLiteral("errada"));
+        login->confirm();
+        QCOMPARE(m_prompter->last(), QStringLiteral("Acesso Negado!"));
+    }
+    if (byEsc) {
+        QTest::keyClick(login->passwordEdit(), Qt::Key_Escape);
+    } else {
+        QCloseEvent close;
+        QApplication::sendEvent(login, &close);
+        QVERIFY(close.isAccepted());
+    }
+    QVERIFY(!login || !login->isVisible());
     QCOMPARE(exit.count(), 0);
     QVERIFY(m_window->isVisible());
-    QVERIFY(!m_window->workEnabled()); // still locked, and the login is there to unlock it
+    QVERIFY(m_window->workEnabled());
+    QCOMPARE(m_window->session().userName, QStringLiteral("ANA"));
+    QVERIFY(m_window->session().rights.allows(722, QStringLiteral("V")));
+
+    // Switching again still works.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window->runCommand(QStringLiteral("mudarUsuario"));
+    login = m_window->findChild<LoginWindow *>();
+    QVERIFY(login && login->isVisible());
     login->userBox()->setCurrentText(QStringLiteral("CARLA"));
     login->passwordEdit()->setText(QStringLiteral("carla"));
     login->confirm();

@@ -1,4 +1,5 @@
 #include "SpedWindowTest.h"
+#include "EscolhaDaFila.h"
 
 #include "app/FormPrincipal.h"
 #include "app/Login.h"
@@ -7,6 +8,7 @@
 #include "sped/LinhasDoArquivo.h"
 #include "sped/SpedFiscalWindow.h"
 #include "sped/SpedWorker.h"
+#include "fields/ValorDigitado.h"
 #include "app/LoginWindow.h"
 #include "app/MolduraDeRolagem.h"
 
@@ -32,6 +34,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWheelEvent>
 
 using namespace orvel;
 using namespace orvel::gui;
@@ -64,11 +70,22 @@ private slots:
     void checksBeforeGeneratingAskThroughTheWindow();
     void failingEmptiesTheGauge();
     void popUpCorrectsThePrintersDays();
+    void enterAfterContinuarNeverClosesTheWindow();
+    void closingOverTyped1601AmountsAsksFirst();
+    void enterAfterTheLastAmountGoesOn();
+    void screenshotOfTheAmountsAndTheWindowListAtLaptopSize();
+    void altLettersAndPagesByKeys();
+    void dateFieldsTakeTheWholeDateTyped();
+    void register1600And1601MustAgree_data();
+    void register1600And1601MustAgree();
+    void salvarSavesACopyOrSaysTheFileChanged();
     void buttonsStayWithinReachOnALaptop();
     void screenshotsOfTheFourPagesOnALaptop();
 
 private:
     std::unique_ptr<TfrmSpedFiscal> open(const QDate &hoje);
+    // In the main window's work area, as the menu opens it.
+    TfrmSpedFiscal *openInTheArea();
 };
 
 void TestSpedFiscalWindow::initTestCase()
@@ -92,6 +109,15 @@ std::unique_ptr<TfrmSpedFiscal> TestSpedFiscalWindow::open(const QDate &hoje)
     auto window = std::make_unique<TfrmSpedFiscal>(m_main.get(), hoje);
     window->show();
     return window;
+}
+
+TfrmSpedFiscal *TestSpedFiscalWindow::openInTheArea()
+{
+    auto *w = new TfrmSpedFiscal(m_main.get(), QDate(2026, 3, 10));
+    m_main->show();
+    m_main->mostraNaArea(w);
+    QApplication::setActiveWindow(m_main.get());
+    return w;
 }
 
 void TestSpedFiscalWindow::opensOnThePreviousMonth()
@@ -278,7 +304,10 @@ void TestSpedFiscalWindow::clickingAnAmountFieldSelectsIt()
         QVERIFY(edit->hasFocus());
         QTRY_COMPARE(edit->selectedText(), QStringLiteral("0,00"));
         QTest::keyClicks(edit, QStringLiteral("12.5"));
-        QCOMPARE(edit->text(), QStringLiteral("12,5"));
+        // The point is read when the field is left: here the decimal separator.
+        QCOMPARE(edit->text(), QStringLiteral("12.5"));
+        w->combo(QStringLiteral("cbxParticipante"))->setFocus();
+        QCOMPARE(edit->text(), QStringLiteral("12,50"));
     }
 }
 
@@ -313,7 +342,9 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
     QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-gerar.png")));
-    m_prompter->answers = {false}; // do not open the folder
+    // Yes to generating without 1601 rows (the demo answers "S" for 1600),
+    // no to opening the folder.
+    m_prompter->answers = {true, false};
     w->gerarArquivo();
     QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
     QVERIFY2(!w->arquivoGerado().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
@@ -350,7 +381,14 @@ void TestSpedFiscalWindow::closingDuringAGenerationReturnsAtOnce()
 {
     auto w = open(QDate(2026, 3, 10));
     w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    m_prompter->answers = {true, false, true}; // generate without 1601 rows; then "Não", then "Sim" to closing
     w->gerarArquivo();
+    QVERIFY(w->gerando());
+    // Closing asks first, "Não" keeps the window and its generation.
+    QVERIFY(!w->close());
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?"));
     QVERIFY(w->gerando());
     // The window closes without waiting for the worker, which stops at its
     // next check and cleans up after itself.
@@ -372,6 +410,7 @@ void TestSpedFiscalWindow::cancellingSaysSoAndEmptiesTheGauge()
 {
     auto w = open(QDate(2026, 3, 10));
     w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    m_prompter->answers = {true}; // generate without 1601 rows
     w->gerarArquivo();
     QVERIFY(w->gerando());
     w->barraStatus()->setValue(40); // as far as the gauge may have gone
@@ -414,9 +453,11 @@ void TestSpedFiscalWindow::checksBeforeGeneratingAskThroughTheWindow()
     m_main->session().userName = usuario;
     auto w = open(QDate(2026, 3, 10));
     w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
-    m_prompter->answers = respostas; // the last "no" declines opening the folder
+    m_prompter->answers = QList<bool>{true} + respostas; // the last "no" declines opening the folder
     w->gerarArquivo();
     QVERIFY(w->gerando());
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("questionDefaultNo")); // no 1601 rows
+    m_prompter->messages.removeFirst();
     QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
     QCOMPARE(m_prompter->messages.first().kind, tipo);
     QVERIFY(m_prompter->messages.first().text.startsWith(QStringLiteral("Existe (m) 1 notas que ")));
@@ -433,6 +474,7 @@ void TestSpedFiscalWindow::failingEmptiesTheGauge()
     // A table the generation reads (and the checks before it do not) is
     // gone: the worker fails part way.
     m_db->exec(QStringLiteral("drop table contabilista"));
+    m_prompter->answers = {true}; // generate without 1601 rows
     w->gerarArquivo();
     QVERIFY(w->gerando());
     w->barraStatus()->setValue(40);
@@ -500,19 +542,290 @@ QStringList botoesForaDoAlcance(FormPrincipal &principal, QWidget *form, bool se
     const QRect area = principal.mdiArea()->viewport()->rect();
     const QStringList nomes = {"Gerar Arquivo", "Sair", "Continuar", "Salvar"};
     for (QPushButton *botao : form->findChildren<QPushButton *>()) {
-        if (!nomes.contains(botao->text()) || !botao->isVisibleTo(form))
+        const QString texto = QString(botao->text()).remove(u'&'); // without its Alt letter
+        if (!nomes.contains(texto) || !botao->isVisibleTo(form))
             continue;
         if (!semRolar)
             moldura->ensureWidgetVisible(botao, 0, 0);
         const QRect naArea(botao->mapTo(principal.mdiArea()->viewport(), QPoint()), botao->size());
         const QRect naMoldura(botao->mapTo(moldura->viewport(), QPoint()), botao->size());
         if (!area.contains(naArea) || !moldura->viewport()->rect().contains(naMoldura))
-            fora << botao->text();
+            fora << texto;
     }
     return fora;
 }
 
 } // namespace
+
+void TestSpedFiscalWindow::enterAfterContinuarNeverClosesTheWindow()
+{
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    auto *continuar = w->findChild<QPushButton *>(QStringLiteral("btnContinuar"));
+    continuar->setFocus();
+    QTest::keyClick(continuar, Qt::Key_Return);
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::Registro1601));
+    // The page shown takes the focus to its first field, never to a button.
+    QCOMPARE(QApplication::focusWidget(), w->combo(QStringLiteral("cbxParticipante")));
+    // A clerk pressing Enter on and on goes through the fields and the
+    // messages, but "Sair" never has the focus and the window stays.
+    for (int i = 0; i < 12 && w; ++i) {
+        QWidget *foco = QApplication::focusWidget();
+        QVERIFY(foco);
+        QVERIFY(foco->objectName() != QStringLiteral("btnSair1601"));
+        QTest::keyClick(foco, Qt::Key_Return);
+    }
+    QVERIFY(w);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    for (const char *sair : {"btnSair", "btnSair1601", "btnSairArquivo"})
+        QCOMPARE(w->findChild<QPushButton *>(QLatin1String(sair))->focusPolicy(), Qt::NoFocus);
+}
+
+void TestSpedFiscalWindow::closingOverTyped1601AmountsAsksFirst()
+{
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    w->edtVenda()->setFocus();
+    w->edtVenda()->selectAll();
+    QTest::keyClicks(w->edtVenda(), QStringLiteral("1.500,50"));
+    const QString pergunta = QStringLiteral("Os valores do registro 1601 digitados nesta janela serão perdidos. "
+                                            "Deseja sair mesmo assim?");
+    // "Sair": the question, "Não" its default, and the window stays.
+    m_prompter->messages.clear();
+    m_prompter->answers = {false};
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnSair1601")), Qt::LeftButton);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(), pergunta);
+    QVERIFY(w);
+    QCOMPARE(LeValorDigitado(w->edtVenda()->text())->texto(2), QStringLiteral("1500,50")); // kept
+    // Esc asks the same; the window's close button too.
+    w->edtVenda()->setFocus();
+    m_prompter->answers = {false};
+    QTest::keyClick(w->edtVenda(), Qt::Key_Escape);
+    QCOMPARE(m_prompter->messages.size(), 2);
+    QVERIFY(w);
+    m_prompter->answers = {false};
+    QVERIFY(!m_main->mdiArea()->subWindowList().first()->close());
+    QCOMPARE(m_prompter->messages.size(), 3);
+    // Closing the program asks for each such window; "Não" keeps both open.
+    m_prompter->answers = {true, false};
+    QVERIFY(!m_main->close());
+    QVERIFY(w);
+    // Added to the grid, the amount is read as the clerk meant it.
+    w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(0);
+    w->adicionaParticipante();
+    QCOMPARE(w->sgParticipantes()->item(0, 2)->text(), QStringLiteral("1500,50"));
+    // Deleting a row asks with "Não" as the default.
+    m_prompter->answers = {false};
+    auto *excluir = qobject_cast<QPushButton *>(w->sgParticipantes()->cellWidget(0, 5));
+    QVERIFY(excluir);
+    excluir->click();
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(w->sgParticipantes()->rowCount(), 1);
+    // "Sim" closes.
+    m_prompter->answers = {true};
+    w->edtVenda()->setFocus();
+    QTest::keyClick(w->edtVenda(), Qt::Key_Escape);
+    QTRY_VERIFY(!w);
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestSpedFiscalWindow::enterAfterTheLastAmountGoesOn()
+{
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    for (int i = 0; i < 2; ++i) {
+        w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(i);
+        w->edtVenda()->setText(QStringLiteral("10,00"));
+        w->adicionaParticipante();
+    }
+    QTableWidget *grid = w->sgParticipantes();
+    QCOMPARE(grid->rowCount(), 2);
+    // Typing in the first row's last amount: Enter goes to the next row.
+    grid->setFocus();
+    grid->setCurrentCell(0, 4);
+    grid->editItem(grid->item(0, 4));
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("edtValorGrade"));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("1.234,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("1234,50"));
+    QTRY_COMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), 2);
+    // After the last row's last amount: "Gerar Arquivo".
+    grid->setCurrentCell(1, 4);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), w->findChild<QPushButton *>(QStringLiteral("btnGerar")));
+    QVERIFY(w);
+}
+
+void TestSpedFiscalWindow::screenshotOfTheAmountsAndTheWindowListAtLaptopSize()
+{
+    m_main->resize(1366, 768);
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::Registro1601);
+    w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(0);
+    w->edtVenda()->setFocus();
+    w->edtVenda()->selectAll();
+    QTest::keyClicks(w->edtVenda(), QStringLiteral("1.500,50"));
+    w->adicionaParticipante();
+    QCOMPARE(w->sgParticipantes()->item(0, 2)->text(), QStringLiteral("1500,50"));
+    // The "Janela" menu lists the open window, checked as the active one.
+    QMenu *janela = nullptr;
+    for (QAction *a : m_main->menuBar()->actions())
+        if (a->text() == QStringLiteral("&Janela"))
+            janela = a->menu();
+    QVERIFY(janela);
+    emit janela->aboutToShow();
+    QAction *aberta = janela->findChild<QAction *>(QStringLiteral("janelaAberta1"));
+    QVERIFY(aberta);
+    QCOMPARE(aberta->text(), QStringLiteral("&1 SPED Fiscal"));
+    QVERIFY(aberta->isChecked());
+    QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
+    const QImage tela = m_main->grab().toImage();
+    QCOMPARE(tela.size() / tela.devicePixelRatio(), QSize(1366, 768));
+    QVERIFY(tela.save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-1601-laptop.png")));
+}
+
+void TestSpedFiscalWindow::altLettersAndPagesByKeys()
+{
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    w->paginas()->setCurrentIndex(TfrmSpedFiscal::ConfiguracaoInicial);
+    QWidget *campo = w->combo(QStringLiteral("cbx1100"));
+    campo->setFocus();
+    // Alt+S is the page's "Salvar", not the menu bar's "Consultas".
+    m_prompter->messages.clear();
+    QTest::keyClick(campo, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(m_prompter->last(), QStringLiteral("Alteração Ok!"));
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::GerarEfd));
+    QVERIFY(!QApplication::activePopupWidget());
+    // Ctrl+Tab / Ctrl+PgDn forward, Ctrl+Shift+Tab / Ctrl+PgUp back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::Registro1601));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::ArquivoGerado));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::Registro1601));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w->paginas()->currentIndex(), int(TfrmSpedFiscal::GerarEfd));
+    QVERIFY(w->paginas()->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestSpedFiscalWindow::dateFieldsTakeTheWholeDateTyped()
+{
+    QPointer<TfrmSpedFiscal> w(openInTheArea());
+    QDateEdit *inicio = w->dtInicial();
+    // By Tab from the field before it, and by a click on its year.
+    w->combo(QStringLiteral("cbxFinalidade"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), inicio);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(inicio, QStringLiteral("15032026"));
+    QCOMPARE(inicio->date(), QDate(2026, 3, 15));
+    w->combo(QStringLiteral("cbxFinalidade"))->setFocus();
+    QTest::mouseClick(inicio, Qt::LeftButton, Qt::NoModifier, QPoint(inicio->width() - 40, inicio->height() / 2));
+    QTRY_COMPARE(inicio->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClicks(inicio, QStringLiteral("01022026"));
+    QCOMPARE(inicio->date(), QDate(2026, 2, 1));
+    // The wheel over a field not being typed in changes nothing.
+    w->combo(QStringLiteral("cbxFinalidade"))->setFocus();
+    QWheelEvent roda(QPointF(5, 5), inicio->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(inicio, &roda);
+    QCOMPARE(inicio->date(), QDate(2026, 2, 1));
+}
+
+void TestSpedFiscalWindow::register1600And1601MustAgree_data()
+{
+    QTest::addColumn<bool>("answer1600");
+    QTest::addColumn<bool>("withRow");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("pageAfterNo");
+    QTest::newRow("1600 Sim, no 1601 row")
+        << true << false
+        << "O registro 1600 está respondido \"Sim\" na configuração inicial, mas nenhum participante do registro "
+           "1601 foi informado.\rDeseja gerar o arquivo mesmo assim?"
+        << int(TfrmSpedFiscal::Registro1601);
+    QTest::newRow("1600 Não, 1601 rows")
+        << false << true
+        << "Há valores do registro 1601 informados, mas o registro 1600 está respondido \"Não\" na configuração "
+           "inicial: eles não irão para o arquivo.\rDeseja gerar o arquivo mesmo assim?"
+        << int(TfrmSpedFiscal::ConfiguracaoInicial);
+}
+
+void TestSpedFiscalWindow::register1600And1601MustAgree()
+{
+    QFETCH(bool, answer1600);
+    QFETCH(bool, withRow);
+    QFETCH(QString, question);
+    QFETCH(int, pageAfterNo);
+    auto w = open(QDate(2026, 3, 10));
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    w->combo(QStringLiteral("cbx1600"))->setCurrentIndex(answer1600 ? 0 : 1);
+    if (withRow) {
+        w->combo(QStringLiteral("cbxParticipante"))->setCurrentIndex(0);
+        w->edtVenda()->setText(QStringLiteral("10,00"));
+        w->adicionaParticipante();
+    }
+    m_prompter->messages.clear();
+    m_prompter->answers = {false};
+    w->gerarArquivo();
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(), question);
+    QVERIFY(!w->gerando());
+    QCOMPARE(w->paginas()->currentIndex(), pageAfterNo);
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnGerar"))->isEnabled());
+}
+
+void TestSpedFiscalWindow::salvarSavesACopyOrSaysTheFileChanged()
+{
+    EscolhaDaFila escolha;
+    auto w = open(QDate(2026, 3, 10));
+    QVERIFY(!w->btnSalvarArquivo()->isEnabled()); // nothing generated yet
+    w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
+    m_prompter->answers = {true, false};
+    w->gerarArquivo();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
+    const QString gerado = w->arquivoGerado();
+    QVERIFY(QFile::exists(gerado));
+    QVERIFY(w->btnSalvarArquivo()->isEnabled());
+
+    // A copy where the clerk chooses, and the message says where.
+    QTemporaryDir destino;
+    escolha.salvar = destino.filePath(QStringLiteral("copia.txt"));
+    m_prompter->answers = {false};
+    QTest::mouseClick(w->btnSalvarArquivo(), Qt::LeftButton);
+    QCOMPARE(escolha.salvamentos, 1);
+    QFile original(gerado), copia(escolha.salvar);
+    QVERIFY(original.open(QIODevice::ReadOnly) && copia.open(QIODevice::ReadOnly));
+    QVERIFY(original.readAll() == copia.readAll());
+    original.close();
+    QVERIFY(m_prompter->last().startsWith(QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: ")
+                                          + QDir::toNativeSeparators(destino.path())));
+
+    // The generated file changed since: said in those words, nothing saved.
+    QVERIFY(original.open(QIODevice::Append));
+    original.write("|9999|1|\r\n");
+    original.close();
+    QFile::remove(escolha.salvar);
+    m_prompter->messages.clear();
+    QTest::mouseClick(w->btnSalvarArquivo(), Qt::LeftButton);
+    QCOMPARE(escolha.salvamentos, 1); // no dialog
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.first().kind, QStringLiteral("error"));
+    QCOMPARE(m_prompter->last(), QStringLiteral("O arquivo gerado foi alterado depois da geração: %1\rGere o "
+                                                "arquivo novamente antes de salvá-lo.")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(gerado).absoluteFilePath())));
+    QVERIFY(!QFile::exists(escolha.salvar));
+
+    // Gone: said so too.
+    QVERIFY(QFile::remove(gerado));
+    QTest::mouseClick(w->btnSalvarArquivo(), Qt::LeftButton);
+    QCOMPARE(m_prompter->last(), QStringLiteral("O arquivo gerado não existe mais: %1\rGere o arquivo novamente.")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(gerado).absoluteFilePath())));
+    QVERIFY(!m_prompter->texts().join(u' ').contains(QStringLiteral("CNPJ")));
+}
 
 // On a 1366 x 768 laptop the work area is about 1366 x 700: whatever the
 // clerk does with the windows, the form's buttons stay within reach.
@@ -538,7 +851,7 @@ void TestSpedFiscalWindow::buttonsStayWithinReachOnALaptop()
         sped->dtFinal()->setDate(QDate(2026, 2, 28));
         sped->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
         sped->paginas()->setCurrentIndex(TfrmSpedFiscal::GerarEfd);
-        m_prompter->answers = {false};
+        m_prompter->answers = {true, false};
         sped->gerarArquivo();
         QTRY_VERIFY_WITH_TIMEOUT(!sped->gerando(), 60000);
     };

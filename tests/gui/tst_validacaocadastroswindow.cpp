@@ -1,5 +1,6 @@
 #include "PdfTexto.h"
 #include "JanelaTeste.h"
+#include "EscolhaDaFila.h"
 #include "app/MolduraDeRolagem.h"
 #include "RecordingPrompter.h"
 #include "TestDb.h"
@@ -9,6 +10,8 @@
 #include "reports/ImpressaoListagens.h"
 #include "sped/SpedFiscalWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +43,7 @@ private slots:
     void databaseErrorIsShownNotThrown();
     void opensFromTheMenuAndTheSpedWindow();
     void longListsRunOverNumberedPages();
+    void pdfExportAddsItsExtensionAndSaysWhere();
 
 private:
     std::unique_ptr<TfrmValidacaoCadastros> open();
@@ -175,6 +179,20 @@ void TestValidacaoCadastrosWindow::generateCorrectAndPrint()
     QCOMPARE(w->paginas()->tabText(int(Lista::ClientesSemRazao)), QStringLiteral("Clientes sem Razão Social (1)"));
     QCOMPARE(grid->rowCount(), 1);
 
+    // The fix is a button too; a blank Razão Social is refused and the
+    // panel stays open.
+    grid->setCurrentCell(0, 1);
+    clicaBotao(w.get(), "pnlRazaoClienteBotao");
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->codigo()->text(), QStringLiteral("2"));
+    QTest::keyClicks(panel->texto(), QStringLiteral("   "));
+    QTest::mouseClick(panel->ok(), Qt::LeftButton);
+    QCOMPARE(m_prompter->last(), QStringLiteral("Informe a Razão Social."));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(grid->rowCount(), 1);
+    m_prompter->messages.clear();
+    panel->fecha();
+
     // "Imprimir" with scope "Um": the list of the page on view.
     const QString pdf = m_dir.filePath(QStringLiteral("clientes.pdf"));
     ImpressaoEmPdf impressao(pdf);
@@ -251,8 +269,10 @@ void TestValidacaoCadastrosWindow::opensFromTheMenuAndTheSpedWindow()
 
     TfrmSpedFiscal sped(m_main.get(), QDate(2026, 12, 13));
     sped.show();
+    // One window per command: the SPED window's button brings the open one forward.
     clicaBotao(&sped, "btnValidar");
-    QCOMPARE(validacoes(), 2);
+    QCOMPARE(validacoes(), 1);
+    QVERIFY(qobject_cast<TfrmValidacaoCadastros *>(formDe(m_main->mdiArea()->activeSubWindow())));
 }
 
 void TestValidacaoCadastrosWindow::longListsRunOverNumberedPages()
@@ -277,6 +297,20 @@ void TestValidacaoCadastrosWindow::longListsRunOverNumberedPages()
     QVERIFY(texto.contains(QStringLiteral("FIMDALISTAGEM")));
     // The headings come again at the top of every page of a list.
     QVERIFY(texto.count(QStringLiteral("CÓDIGOPRODUTO")) >= 2);
+}
+
+void TestValidacaoCadastrosWindow::pdfExportAddsItsExtensionAndSaysWhere()
+{
+    EscolhaDaFila escolha;
+    escolha.salvar = m_dir.filePath(QStringLiteral("sem-extensao"));
+    reports::DocumentoListagens documento{QStringLiteral("Programa Validador ORVEL"), QStringLiteral("LOJA TESTE LTDA"),
+                                          QStringLiteral("FIM DA LISTAGEM"), {}};
+    exportaDocumentoEmPdf(nullptr, reports::documentoDasListagens(documento));
+    const QString pdf = escolha.salvar + QStringLiteral(".pdf");
+    QVERIFY(QFile::exists(pdf));
+    QVERIFY(!QFile::exists(escolha.salvar));
+    QCOMPARE(m_prompter->last(), QStringLiteral("PDF salvo em %1").arg(QDir::toNativeSeparators(pdf)));
+    QCOMPARE(comExtensaoPdf(QStringLiteral("a.PDF")), QStringLiteral("a.PDF"));
 }
 
 QTEST_MAIN(TestValidacaoCadastrosWindow)

@@ -26,6 +26,12 @@ public:
         add("question", title, text);
         return answers.isEmpty() ? false : answers.takeFirst();
     }
+    // Recorded apart, so a test sees that the question defaults to "Não".
+    bool questionDefaultNo(QWidget *, const QString &title, const QString &text) override
+    {
+        add("questionDefaultNo", title, text);
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
     std::optional<QString> password(QWidget *, const QString &title, const QString &prompt) override
     {
         add("password", title, prompt);

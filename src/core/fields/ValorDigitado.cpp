@@ -34,7 +34,7 @@ std::optional<QString> semMilhares(QStringView inteiro)
 
 } // namespace
 
-std::optional<Valor> LeValorDigitado(QStringView texto)
+std::optional<Valor> LeValorDigitado(QStringView texto, int casas)
 {
     QStringView s = texto.trimmed();
     if (s.isEmpty())
@@ -57,7 +57,7 @@ std::optional<Valor> LeValorDigitado(QStringView texto)
         decimais = s.mid(ponto + 1);
         temDecimais = true;
     }
-    if (temDecimais && !soDigitos(decimais))
+    if (temDecimais && (!soDigitos(decimais) || decimais.size() > casas))
         return std::nullopt;
     if (inteiro.isEmpty() && (!temDecimais || decimais.isEmpty()))
         return std::nullopt;

@@ -14,6 +14,9 @@ namespace orvel {
 // group the thousands ("1.500"). A leading minus is kept; blanks around are
 // ignored; empty text is zero. Anything else (letters, a point in the
 // decimals, badly grouped thousands) is refused: nothing is returned.
-std::optional<Valor> LeValorDigitado(QStringView texto);
+// More decimals than the field keeps ("1,555" for an amount of two) are
+// refused too: a clerk who typed them meant something else (often a
+// thousands point typed as a comma), and rounding would hide it.
+std::optional<Valor> LeValorDigitado(QStringView texto, int casas = 2);
 
 } // namespace orvel

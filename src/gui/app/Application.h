@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 namespace orvel::gui {
 
@@ -9,6 +10,10 @@ namespace orvel::gui {
 // Loads Qt's own Brazilian Portuguese texts (standard buttons, system and
 // edit menus); false when the translation is not installed.
 bool instalaTraducaoDoQt(QCoreApplication &app);
+
+// The program's own icon (a green page with the letters "OF"), drawn at
+// the sizes the desktop asks for, instead of Qt's.
+QIcon iconeDoPrograma();
 
 class Application : public QApplication {
     Q_OBJECT

@@ -20,6 +20,10 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, titulo, QString(), filtro);
     }
+    QString salvaComo(QWidget *parent, const QString &titulo, const QString &filtro, const QString &sugestao) override
+    {
+        return QFileDialog::getSaveFileName(parent, titulo, sugestao, filtro);
+    }
 };
 
 DialogoDeArquivos *g_substituto = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -16,6 +17,12 @@ public:
     virtual QStringList abreVarios(QWidget *parent, const QString &titulo, const QString &filtro) = 0;
     // Asks before overwriting an existing file.
     virtual QString salva(QWidget *parent, const QString &titulo, const QString &filtro) = 0;
+    // The same, opening in the folder of `sugestao` with its name proposed.
+    virtual QString salvaComo(QWidget *parent, const QString &titulo, const QString &filtro, const QString &sugestao)
+    {
+        Q_UNUSED(sugestao);
+        return salva(parent, titulo, filtro);
+    }
 };
 
 DialogoDeArquivos &dialogoDeArquivos();

@@ -1,6 +1,7 @@
 #include "FormPrincipal.h"
 
 #include "MolduraDeRolagem.h"
+#include "TeclasDaJanela.h"
 #include "AboutWindow.h"
 #include "AtualizacaoDaBase.h"
 #include "LoginWindow.h"
@@ -30,11 +31,14 @@
 #include "sped/SpedPisCofinsWindow.h"
 #include "sped/SpedWorker.h"
 #include "Prompter.h"
+#include "Application.h"
 #include "config/AppSettings.h"
+#include "config/MemoriaDoUsuario.h"
 #include "db/DatabaseError.h"
 #include "fields/KeyFilters.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
@@ -44,6 +48,7 @@
 #include <QMdiArea>
 #include <algorithm>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
@@ -60,6 +65,8 @@ const int kPanelWidths[] = {80, 140, 400, 200};
 
 FormPrincipal::FormPrincipal(Database &db, QWidget *parent) : QMainWindow(parent), m_db(db)
 {
+    // The program's own icon, for this window and every child window.
+    QApplication::setWindowIcon(iconeDoPrograma());
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(caption());
     m_mdi = new QMdiArea(this);
@@ -180,6 +187,27 @@ void FormPrincipal::buildMenus()
         m_arrangement->addAction(a);
     }
     m_actions.value(QStringLiteral("cascata"))->setChecked(true);
+    // The open windows, listed under the arrangement each time the menu opens.
+    if (QMenu *janela = menus.value(QStringLiteral("&Janela"))) {
+        QAction *separador = janela->addSeparator();
+        connect(janela, &QMenu::aboutToShow, this, [this, janela, separador] {
+            const QList<QAction *> acoes = janela->actions();
+            for (qsizetype i = acoes.indexOf(separador) + 1; i < acoes.size(); ++i)
+                acoes[i]->deleteLater();
+            for (QAction *a : janela->actions().mid(acoes.indexOf(separador) + 1))
+                janela->removeAction(a);
+            const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+            separador->setVisible(!subs.isEmpty());
+            for (int i = 0; i < subs.size(); ++i) {
+                QMdiSubWindow *sub = subs[i];
+                QAction *a = janela->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+                a->setObjectName(QStringLiteral("janelaAberta%1").arg(i + 1));
+                a->setCheckable(true);
+                a->setChecked(sub == m_mdi->activeSubWindow());
+                connect(a, &QAction::triggered, sub, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+            }
+        });
+    }
     // The DIC file (Sergipe) has no routine yet: its entry is not shown.
     m_actions.value(QStringLiteral("dic"))->setVisible(false);
     // The Nota da Gente file is not offered in the menu.
@@ -322,6 +350,14 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
         showNotAvailable(entry);
         return;
     }
+    if (QWidget *aberta = m_abertas.value(entry.command); aberta && aberta->isVisible()) {
+        if (QMdiSubWindow *sub = subJanelaDe(aberta))
+            m_mdi->setActiveSubWindow(sub);
+        else
+            aberta->activateWindow();
+        aberta->raise();
+        return;
+    }
     QWidget *window = nullptr;
     try {
         window = (*factory)(this);
@@ -330,6 +366,7 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
     }
     if (!window)
         return;
+    m_abertas.insert(entry.command, window);
     QAction *action = m_actions.value(entry.command);
     const bool disables = entry.mode == OpenMode::OneCopy || entry.mode == OpenMode::ModalDisabled;
     if (disables) {
@@ -340,6 +377,7 @@ void FormPrincipal::openWindow(const MenuEntry &entry)
     if (entry.mode == OpenMode::Modal || entry.mode == OpenMode::ModalDisabled) {
         window->setParent(this, Qt::Window);
         window->setWindowModality(Qt::ApplicationModal);
+        aplicaTeclasDaJanela(window, window);
         window->show();
         return;
     }
@@ -354,6 +392,18 @@ void FormPrincipal::mostraNaArea(QWidget *window)
     sub->installEventFilter(this);
     sub->show();
     cascata();
+    // The size and place the clerk left this window in, the last time.
+    const QStringList lugar = MemoriaDoUsuario::valor(chaveDoLugar(window)).split(u',');
+    if (lugar.size() == 4) {
+        const QRect r(lugar[0].toInt(), lugar[1].toInt(), lugar[2].toInt(), lugar[3].toInt());
+        if (r.width() > 100 && r.height() > 60)
+            sub->setGeometry(r);
+    }
+}
+
+QString FormPrincipal::chaveDoLugar(const QWidget *form)
+{
+    return QStringLiteral("Janelas/") + form->objectName();
 }
 
 void FormPrincipal::cascata()
@@ -385,6 +435,16 @@ void FormPrincipal::cabeNoEspaco(QMdiSubWindow *sub)
 
 bool FormPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+        sub && event->type() == QEvent::Close && !sub->isMaximized() && !sub->isMinimized()) {
+        const QRect r = sub->geometry();
+        if (QWidget *form = formDe(sub); form && !form->objectName().isEmpty())
+            MemoriaDoUsuario::grava(chaveDoLugar(form), QStringLiteral("%1,%2,%3,%4")
+                                                            .arg(r.x())
+                                                            .arg(r.y())
+                                                            .arg(r.width())
+                                                            .arg(r.height()));
+    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(watched);
         sub && (event->type() == QEvent::Resize || event->type() == QEvent::Move
                 || event->type() == QEvent::WindowStateChange))
@@ -434,6 +494,7 @@ LoginWindow *FormPrincipal::showLogin(bool canCancel)
     m_login = new LoginWindow(m_db, m_session, canCancel, this);
     connect(m_login, &LoginWindow::shown, this, [this] { setWorkEnabled(false); });
     connect(m_login, &LoginWindow::loggedIn, this, &FormPrincipal::afterLogin);
+    connect(m_login, &LoginWindow::switchCancelled, this, [this] { setWorkEnabled(true); });
     connect(m_login, &LoginWindow::exitRequested, this, [this] {
         m_confirmedExit = true;
         close();
@@ -459,6 +520,7 @@ bool FormPrincipal::workEnabled() const
 void FormPrincipal::afterLogin()
 {
     setWorkEnabled(true);
+    MemoriaDoUsuario::setUsuario(m_session.userName);
     const QDate today = QDate::currentDate();
     m_panels[0]->setText(m_session.userName);
     m_panels[1]->setText(QStringLiteral("Referência ==> ") + today.toString(QStringLiteral("MM/yyyy")));
@@ -477,6 +539,12 @@ void FormPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     m_mdi->closeAllSubWindows();
+    // A window that kept itself open (its clerk chose not to lose its input)
+    // keeps the program open.
+    if (!m_confirmedExit && !m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (m_login)
         m_login->closeForGood();
     // Windows of their own (the login, modal windows) would keep the program

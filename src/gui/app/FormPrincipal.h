@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The memory key of a child window's size and place.
+    static QString chaveDoLugar(const QWidget *form);
     // Panel 2: the hint of the menu entry under the mouse, cut to the panel.
     void mostraDica(const QString &dica);
     void buildMenus();
@@ -94,6 +96,9 @@ private:
     QMdiArea *m_mdi = nullptr;
     bool m_ajustando = false;
     QHash<QString, QAction *> m_actions;
+    // One window per command: the one open, brought forward when asked again
+    // (the validator, opened from the menu and from the generation windows).
+    QHash<QString, QPointer<QWidget>> m_abertas;
     QHash<QString, MenuEntry> m_entries;
     QHash<QString, WindowFactory> m_factories;
     QList<QLabel *> m_panels;

@@ -44,6 +44,8 @@ LoginWindow::LoginWindow(Database &db, Session &session, bool canCancel, QWidget
     setWindowTitle(QStringLiteral("Orvel Fiscal"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    if (!canCancel)
+        m_previous = session;
 
     m_user = new QComboBox(this);
     m_user->setObjectName(QStringLiteral("cbxUsuario"));
@@ -111,6 +113,8 @@ void LoginWindow::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         if (m_canCancel)
             requestExit();
+        else if (m_previous)
+            close();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -135,9 +139,22 @@ void LoginWindow::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
         return;
     }
+    if (m_previous) {
+        keepPreviousSession();
+        QDialog::closeEvent(event);
+        return;
+    }
     event->ignore();
     raise();
     activateWindow();
+}
+
+void LoginWindow::keepPreviousSession()
+{
+    m_session = std::move(*m_previous);
+    m_previous.reset();
+    m_finished = true;
+    emit switchCancelled();
 }
 
 void LoginWindow::closeForGood()

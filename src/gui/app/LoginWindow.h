@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/Session.h"
+
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,21 +39,29 @@ signals:
     void shown();
     void loggedIn();
     void exitRequested();
+    // Switching user given up (Esc, the close button): the session that was
+    // there before stays, whole.
+    void switchCancelled();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // The title bar's close button: "Cancelar" at start-up; when switching
-    // user the window stays open, since the main window is locked until a login.
+    // The title bar's close button and Esc: "Cancelar" at start-up (the
+    // program ends); when switching user, the window closes and the current
+    // session goes on, as the window's "Pressione ESC para Sair." promises.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void logIn();
     void requestExit();
+    void keepPreviousSession();
 
     Database &m_db;
     Session &m_session;
     bool m_canCancel;
+    // When switching user: the session to keep if the switch is given up (a
+    // wrong password empties the rights as it is tried).
+    std::optional<Session> m_previous;
     int m_attempts = 0;
     bool m_finished = false; // logged in, or the program is ending
     QComboBox *m_user = nullptr;

@@ -1,5 +1,7 @@
 #include "MolduraDeRolagem.h"
 
+#include "TeclasDaJanela.h"
+
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -15,6 +17,7 @@ MolduraDeRolagem::MolduraDeRolagem(QWidget *form)
     setWindowTitle(form->windowTitle());
     setWindowIcon(form->windowIcon());
     connect(form, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    aplicaTeclasDaJanela(this, form);
 }
 
 QSize MolduraDeRolagem::sizeHint() const

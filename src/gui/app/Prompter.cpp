@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace orvel::gui {
 
@@ -25,6 +26,15 @@ public:
     {
         return QMessageBox::question(parent, title, displayText(text), QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
+    }
+    bool questionDefaultNo(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+        return box.exec() == QMessageBox::Yes;
     }
     std::optional<QString> password(QWidget *parent, const QString &title, const QString &prompt) override
     {

@@ -17,6 +17,12 @@ public:
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
     // Yes/No; true for Yes.
     virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Yes/No with "Não" as the answer of Enter and Esc: for questions whose
+    // "Sim" loses something (closing over unsaved input, deleting a row).
+    virtual bool questionDefaultNo(QWidget *parent, const QString &title, const QString &text)
+    {
+        return question(parent, title, text);
+    }
     // A masked text input; nothing when cancelled.
     virtual std::optional<QString> password(QWidget *parent, const QString &title, const QString &prompt) = 0;
 };

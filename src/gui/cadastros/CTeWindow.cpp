@@ -10,7 +10,7 @@
 #include "erros/Erros.h"
 #include "fields/FormHelpers.h"
 #include "fields/KeyFilters.h"
-#include "fields/ValorDigitado.h"
+#include "fields/CampoValor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,7 +56,7 @@ const char *const kObrigatorios[] = {"cbxParticipante", "edtNumero", "edtSerie",
 
 Valor valorDigitado(const QLineEdit *edit)
 {
-    return LeValorDigitado(edit->text().trimmed()).value_or(Valor());
+    return valorDoCampoDeValor(edit).value_or(Valor());
 }
 
 } // namespace
@@ -263,12 +263,7 @@ void TfrmDadosCTe::monta()
     const auto valor = [&](const char *nome, const QString &rotulo) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(nome));
-        e->setAlignment(Qt::AlignRight);
-        FiltraTeclaDecimal(e);
-        connect(e, &QLineEdit::editingFinished, e, [e] {
-            if (!e->text().trimmed().isEmpty())
-                e->setText(valorDigitado(e).texto(2));
-        });
+        campoValor(e);
         poe(rotulo, e);
         return e;
     };

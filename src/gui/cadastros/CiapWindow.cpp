@@ -4,7 +4,7 @@
 #include "app/Prompter.h"
 #include "erros/Erros.h"
 #include "fields/KeyFilters.h"
-#include "fields/ValorDigitado.h"
+#include "fields/CampoValor.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -49,7 +49,7 @@ QString textoMes(const QDate &d)
 
 Valor valorDigitado(const QLineEdit *e)
 {
-    return LeValorDigitado(e->text().trimmed()).value_or(Valor());
+    return valorDoCampoDeValor(e).value_or(Valor());
 }
 
 } // namespace
@@ -327,7 +327,7 @@ QWidget *TfrmControleCiap::montaMovimentacao()
     mes->setInputMask(QStringLiteral("99/9999"));
     for (QLineEdit *e : {total, quantidade, credito})
         e->setAlignment(Qt::AlignRight);
-    FiltraTeclaDecimal(total);
+    campoValor(total);
     FiltraTeclaInteiro(quantidade);
 
     m_parcelas = new QTableWidget(0, 5, pagina);
@@ -360,10 +360,6 @@ QWidget *TfrmControleCiap::montaMovimentacao()
 
     connect(total, &QLineEdit::textChanged, this, &TfrmControleCiap::atualizaCredito);
     connect(quantidade, &QLineEdit::textChanged, this, &TfrmControleCiap::atualizaCredito);
-    connect(total, &QLineEdit::editingFinished, this, [total] {
-        if (!total->text().trimmed().isEmpty())
-            total->setText(valorDigitado(total).texto(2));
-    });
     connect(quantidade, &QLineEdit::editingFinished, this,
             [quantidade] { quantidade->setText(QString::number(std::max(quantidade->text().toInt(), 1))); });
     connect(mes, &QLineEdit::editingFinished, this, &TfrmControleCiap::edtMesInicialExit);
@@ -638,6 +634,8 @@ void TfrmControleCiap::focaCampo(CampoCiap c)
 
 bool TfrmControleCiap::salva()
 {
+    if (!confereValores(this))
+        return false;
     const TControleCiap b = bem();
     CadastroCiap cadastro(m_owner->database());
     try {

@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "erros/Erros.h"
 #include "fields/KeyFilters.h"
+#include "fields/CampoValor.h"
 #include "fields/ValorDigitado.h"
 
 #include <QAbstractTableModel>
@@ -131,8 +132,10 @@ QLineEdit *novoCampo(QWidget *pai, const char *nome, bool editavel, bool valor =
     e->setReadOnly(!editavel);
     if (valor) {
         e->setAlignment(Qt::AlignRight);
+        // PIS and COFINS amounts are never negative.
+        const bool pisCofins = QByteArray(nome).contains("Pis") || QByteArray(nome).contains("Cofins");
         if (editavel)
-            FiltraTeclaDecimal(e);
+            campoValor(e, {2, pisCofins, false});
     }
     return e;
 }
@@ -614,11 +617,6 @@ TfrmDadosNota::TfrmDadosNota(FormPrincipal *owner, const NotaConsultada &nota, Q
          {std::tuple{"edtPis", "PIS", nota.VL_PIS}, std::tuple{"edtCofins", "COFINS", nota.VL_COFINS}}) {
         QLineEdit *e = novoCampo(this, nomeCampo, true, true);
         e->setText(valor.texto(2));
-        // A negative or unreadable amount is zero.
-        connect(e, &QLineEdit::editingFinished, e, [e] {
-            const std::optional<Valor> v = LeValorDigitado(e->text().trimmed());
-            e->setText(v && !v->negativo() ? v->texto(2) : QStringLiteral("0,00"));
-        });
         g.poe(this, QString::fromLatin1(rotulo), e);
     }
 
@@ -694,6 +692,8 @@ AlteracaoNota TfrmDadosNota::alteracao() const
 
 void TfrmDadosNota::salvar()
 {
+    if (!confereValores(this))
+        return;
     const AlteracaoNota a = alteracao();
     if (const auto p = CorrecaoNotas::verificaNota(m_nota, a)) {
         prompter().warning(this, QStringLiteral("Atenção"), p->mensagem);
@@ -800,9 +800,8 @@ TfrmDadosItem::TfrmDadosItem(FormPrincipal *owner, const NotaConsultada &nota, c
     layout->addStretch(1);
     layout->addLayout(botoes);
 
-    // Leaving an amount rewrites it with two decimals; the ICMS follows its
-    // base and rate, the COFINS base the PIS base; PIS and COFINS amounts
-    // are never negative.
+    // Leaving an amount rewrites it with two decimals (campoValor); the ICMS
+    // follows its base and rate, the COFINS base the PIS base.
     for (QLineEdit *e : findChildren<QLineEdit *>()) {
         if (e->isReadOnly())
             continue;
@@ -810,15 +809,8 @@ TfrmDadosItem::TfrmDadosItem(FormPrincipal *owner, const NotaConsultada &nota, c
             if (!m_carregando)
                 m_alterado = true;
         });
-        if (e->alignment() & Qt::AlignRight) {
-            const bool pisCofins = e->objectName().contains(u"Pis") || e->objectName().contains(u"Cofins");
-            connect(e, &QLineEdit::editingFinished, this, [this, e, pisCofins] {
-                const std::optional<Valor> v = LeValorDigitado(e->text().trimmed());
-                e->setText(v && !(pisCofins && v->negativo()) ? v->texto(2) : QStringLiteral("0,00"));
-                if (e->objectName() == u"edtBasePis")
-                    campo("edtBaseCofins")->setText(e->text());
-            });
-        }
+        if (e->objectName() == u"edtBasePis")
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { campo("edtBaseCofins")->setText(e->text()); });
     }
     for (QLineEdit *e : {base, aliquota, aliquotaSt})
         connect(e, &QLineEdit::editingFinished, this, [this] {
@@ -965,6 +957,8 @@ void TfrmDadosItem::focaCampo(CampoNota c)
 
 bool TfrmDadosItem::salvar()
 {
+    if (!confereValores(this))
+        return false;
     const AlteracaoItem a = alteracao();
     const ItemConsultado &item = m_itens.at(m_atual);
     CorrecaoNotas correcao(m_owner->database(), m_owner->session());

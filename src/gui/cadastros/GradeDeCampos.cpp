@@ -1,7 +1,7 @@
 #include "GradeDeCampos.h"
 
 #include "fields/KeyFilters.h"
-#include "fields/ValorDigitado.h"
+#include "fields/CampoValor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -54,12 +54,7 @@ QLineEdit *GradeDeCampos::valor(const char *nome, const QString &rotulo)
 {
     auto *e = new QLineEdit(m_dono);
     e->setObjectName(QLatin1String(nome));
-    e->setAlignment(Qt::AlignRight);
-    FiltraTeclaDecimal(e);
-    QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
-        if (!e->text().trimmed().isEmpty())
-            e->setText(valorDoCampo(e).texto(2));
-    });
+    campoValor(e);
     poe(rotulo, e);
     return e;
 }
@@ -125,7 +120,9 @@ void escolheCodigo(QComboBox *lista, const QString &codigo)
 
 Valor valorDoCampo(const QLineEdit *campo)
 {
-    return LeValorDigitado(campo->text().trimmed()).value_or(Valor());
+    // The save checks the amount fields first (confereValores): a refused
+    // text never reaches a record as zero.
+    return valorDoCampoDeValor(campo).value_or(Valor());
 }
 
 void marcaVazio(QWidget *campo, bool vazio)

@@ -52,8 +52,8 @@ void preencheCodigos(QComboBox *lista, const QList<cadastros::ItemDeCodigo> &ite
 QString codigoEscolhido(const QComboBox *lista);
 void escolheCodigo(QComboBox *lista, const QString &codigo);
 
-// The amount typed in a field ("1.234,56" is 1234,56); zero when blank or
-// not an amount.
+// The amount typed in an amount field ("1.234,56" is 1234,56); zero when
+// blank (or refused: saves check the fields first).
 Valor valorDoCampo(const QLineEdit *campo);
 
 // Shows or hides the marker of a required field.

@@ -5,6 +5,7 @@
 #include "app/Prompter.h"
 #include "GradeDeCampos.h"
 #include "erros/Erros.h"
+#include "fields/CampoValor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ bool JanelaDeDados::vazio(const QWidget *w) const
 bool salvaRegistro(QWidget *janela, const std::function<std::optional<Recusa>()> &verifica,
                    const std::function<void()> &grava)
 {
+    if (!confereValores(janela))
+        return false;
     try {
         if (const std::optional<Recusa> r = verifica()) {
             prompter().warning(janela, QStringLiteral("Atenção"), r->mensagem);

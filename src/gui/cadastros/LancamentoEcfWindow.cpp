@@ -5,6 +5,7 @@
 #include "erros/Erros.h"
 #include "fields/FormHelpers.h"
 #include "fields/KeyFilters.h"
+#include "fields/CampoValor.h"
 #include "fields/ValorDigitado.h"
 
 #include <QComboBox>
@@ -36,7 +37,8 @@ QString textoData(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// A typed amount; zero when it is not a number.
+// An amount of a field or cell already read (the save checks the fields
+// first); zero when empty.
 Valor valorDoTexto(const QString &texto)
 {
     return LeValorDigitado(texto.trimmed()).value_or(Valor());
@@ -47,18 +49,8 @@ QString duasCasas(const QString &texto)
     return valorDoTexto(texto).texto(2);
 }
 
-// The value cells take the keys of an amount.
-class DelegadoDeValor : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *e = new QLineEdit(pai);
-        e->setAlignment(Qt::AlignRight);
-        FiltraTeclaDecimal(e);
-        return e;
-    }
-};
+// Amounts of this window are never left empty: "0,00".
+const RegraDoValor kRegraEcf{2, false, false};
 
 } // namespace
 
@@ -152,13 +144,8 @@ void TFrmLancamentoECF::montaDados()
     const auto valor = [&](const char *nome, const QString &rotulo) {
         auto *e = new QLineEdit(pagina);
         e->setObjectName(QLatin1String(nome));
-        e->setAlignment(Qt::AlignRight);
-        FiltraTeclaDecimal(e);
+        campoValor(e, kRegraEcf);
         marcaObrigatorio(e);
-        connect(e, &QLineEdit::editingFinished, e, [e] {
-            if (!e->isReadOnly())
-                e->setText(duasCasas(e->text()));
-        });
         poe(rotulo, e);
         return e;
     };
@@ -201,7 +188,7 @@ void TFrmLancamentoECF::montaDados()
     m_sgDados->setHorizontalHeaderLabels(
         {QStringLiteral("Cod"), QStringLiteral("Descrição"), QStringLiteral("Base Cálculo (R$)")});
     m_sgDados->verticalHeader()->hide();
-    m_sgDados->setItemDelegateForColumn(kColunaValor, new DelegadoDeValor(m_sgDados));
+    m_sgDados->setItemDelegateForColumn(kColunaValor, new DelegadoDeValor(m_sgDados, kRegraEcf));
     m_sgDados->setColumnWidth(0, 90);
     m_sgDados->setColumnWidth(1, 260);
     m_sgDados->horizontalHeader()->setStretchLastSection(true);
@@ -398,7 +385,7 @@ ReducaoZ TFrmLancamentoECF::reducaoDigitada() const
 
 TFrmMdCadastro::Resultado TFrmLancamentoECF::salvaRegistro(bool novo)
 {
-    if (!VerificaObrigatorios(paginaDados()))
+    if (!VerificaObrigatorios(paginaDados()) || !confereValores(paginaDados()))
         return Resultado::Recusado;
     const ReducaoZ r = reducaoDigitada();
     const std::optional<CadastroReducaoZ::Chave> original =

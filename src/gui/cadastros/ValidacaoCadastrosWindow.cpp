@@ -248,6 +248,16 @@ QWidget *TfrmValidacaoCadastros::pagina(Lista lista)
         connect(painel, &PainelCorrecao::confirmado, this,
                 [this, lista](const QString &codigo, const QString &texto) { corrige(lista, codigo, texto); });
         connect(grid, &QTableWidget::cellDoubleClicked, this, &TfrmValidacaoCadastros::abreCorrecao);
+        // The fix offered as a button too, for the row chosen in the grid.
+        auto *corrigir = new QPushButton(QStringLiteral("C&orrigir a linha escolhida"), page);
+        corrigir->setObjectName(QLatin1String(c.nome) + QStringLiteral("Botao"));
+        corrigir->setAutoDefault(false);
+        connect(corrigir, &QPushButton::clicked, this, [this, grid] {
+            if (grid->currentRow() < 0 && grid->rowCount() > 0)
+                grid->setCurrentCell(0, 1);
+            abreCorrecaoEm(grid, grid->currentRow(), std::max(0, grid->currentColumn()));
+        });
+        layout->addWidget(corrigir, 0, Qt::AlignLeft);
     }
     return page;
 }
@@ -337,7 +347,13 @@ void TfrmValidacaoCadastros::imprimir()
 
 void TfrmValidacaoCadastros::abreCorrecao(int row, int column)
 {
-    auto *grid = qobject_cast<QTableWidget *>(sender());
+    abreCorrecaoEm(qobject_cast<QTableWidget *>(sender()), row, column);
+}
+
+void TfrmValidacaoCadastros::abreCorrecaoEm(QTableWidget *grid, int row, int column)
+{
+    if (!grid || row < 0)
+        return;
     const int indice = int(m_grades.indexOf(grid));
     PainelCorrecao *painel = indice >= 0 ? m_paineis.at(indice) : nullptr;
     if (!painel || !grid->item(row, 1))
@@ -350,6 +366,14 @@ void TfrmValidacaoCadastros::abreCorrecao(int row, int column)
 
 void TfrmValidacaoCadastros::corrige(Lista lista, const QString &codigo, const QString &texto)
 {
+    // A blank text would put back the very fault the list shows.
+    if (texto.trimmed().isEmpty()) {
+        prompter().warning(this, QStringLiteral("Atenção"),
+                           lista == Lista::ProdutosSemDescricaoNota
+                               ? QStringLiteral("Informe a descrição do produto para a nota fiscal.")
+                               : QStringLiteral("Informe a Razão Social."));
+        return;
+    }
     try {
         if (lista == Lista::ProdutosSemDescricaoNota)
             cadastros::correcoes::descricaoNota(m_owner->database(), codigo, texto);

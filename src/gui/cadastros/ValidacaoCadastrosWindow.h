@@ -60,6 +60,7 @@ public slots:
     void imprimir();
     // A double-click on a data row of a page with a correction panel.
     void abreCorrecao(int row, int column);
+    void abreCorrecaoEm(QTableWidget *grid, int row, int column);
 
 private:
     QWidget *botoes();

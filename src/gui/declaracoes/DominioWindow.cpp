@@ -258,7 +258,10 @@ void TFormDominio::salvarArquivo()
 
 void TFormDominio::closeEvent(QCloseEvent *event)
 {
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -254,7 +254,10 @@ void TFrmFCI::gerar()
 
 void TFrmFCI::closeEvent(QCloseEvent *event)
 {
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -1,5 +1,6 @@
 #include "KeyFilters.h"
 
+#include "app/TeclasDaJanela.h"
 #include "fields/Texto.h"
 #include "fields/ValorDigitado.h"
 
@@ -81,19 +82,21 @@ QAbstractItemView *gridOf(QObject *watched)
     return qobject_cast<QAbstractItemView *>(widget->parentWidget());
 }
 
-// What a numeric field does with one typed character.
-enum class Verdict { Pass, Drop, ReplaceWithComma };
-
-Verdict decimalVerdict(QChar c, const QString &current)
+// What a numeric field does with one typed character. A point stays a
+// point: before the comma it groups thousands ("1.500,50"), alone it may be
+// the decimal separator ("1500.5"); the field's reading on leaving decides
+// (LeValorDigitado). Turning it into a comma as it is typed made "1.500,50"
+// the silent amount 1,50.
+bool decimalAccepts(QChar c, const QString &current)
 {
     const bool separator = c == u',' || c == u'.';
     if (!(c.isDigit() || c == u'\b' || c == u'-' || separator))
-        return Verdict::Drop;
+        return false;
     if (c == u'-' && !current.isEmpty())
-        return Verdict::Drop;
+        return false;
     if (separator && current.contains(u','))
-        return Verdict::Drop;
-    return c == u'.' ? Verdict::ReplaceWithComma : Verdict::Pass;
+        return false;
+    return true;
 }
 
 class NumericKeyFilter : public QObject {
@@ -127,17 +130,14 @@ protected:
             QApplication::beep();
             return true;
         }
-        switch (decimalVerdict(c, edit->text())) {
-        case Verdict::Pass:
+        // Typing over a selection replaces it.
+        QString current = edit->text();
+        if (edit->hasSelectedText())
+            current.remove(edit->selectionStart(), edit->selectedText().size());
+        if (decimalAccepts(c, current))
             return false;
-        case Verdict::ReplaceWithComma:
-            edit->insert(QStringLiteral(","));
-            return true;
-        case Verdict::Drop:
-            QApplication::beep();
-            return true;
-        }
-        return false;
+        QApplication::beep();
+        return true;
     }
 
 private:
@@ -174,6 +174,8 @@ bool EnterAsTabFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_suspended)
         return false;
+    if (letraDaJanela(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -1,13 +1,15 @@
 #include "ImpressaoListagens.h"
 
 #include "config/GravacaoSegura.h"
+#include "config/MemoriaDoUsuario.h"
 #include "erros/Erros.h"
+#include "app/DialogoDeArquivos.h"
 #include "app/Prompter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +24,8 @@ namespace orvel::gui {
 
 namespace {
 
+constexpr int kResolucao = 300;
+
 void preparaPagina(QPagedPaintDevice &destino)
 {
     destino.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
@@ -33,6 +37,8 @@ public:
     void mostra(QWidget *parent, const reports::DocumentoImpresso &documento) override
     {
         QPrinter printer(QPrinter::HighResolution);
+        // The resolution of the PDF export: the same layout, the same pages.
+        printer.setResolution(kResolucao);
         preparaPagina(printer);
         printer.setDocName(documento.titulo);
         QPrintPreviewDialog dialogo(&printer, parent);
@@ -50,19 +56,12 @@ public:
 private:
     static void exportaPdf(QWidget *parent, const reports::DocumentoImpresso &documento)
     {
-        const QString arquivo = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar PDF"), QDir::homePath(),
-                                                             QStringLiteral("Arquivos PDF (*.pdf)"));
-        if (arquivo.isEmpty())
-            return;
-        try {
-            gravaEmPdf(documento, arquivo);
-        } catch (...) {
-            prompter().error(parent, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-        }
+        exportaDocumentoEmPdf(parent, documento);
     }
 };
 
 VisualizadorDeImpressao *g_substituto = nullptr;
+const char *const kPastaDoPdf = "Pastas/Pdf";
 
 QString numerada(QString texto, int pagina, int paginas)
 {
@@ -129,7 +128,7 @@ void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arqu
         throw FileError(erro + u'\r' + descricaoFalha(saida));
     {
         QPdfWriter pdf(&saida);
-        pdf.setResolution(300);
+        pdf.setResolution(kResolucao);
         pdf.setTitle(documento.titulo);
         pdf.setCreator(QStringLiteral("Orvel Fiscal"));
         preparaPagina(pdf);
@@ -142,6 +141,34 @@ void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arqu
 void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QString &arquivo)
 {
     gravaEmPdf(reports::documentoDasListagens(documento), arquivo);
+}
+
+QString comExtensaoPdf(const QString &arquivo)
+{
+    if (arquivo.isEmpty() || arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return arquivo;
+    return arquivo + QStringLiteral(".pdf");
+}
+
+void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &documento)
+{
+    const QString pasta = MemoriaDoUsuario::valor(QLatin1String(kPastaDoPdf), QDir::homePath());
+    QString nome = documento.titulo.simplified();
+    nome.replace(u'/', u'-');
+    const QString arquivo = comExtensaoPdf(dialogoDeArquivos().salvaComo(
+        parent, QStringLiteral("Exportar PDF"), QStringLiteral("Arquivos PDF (*.pdf)"),
+        QDir(pasta).filePath(nome.isEmpty() ? QStringLiteral("relatorio.pdf") : nome + QStringLiteral(".pdf"))));
+    if (arquivo.isEmpty())
+        return;
+    try {
+        gravaEmPdf(documento, arquivo);
+    } catch (...) {
+        prompter().error(parent, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+        return;
+    }
+    MemoriaDoUsuario::grava(QLatin1String(kPastaDoPdf), QFileInfo(arquivo).absolutePath());
+    prompter().information(parent, QStringLiteral("Informação"),
+                           QStringLiteral("PDF salvo em %1").arg(QDir::toNativeSeparators(arquivo)));
 }
 
 VisualizadorDeImpressao &visualizadorDeImpressao()

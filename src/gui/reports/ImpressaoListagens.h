@@ -19,6 +19,11 @@ void imprimeListagens(const reports::DocumentoListagens &documento, QPagedPaintD
 void gravaEmPdf(const reports::DocumentoImpresso &documento, const QString &arquivo);
 void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QString &arquivo);
 
+// "Exportar PDF...": asks where (a name without ".pdf" gets it), writes
+// the PDF and says where it went.
+QString comExtensaoPdf(const QString &arquivo);
+void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &documento);
+
 // Where printed documents go: the print preview (with "Exportar PDF..."),
 // or whatever a test installs instead.
 class VisualizadorDeImpressao {

@@ -263,7 +263,10 @@ void TFormSintegra::salvar()
 
 void TFormSintegra::closeEvent(QCloseEvent *event)
 {
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -279,7 +279,10 @@ void TfrmConferenciaPisCofins::cancelar()
 void TfrmConferenciaPisCofins::closeEvent(QCloseEvent *event)
 {
     // The worker stops at its next check and cleans up after itself.
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

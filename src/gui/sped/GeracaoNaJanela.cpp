@@ -57,6 +57,17 @@ void GeracaoNaJanela::cancela()
         m_cancelamento->store(true);
 }
 
+bool GeracaoNaJanela::encerraAoFechar()
+{
+    if (m_gerando
+        && !prompter().questionDefaultNo(m_janela, QStringLiteral("Confirmação"),
+                                         QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja "
+                                                        "cancelá-lo e sair?")))
+        return false;
+    encerra();
+    return true;
+}
+
 void GeracaoNaJanela::encerra()
 {
     cancela();

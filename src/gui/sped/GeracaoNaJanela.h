@@ -34,6 +34,10 @@ public:
     // The window lets go of the worker (closing): the worker stops at its
     // next check and cleans up after itself; nothing it says is shown.
     void encerra();
+    // Closing the window: while the work runs the clerk is asked first
+    // ("Não" is the default); true (and the worker let go) when the window
+    // may close.
+    bool encerraAoFechar();
 
 private:
     QWidget *m_janela;

@@ -2,6 +2,7 @@
 
 #include "PaginaDoArquivo.h"
 #include "PainelDeGeracao.h"
+#include "app/Prompter.h"
 
 #include <QCloseEvent>
 
@@ -82,7 +83,15 @@ PainelDeGeracao *JanelaDeGeracao::criaPainel(QTabWidget *paginas, const QString 
 
 void JanelaDeGeracao::closeEvent(QCloseEvent *event)
 {
-    m_painel->encerra();
+    if (const QString pergunta = entradaNaoSalva();
+        !pergunta.isEmpty() && !prompter().questionDefaultNo(this, QStringLiteral("Confirmação"), pergunta)) {
+        event->ignore();
+        return;
+    }
+    if (!m_painel->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

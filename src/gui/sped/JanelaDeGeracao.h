@@ -44,7 +44,11 @@ protected:
     PaginaDoArquivo *criaPaginaDoArquivo(const char *nomeSalvar);
     PainelDeGeracao *criaPainel(QTabWidget *paginas, const QString &textoGerar, const char *nomeGerar,
                                 const char *nomeSair);
+    // Closing over a running generation or over input not saved asks first
+    // ("Não" is the default).
     void closeEvent(QCloseEvent *event) override;
+    // What closing now would lose, as the question to ask; empty when nothing.
+    virtual QString entradaNaoSalva() const { return {}; }
 
     PaginaDoArquivo *m_resultado = nullptr;
     PainelDeGeracao *m_painel = nullptr;

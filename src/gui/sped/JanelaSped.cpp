@@ -3,7 +3,9 @@
 #include "app/MolduraDeRolagem.h"
 #include "LinhasDoArquivo.h"
 #include "erros/Erros.h"
+#include "app/DialogoDeArquivos.h"
 #include "app/FormPrincipal.h"
+#include "config/MemoriaDoUsuario.h"
 #include "app/PastaDoArquivo.h"
 #include "app/Prompter.h"
 #include "sped/fiscal/CorrecaoReducoesZ.h"
@@ -30,6 +32,18 @@ QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, in
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(18);
     return combo;
+}
+
+void lembraEscolha(QComboBox *combo, const QString &chave)
+{
+    bool ok = false;
+    const int lembrada = MemoriaDoUsuario::valor(chave).toInt(&ok);
+    if (ok && lembrada >= 0 && lembrada < combo->count())
+        combo->setCurrentIndex(lembrada);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [chave](int i) {
+        if (i >= 0)
+            MemoriaDoUsuario::grava(chave, QString::number(i));
+    });
 }
 
 QDateEdit *campoData(QWidget *parent, const char *name, const QString &format)
@@ -69,14 +83,14 @@ void preencheLinhaDaGrade(QTableWidget *grade, int linha, const QStringList &val
 
 QPushButton *botaoSair(QWidget *janela, const char *name)
 {
-    QPushButton *sair = botao(janela, QStringLiteral("Sair"), name);
+    QPushButton *sair = botao(janela, QStringLiteral("Sai&r"), name);
     QObject::connect(sair, &QPushButton::clicked, janela, [janela] { fechaJanela(janela); });
     return sair;
 }
 
 QPushButton *botaoValidarCadastros(QWidget *parent, FormPrincipal *owner)
 {
-    QPushButton *validar = botao(parent, QStringLiteral("Validar Cadastros"), "btnValidar");
+    QPushButton *validar = botao(parent, QStringLiteral("&Validar Cadastros"), "btnValidar");
     QObject::connect(validar, &QPushButton::clicked, parent, [owner] {
         if (owner->VerificaAcesso(724, QStringLiteral("V")))
             owner->runCommand(QStringLiteral("validarCadastros"));
@@ -99,15 +113,21 @@ QListView *visaoDoArquivo(QWidget *parent, LinhasDoArquivo *linhas)
     return memo;
 }
 
-void confirmaArquivoSalvo(QWidget *parent, const QString &arquivo)
+void salvaCopiaDoArquivo(QWidget *parent, const MarcaDoArquivo &gerado)
 {
-    if (arquivo.isEmpty())
+    if (gerado.vazia())
         return;
-    if (!QFileInfo(arquivo).isFile()) {
-        prompter().error(parent, QStringLiteral("Erro"), QString::fromUtf8(sped::kMsgErroSalvarSped));
-        return;
+    try {
+        confereArquivoGerado(gerado);
+        const QString destino = dialogoDeArquivos().salvaComo(parent, QStringLiteral("Salvar uma cópia do arquivo"),
+                                                              QStringLiteral("Arquivos texto (*.txt)"), gerado.caminho);
+        if (destino.isEmpty())
+            return;
+        copiaArquivoGerado(gerado, destino);
+        perguntaAbrirPasta(parent, destino);
+    } catch (...) {
+        prompter().error(parent, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
     }
-    perguntaAbrirPasta(parent, arquivo);
 }
 
 bool maximizaParaOArquivo(QWidget *janela)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/CopiaDeArquivo.h"
 #include "sped/common/GeracaoSped.h"
 
 #include <QStringList>
@@ -21,6 +22,9 @@ class LinhasDoArquivo;
 // A pick-only list with `current` chosen (-1: none); long items do not
 // widen the window: the box shows what fits and lists the whole text.
 QComboBox *lista(QWidget *parent, const char *name, const QStringList &items, int current);
+// The choice of a pick-only list remembered for the logged user under
+// `chave`: shown again the next time the window opens.
+void lembraEscolha(QComboBox *combo, const QString &chave);
 QDateEdit *campoData(QWidget *parent, const char *name, const QString &format);
 // A button that Enter does not press unless it has the focus.
 QPushButton *botao(QWidget *parent, const QString &text, const char *name);
@@ -39,9 +43,10 @@ QTableWidget *gradeDeLeitura(QWidget *parent, const char *name, const QStringLis
 void preencheLinhaDaGrade(QTableWidget *grade, int linha, const QStringList &valores);
 
 // "Salvar" of a generated file: the generation saved it as it wrote it, so
-// this confirms it is still there under its name (nothing before a
-// generation).
-void confirmaArquivoSalvo(QWidget *parent, const QString &arquivo);
+// this saves a copy where the clerk chooses (the dialog opens on the
+// generated file), and says so; a file changed or gone since its generation
+// is said in those words and nothing is saved.
+void salvaCopiaDoArquivo(QWidget *parent, const MarcaDoArquivo &gerado);
 
 // The generated file is shown maximised: true when the window's sub-window
 // was maximised for it (and is to be restored when the page is left).

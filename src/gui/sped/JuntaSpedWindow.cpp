@@ -6,9 +6,13 @@
 #include "app/PastaDoArquivo.h"
 #include "erros/Erros.h"
 #include "app/Prompter.h"
+#include "config/MemoriaDoUsuario.h"
 #include "sped/piscofins/CompiladorSpedPisCofins.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +27,42 @@ namespace orvel::gui {
 namespace {
 
 const char *const kFiltro = "Arquivos Sped (*.txt)";
+
+// The establishment a PIS/COFINS file is of: the CNPJ of its first 0140
+// (the file's own, in 0000, when it has none), read from the file's head.
+QString cnpjDoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString cnpj;
+    for (int n = 0; n < 5000 && !f.atEnd(); ++n) {
+        const QList<QByteArray> campos = f.readLine(4096).split('|');
+        if (campos.value(1) == "0000")
+            cnpj = QString::fromLatin1(campos.value(9));
+        else if (campos.value(1) == "0140") {
+            cnpj = QString::fromLatin1(campos.value(4));
+            break;
+        } else if (!campos.value(1).startsWith('0'))
+            break;
+    }
+    if (cnpj.size() != 14)
+        return cnpj;
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(cnpj.left(2), cnpj.mid(2, 3), cnpj.mid(5, 3), cnpj.mid(8, 4), cnpj.mid(12, 2));
+}
+
+// A branch's row shows the file's name and its establishment's CNPJ; the
+// whole path is the row's data and hint.
+QTableWidgetItem *linhaDaFilial(const QString &caminho)
+{
+    const QString cnpj = cnpjDoArquivo(caminho);
+    const QString nome = QFileInfo(caminho).fileName();
+    auto *item = new QTableWidgetItem(cnpj.isEmpty() ? nome : nome + QStringLiteral("  —  CNPJ ") + cnpj);
+    item->setData(Qt::UserRole, caminho);
+    item->setToolTip(QDir::toNativeSeparators(caminho));
+    return item;
+}
 
 } // namespace
 
@@ -77,13 +117,23 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     connect(cancelar, &QPushButton::clicked, this, &TfrmJuntaSped::cancelar);
     connect(m_filiais, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { excluiFilial(row); });
     resize(640, 420);
+
+    // The last month's inputs, for the clerk who merges the same files
+    // every month (those still there).
+    if (const QString matriz = MemoriaDoUsuario::valor(QStringLiteral("Juntar/Matriz")); QFileInfo(matriz).isFile())
+        m_matriz->setText(matriz);
+    for (const QString &caminho : MemoriaDoUsuario::lista(QStringLiteral("Juntar/Filiais")))
+        if (QFileInfo(caminho).isFile() && caminho != m_matriz->text()) {
+            m_filiais->insertRow(m_filiais->rowCount());
+            m_filiais->setItem(m_filiais->rowCount() - 1, 0, linhaDaFilial(caminho));
+        }
 }
 
 QStringList TfrmJuntaSped::filiais() const
 {
     QStringList caminhos;
     for (int row = 0; row < m_filiais->rowCount(); ++row)
-        caminhos << m_filiais->item(row, 0)->text();
+        caminhos << m_filiais->item(row, 0)->data(Qt::UserRole).toString();
     return caminhos;
 }
 
@@ -103,7 +153,7 @@ void TfrmJuntaSped::adicionaFiliais()
             continue;
         const int row = m_filiais->rowCount();
         m_filiais->insertRow(row);
-        m_filiais->setItem(row, 0, new QTableWidgetItem(caminho));
+        m_filiais->setItem(row, 0, linhaDaFilial(caminho));
     }
 }
 
@@ -111,8 +161,8 @@ void TfrmJuntaSped::excluiFilial(int row)
 {
     if (row < 0 || row >= m_filiais->rowCount())
         return;
-    if (prompter().question(this, QStringLiteral("Confirmação"),
-                            QStringLiteral("Deseja realmente excluir este arquivo da lista?")))
+    if (prompter().questionDefaultNo(this, QStringLiteral("Confirmação"),
+                                     QStringLiteral("Deseja realmente excluir este arquivo da lista?")))
         m_filiais->removeRow(row);
 }
 
@@ -156,6 +206,8 @@ void TfrmJuntaSped::junta()
     QStringList arquivos{m_matriz->text().trimmed()};
     for (const QString &caminho : filiais())
         arquivos << caminho.trimmed();
+    MemoriaDoUsuario::grava(QStringLiteral("Juntar/Matriz"), arquivos.first());
+    MemoriaDoUsuario::gravaLista(QStringLiteral("Juntar/Filiais"), arquivos.mid(1));
     // Every input is checked before the clerk is asked where to save.
     auto compilador = std::make_shared<Compilador>(arquivos);
     m_geracao->inicia(
@@ -168,10 +220,15 @@ void TfrmJuntaSped::junta()
 
 void TfrmJuntaSped::examinados(const std::shared_ptr<Compilador> &compilador)
 {
-    const QString saida =
-        dialogoDeArquivos().salva(this, QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
+    // The dialog opens where the last merged file went (else beside the head
+    // office's file).
+    const QString pasta = MemoriaDoUsuario::valor(QStringLiteral("Juntar/Pasta"),
+                                                  QFileInfo(m_matriz->text().trimmed()).absolutePath());
+    const QString saida = dialogoDeArquivos().salvaComo(this, QStringLiteral("Salvar arquivo"),
+                                                        QString::fromLatin1(kFiltro), pasta);
     if (saida.isEmpty())
         return;
+    MemoriaDoUsuario::grava(QStringLiteral("Juntar/Pasta"), QFileInfo(saida).absolutePath());
     m_geracao->inicia(
         [compilador, saida](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
             return sped::piscofins::gravaJuncao(*compilador, saida, progresso);
@@ -193,7 +250,10 @@ void TfrmJuntaSped::cancelar()
 void TfrmJuntaSped::closeEvent(QCloseEvent *event)
 {
     // The worker stops at its next check and cleans up after itself.
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

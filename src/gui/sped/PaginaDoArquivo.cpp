@@ -25,9 +25,9 @@ PaginaDoArquivo::PaginaDoArquivo(QWidget *janela, const char *nomeSalvar) : m_ja
 {
     m_linhas = new LinhasDoArquivo(this);
     m_memo = visaoDoArquivo(this, m_linhas);
-    m_verificar = botao(this, QStringLiteral("Verificar arquivo"), "btnVerificarArquivo");
-    m_salvar = botao(this, QStringLiteral("Salvar"), nomeSalvar);
-    QPushButton *sair = botao(this, QStringLiteral("Sair"), "btnSairArquivo");
+    m_verificar = botao(this, QStringLiteral("Veri&ficar arquivo"), "btnVerificarArquivo");
+    m_salvar = botao(this, QStringLiteral("&Salvar"), nomeSalvar);
+    QPushButton *sair = botao(this, QStringLiteral("Sai&r"), "btnSairArquivo");
     connect(m_verificar, &QPushButton::clicked, this, &PaginaDoArquivo::verificaArquivo);
     connect(m_salvar, &QPushButton::clicked, this, &PaginaDoArquivo::salva);
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(m_janela); });
@@ -74,6 +74,7 @@ QWidget *PaginaDoArquivo::painelDaVerificacao()
 void PaginaDoArquivo::limpa()
 {
     m_arquivo.clear();
+    m_marca = {};
     m_resumo.clear();
     m_linhas->limpa();
     m_achados->mostra({});
@@ -85,6 +86,7 @@ void PaginaDoArquivo::limpa()
 void PaginaDoArquivo::mostra(const sped::ArquivoGerado &arquivo)
 {
     m_arquivo = arquivo.caminho;
+    m_marca = marcaDoArquivo(m_arquivo);
     m_linhas->abre(m_arquivo);
     m_salvar->setEnabled(true);
     mostraVerificacao(arquivo.verificacao);
@@ -92,7 +94,7 @@ void PaginaDoArquivo::mostra(const sped::ArquivoGerado &arquivo)
 
 void PaginaDoArquivo::salva()
 {
-    confirmaArquivoSalvo(m_janela, m_arquivo);
+    salvaCopiaDoArquivo(m_janela, m_marca);
 }
 
 void PaginaDoArquivo::verificaArquivo()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/CopiaDeArquivo.h"
 #include "sped/common/GeracaoSped.h"
 
 #include <QWidget>
@@ -45,8 +46,7 @@ public:
     QLabel *resumoVerificacao() const { return m_lblResumo; }
 
 public slots:
-    // "Salvar": the generation saved the file as it wrote it, so this
-    // confirms it is still there under its name.
+    // "Salvar": a copy of the generated file where the clerk chooses.
     void salva();
     // "Verificar arquivo": the file as it is now.
     void verificaArquivo();
@@ -65,6 +65,7 @@ private:
     AchadosModel *m_achados = nullptr;
     QLabel *m_lblResumo = nullptr;
     QString m_arquivo;
+    MarcaDoArquivo m_marca;
     QString m_resumo;
     bool m_verificando = false;
 };

@@ -21,7 +21,7 @@ PainelDeGeracao::PainelDeGeracao(QWidget *janela, QTabWidget *paginas, PaginaDoA
     m_barra->setRange(0, 100);
     m_barra->setValue(0);
     m_gerar = botao(this, textoGerar, nomeGerar);
-    QPushButton *cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    QPushButton *cancelar = botao(this, QStringLiteral("Ca&ncelar"), "btnCancelar");
     QPushButton *sair = botaoSair(janela, nomeSair);
     sair->setParent(this);
     m_geracao = new GeracaoNaJanela(janela, m_barra, m_gerar, cancelar);
@@ -61,6 +61,11 @@ void PainelDeGeracao::cancela()
 void PainelDeGeracao::encerra()
 {
     m_geracao->encerra();
+}
+
+bool PainelDeGeracao::encerraAoFechar()
+{
+    return m_geracao->encerraAoFechar();
 }
 
 void PainelDeGeracao::restauraTamanho()

@@ -55,6 +55,8 @@ public:
     // The window is closing: the worker stops at its next check and cleans
     // up after itself; the window does not wait for it.
     void encerra();
+    // Closing the window: asks first while a generation runs (GeracaoNaJanela).
+    bool encerraAoFechar();
     // Leaving the "Arquivo Gerado" page gives back the window's size when
     // the generation maximised it.
     void restauraTamanho();

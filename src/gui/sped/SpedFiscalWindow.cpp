@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "config/QuenvarIni.h"
 #include "fields/FormHelpers.h"
+#include "fields/CampoValor.h"
 #include "fields/KeyFilters.h"
 #include "fields/Texto.h"
 #include "fields/ValorDigitado.h"
@@ -24,6 +25,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <functional>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -74,14 +77,15 @@ QComboBox *simNao(QWidget *parent, const char *name)
     return combo;
 }
 
-// An amount as the user typed it ("1.234,5", "1500.5" or "-3"), exact; 0
-// when empty. Text the clerk's rule refuses is reduced to what it holds.
-Valor valorDigitado(const QString &texto)
+// An amount the window wrote itself (a grid cell, a field already read); 0
+// when empty.
+Valor valorEscrito(const QString &texto)
 {
-    if (const std::optional<Valor> lido = LeValorDigitado(texto))
-        return *lido;
-    return Valor::doTexto(ReduzTextoNumerico(texto)).value_or(Valor());
+    return LeValorDigitado(texto).value_or(Valor());
 }
+
+// Register 1601's amounts: never negative, never empty.
+const RegraDoValor kRegra1601{2, true, false};
 
 // Clicking into an amount field selects its text, so that typing replaces
 // "0,00" instead of adding to it.
@@ -103,53 +107,37 @@ protected:
     }
 };
 
-// The amount columns of the register 1601 grid are edited like the amount
-// fields: the same key filter ("." typed is the decimal comma) and the
-// clerk's reading of the text. Text that is not an amount leaves the cell
-// as it was; a negative amount becomes 0, as in the fields.
-class ValorDelegate : public QStyledItemDelegate {
+// Tab (Enter) on the grid's last amount column, outside an editor.
+class TabNaUltimaColuna : public QObject {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    TabNaUltimaColuna(QTableWidget *grade, std::function<void(int)> depois)
+        : QObject(grade), m_grade(grade), m_depois(std::move(depois))
     {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("edtValorGrade"));
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        FiltraTeclaDecimal(edit);
-        return edit;
     }
 
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        auto *edit = static_cast<QLineEdit *>(editor);
-        edit->setText(index.data(Qt::EditRole).toString());
-        edit->selectAll();
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier || m_grade->currentColumn() != ColOutros)
+            return false;
+        m_depois(m_grade->currentRow());
+        return true;
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const std::optional<Valor> lido = LeValorDigitado(static_cast<QLineEdit *>(editor)->text());
-        if (!lido) {
-            QApplication::beep();
-            return;
-        }
-        model->setData(index, (lido->negativo() ? Valor() : *lido).texto(2), Qt::EditRole);
-    }
+private:
+    QTableWidget *m_grade;
+    std::function<void(int)> m_depois;
 };
 
 QLineEdit *valor(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(QStringLiteral("0,00"), parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setAlignment(Qt::AlignRight);
-    FiltraTeclaDecimal(edit);
+    campoValor(edit, kRegra1601);
     edit->installEventFilter(new SelecionaAoClicar(edit));
-    // On leaving, a negative amount becomes 0 and the text takes two decimals.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
-        const Valor digitado = valorDigitado(edit->text());
-        edit->setText((digitado.negativo() ? Valor() : digitado).texto(2));
-    });
     return edit;
 }
 
@@ -161,10 +149,10 @@ TfrmSpedFiscal::TfrmSpedFiscal(FormPrincipal *owner, const QDate &hoje) : m_owne
     setWindowTitle(QStringLiteral("SPED Fiscal"));
     m_pages = new QTabWidget(this);
     criaPaginaDoArquivo("btnSalvarArquivo");
-    m_pages->addTab(paginaConfiguracao(), QStringLiteral("Configuração Inicial"));
-    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar EFD"));
-    m_pages->addTab(pagina1601(), QStringLiteral("Registro 1601"));
-    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gerado"));
+    m_pages->addTab(paginaConfiguracao(), QStringLiteral("Configuração &Inicial"));
+    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar &EFD"));
+    m_pages->addTab(pagina1601(), QStringLiteral("Registro &1601"));
+    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gera&do"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 
@@ -224,7 +212,12 @@ QWidget *TfrmSpedFiscal::paginaConfiguracao()
     form->addRow(QStringLiteral("Registro 1250:"), simNao(page, "cbx1250"));
     QPushButton *salvar = botao(page, QStringLiteral("&Salvar"), "btnSalvar");
     connect(salvar, &QPushButton::clicked, this, &TfrmSpedFiscal::salvaQuestionario);
-    form->addRow(salvar);
+    // At its own width: a button as wide as the form is cut off when the
+    // window is narrow (windows side by side).
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(salvar);
+    linha->addStretch();
+    form->addRow(linha);
     return page;
 }
 
@@ -248,6 +241,7 @@ QWidget *TfrmSpedFiscal::paginaGerar()
                         {QStringLiteral("0 - Industrial ou equiparado a industrial;"), QStringLiteral("1 - Outros.")},
                         1);
     m_dataNfce = lista(page, "cbxDtEnvioNFCe", {QStringLiteral("Emissão"), QStringLiteral("Envio para a SEFAZ")}, -1);
+    lembraEscolha(m_dataNfce, QStringLiteral("SpedFiscal/DataNfce"));
     m_saidasPor = lista(page, "cbxSaidasPor",
                         {QStringLiteral("Data de saída"), QStringLiteral("Data de emissão")},
                         sped::fiscal::saidasPorEmissaoPadrao() ? 1 : 0);
@@ -307,8 +301,8 @@ QWidget *TfrmSpedFiscal::paginaGerar()
 
     auto *buttons = new QHBoxLayout;
     QPushButton *validar = botaoValidarCadastros(page, m_owner);
-    QPushButton *continuar = botao(page, QStringLiteral("Continuar"), "btnContinuar");
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSair");
+    QPushButton *continuar = botao(page, QStringLiteral("&Continuar"), "btnContinuar");
+    QPushButton *sair = botao(page, QStringLiteral("Sai&r"), "btnSair");
     connect(continuar, &QPushButton::clicked, this, [this] { m_pages->setCurrentIndex(Registro1601); });
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     buttons->addWidget(validar);
@@ -336,7 +330,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
     m_venda = valor(page, "edtVenda");
     m_servico = valor(page, "edtServico");
     m_baixas = valor(page, "edtBaixas");
-    QPushButton *adicionar = botao(page, QStringLiteral("Adicionar"), "btnAdicionar");
+    QPushButton *adicionar = botao(page, QStringLiteral("&Adicionar"), "btnAdicionar");
     connect(adicionar, &QPushButton::clicked, this, &TfrmSpedFiscal::adicionaParticipante);
 
     m_grade = new QTableWidget(0, 6, page);
@@ -344,13 +338,22 @@ QWidget *TfrmSpedFiscal::pagina1601()
     m_grade->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Vendas"),
                                         QStringLiteral("Serviços"), QStringLiteral("Outros"), QString()});
     m_grade->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
-    auto *valores = new ValorDelegate(m_grade);
+    auto *valores = new DelegadoDeValor(m_grade, kRegra1601);
     for (int col : {ColVendas, ColServicos, ColOutros})
         m_grade->setItemDelegateForColumn(col, valores);
+    // Enter after a row's last amount goes to the next row's first amount,
+    // or, after the last row, to "Gerar Arquivo"; never to the delete button.
+    connect(valores, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+                const QModelIndex editado = m_grade->indexAt(editor->geometry().center());
+                if (hint == QAbstractItemDelegate::EditNextItem && editado.column() == ColOutros)
+                    QTimer::singleShot(0, this, [this, row = editado.row()] { depoisDaUltimaColuna(row); });
+            });
+    m_grade->installEventFilter(new TabNaUltimaColuna(m_grade, [this](int row) { depoisDaUltimaColuna(row); }));
     connect(m_grade, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() < ColVendas || item->column() > ColOutros || item->text().isEmpty())
             return;
-        const QString formatted = valorDigitado(item->text()).texto(2);
+        const QString formatted = valorEscrito(item->text()).texto(2);
         if (formatted != item->text())
             item->setText(formatted);
     });
@@ -359,7 +362,7 @@ QWidget *TfrmSpedFiscal::pagina1601()
                                                "1601</a>"),
                                 page);
     connect(importar, &QLabel::linkActivated, this, &TfrmSpedFiscal::importa1601);
-    m_painel = criaPainel(m_pages, QStringLiteral("Gerar Arquivo"), "btnGerar",
+    m_painel = criaPainel(m_pages, QStringLiteral("&Gerar Arquivo"), "btnGerar",
                                    "btnSair1601");
     connect(m_painel->btnGerar(), &QPushButton::clicked, this, &TfrmSpedFiscal::gerarArquivo);
 
@@ -513,16 +516,66 @@ void TfrmSpedFiscal::preencheLinha(int row, const QString &codigo, const QString
     m_grade->setCellWidget(row, ColExcluir, excluir);
 }
 
+bool TfrmSpedFiscal::confirmaRegistro1601(const sped::fiscal::SpedFiscalParams &p)
+{
+    // The 1010 answer for 1600 and the 1601 rows must agree, else the file
+    // either declares card sales it does not carry or drops the totals typed.
+    bool comValores = false;
+    for (const sped::fiscal::Linha1601 &l : p.registro1601)
+        comValores = comValores || l.COD_PART != 0;
+    QString pergunta;
+    if (p.gerarBloco1600 && !comValores)
+        pergunta = QStringLiteral("O registro 1600 está respondido \"Sim\" na configuração inicial, mas nenhum "
+                                  "participante do registro 1601 foi informado.\rDeseja gerar o arquivo mesmo assim?");
+    else if (!p.gerarBloco1600 && comValores)
+        pergunta = QStringLiteral("Há valores do registro 1601 informados, mas o registro 1600 está respondido "
+                                  "\"Não\" na configuração inicial: eles não irão para o arquivo.\rDeseja gerar o "
+                                  "arquivo mesmo assim?");
+    if (pergunta.isEmpty())
+        return true;
+    if (prompter().questionDefaultNo(this, QStringLiteral("Confirmação"), pergunta))
+        return true;
+    m_pages->setCurrentIndex(p.gerarBloco1600 ? Registro1601 : ConfiguracaoInicial);
+    return false;
+}
+
+QString TfrmSpedFiscal::entradaNaoSalva() const
+{
+    // The register 1601 totals live in the window only, until a generation.
+    bool digitado = m_grade->rowCount() > 0;
+    for (const QLineEdit *e : {m_venda, m_servico, m_baixas}) {
+        const std::optional<Valor> v = LeValorDigitado(e->text());
+        digitado = digitado || !v || !v->isZero();
+    }
+    if (!digitado)
+        return {};
+    return QStringLiteral("Os valores do registro 1601 digitados nesta janela serão perdidos. Deseja sair mesmo "
+                          "assim?");
+}
+
+void TfrmSpedFiscal::depoisDaUltimaColuna(int row)
+{
+    const QTableWidgetItem *proximo = m_grade->item(row + 1, ColNome);
+    if (proximo && !proximo->text().isEmpty()) {
+        m_grade->setFocus(Qt::TabFocusReason);
+        m_grade->setCurrentCell(row + 1, ColVendas);
+        return;
+    }
+    m_painel->btnGerar()->setFocus(Qt::TabFocusReason);
+}
+
 void TfrmSpedFiscal::excluiLinha(int row)
 {
-    if (prompter().question(this, QStringLiteral("Confirmação"), QStringLiteral("Deseja excluir esta linha?")))
+    if (prompter().questionDefaultNo(this, QStringLiteral("Confirmação"), QStringLiteral("Deseja excluir esta linha?")))
         m_grade->removeRow(row);
 }
 
 void TfrmSpedFiscal::adicionaParticipante()
 {
-    if (valorDigitado(m_venda->text()).isZero() && valorDigitado(m_servico->text()).isZero()
-        && valorDigitado(m_baixas->text()).isZero()) {
+    if (!confereValores(m_venda->parentWidget()))
+        return;
+    if (valorEscrito(m_venda->text()).isZero() && valorEscrito(m_servico->text()).isZero()
+        && valorEscrito(m_baixas->text()).isZero()) {
         prompter().warning(this, QStringLiteral("Atenção"),
                            QStringLiteral("Obrigatório preencher pelo menos um dos valores."));
         return;
@@ -530,7 +583,8 @@ void TfrmSpedFiscal::adicionaParticipante()
     const QString participante = m_participante->currentText();
     const int row = primeiraLinhaLivre();
     preencheLinha(row, PegaParte(participante, QStringLiteral("|"), 1), PegaParte(participante, QStringLiteral("|"), 2),
-                  m_venda->text(), m_servico->text(), m_baixas->text());
+                  valorDoCampoDeValor(m_venda)->texto(2), valorDoCampoDeValor(m_servico)->texto(2),
+                  valorDoCampoDeValor(m_baixas)->texto(2));
     m_grade->item(row, ColCodigo)->setData(Qt::UserRole, participante);
     m_grade->item(row, ColCodigo)->setData(Qt::UserRole + 1, m_intermediador->currentText());
     for (QLineEdit *edit : {m_venda, m_servico, m_baixas})
@@ -560,7 +614,7 @@ QList<sped::fiscal::Linha1601> TfrmSpedFiscal::linhas1601() const
     QList<sped::fiscal::Linha1601> linhas;
     for (int row = 0; row < m_grade->rowCount(); ++row) {
         const QTableWidgetItem *codigo = m_grade->item(row, ColCodigo);
-        auto amount = [&](int col) { return m_grade->item(row, col) ? valorDigitado(m_grade->item(row, col)->text()) : Valor(); };
+        auto amount = [&](int col) { return m_grade->item(row, col) ? valorEscrito(m_grade->item(row, col)->text()) : Valor(); };
         sped::fiscal::Linha1601 l;
         l.COD_PART = codigo ? codigo->text().trimmed().toInt() : 0;
         const QString intermediador = codigo ? codigo->data(Qt::UserRole + 1).toString() : QString();
@@ -588,6 +642,10 @@ void TfrmSpedFiscal::gerarArquivo()
         return;
     }
     const sped::fiscal::SpedFiscalParams p = parametros();
+    if (!confirmaRegistro1601(p)) {
+        gerar->setEnabled(true);
+        return;
+    }
     // The company's choice, for the next run here and on the command line.
     if (p.saidasPorEmissao != sped::fiscal::saidasPorEmissaoPadrao())
         sped::fiscal::gravaSaidasPor(p.saidasPorEmissao);

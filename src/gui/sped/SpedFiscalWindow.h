@@ -53,6 +53,9 @@ public slots:
     // Pop-up "Corrige R3, R4, R5": the printers' day data of the period.
     void corrigeReducoesZ();
 
+protected:
+    QString entradaNaoSalva() const override;
+
 private:
     QWidget *paginaConfiguracao();
     QWidget *paginaGerar();
@@ -67,7 +70,10 @@ private:
     // The row imported before for this participant, else the first free one.
     int linhaImportadaOuLivre(const QString &codigo);
     void excluiLinha(int row);
+    void depoisDaUltimaColuna(int row);
     QList<sped::fiscal::Linha1601> linhas1601() const;
+    // The 1600 answer against the 1601 rows; false when the clerk stops.
+    bool confirmaRegistro1601(const sped::fiscal::SpedFiscalParams &p);
 
     FormPrincipal *m_owner;
     QTabWidget *m_pages = nullptr;

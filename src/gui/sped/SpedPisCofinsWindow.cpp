@@ -85,9 +85,9 @@ TfrmSpedPisCofins_::TfrmSpedPisCofins_(FormPrincipal *owner, const QDate &hoje) 
     setWindowTitle(QStringLiteral("SPED Contribuições"));
     m_pages = new QTabWidget(this);
     criaPaginaDoArquivo("BitBtn1");
-    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar EFD"));
-    m_pages->addTab(paginaParametros(), QStringLiteral("Parâmetros"));
-    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gerado"));
+    m_pages->addTab(paginaGerar(), QStringLiteral("Gerar &EFD"));
+    m_pages->addTab(paginaParametros(), QStringLiteral("&Parâmetros"));
+    m_pages->addTab(m_resultado, QStringLiteral("Arquivo Gera&do"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 
@@ -134,6 +134,7 @@ QWidget *TfrmSpedPisCofins_::paginaGerar()
     m_criterio->setEnabled(false);
     m_criterio->setVisible(false);
     m_dataNfce = lista(page, "cbxDtEnvioNFCe", {QStringLiteral("Emissão"), QStringLiteral("Envio para a SEFAZ")}, -1);
+    lembraEscolha(m_dataNfce, QStringLiteral("SpedPisCofins/DataNfce"));
 
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(m_inicio);
@@ -149,7 +150,7 @@ QWidget *TfrmSpedPisCofins_::paginaGerar()
     form->addRow(QStringLiteral("Método de Apropriação de Créditos Comuns"), m_apropriacao);
     form->addRow(QStringLiteral("Inserir as NFCe em contingência pela data de"), m_dataNfce);
 
-    m_painel = criaPainel(m_pages, QStringLiteral("Gerar"), "btn1", "btnSair");
+    m_painel = criaPainel(m_pages, QStringLiteral("&Gerar"), "btn1", "btnSair");
     connect(m_painel->btnGerar(), &QPushButton::clicked, this, &TfrmSpedPisCofins_::gerar);
     m_painel->linha()->insertWidget(0, botaoValidarCadastros(page, m_owner));
     auto *layout = new QVBoxLayout(page);
@@ -198,10 +199,10 @@ QWidget *TfrmSpedPisCofins_::paginaParametros()
     QGroupBox *zeradores = grupo(QStringLiteral("Zerar PIS/COFINS dos Documentos Fiscais"), "edtCfopPar2",
                                  "lstCfopPar2", "btnAdicionaCfopPar2", m_edtZeradores, m_zeradores,
                                  &TfrmSpedPisCofins_::adicionaZerador, &TfrmSpedPisCofins_::removeZerador);
-    m_salvarPar = botao(page, QStringLiteral("Salvar"), "btnSalvarPar");
+    m_salvarPar = botao(page, QStringLiteral("&Salvar"), "btnSalvarPar");
     m_salvarPar->setEnabled(false);
     connect(m_salvarPar, &QPushButton::clicked, this, &TfrmSpedPisCofins_::salvaParametros);
-    QPushButton *sair = botao(page, QStringLiteral("Sair"), "btnSairPar");
+    QPushButton *sair = botao(page, QStringLiteral("Sai&r"), "btnSairPar");
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });
     auto *grupos = new QHBoxLayout;
     grupos->addWidget(geradores);
@@ -392,6 +393,14 @@ void TfrmSpedPisCofins_::gerar()
 void TfrmSpedPisCofins_::corrigeReducoesZ()
 {
     gui::corrigeReducoesZ(this, m_owner->database(), {m_inicio->date(), m_fim->date()});
+}
+
+QString TfrmSpedPisCofins_::entradaNaoSalva() const
+{
+    if (!m_salvarPar->isEnabled())
+        return {};
+    return QStringLiteral("As alterações das listas de CFOP não foram salvas e serão perdidas. Deseja sair mesmo "
+                          "assim?");
 }
 
 } // namespace orvel::gui

@@ -49,6 +49,9 @@ public slots:
     void salvaParametros();
     void corrigeReducoesZ();
 
+protected:
+    QString entradaNaoSalva() const override;
+
 private:
     QWidget *paginaGerar();
     QWidget *paginaParametros();

@@ -155,6 +155,22 @@ void escreveLog(const QString &arquivoLog, const QStringList &linhas)
     gravaArquivo(arquivoLog, texto.toUtf8(), QStringLiteral("Não foi possível gravar a lista das notas sem itens."));
 }
 
+// The notes themselves (the first ten) and where their whole list is, so the
+// clerk knows which to look for without opening the file.
+QString quaisNotas(const QStringList &linhas, const QString &arquivoLog)
+{
+    constexpr int kMostradas = 10;
+    QString texto;
+    for (qsizetype n = 0; n < linhas.size() && n < kMostradas; ++n) {
+        const QStringList c = linhas[n].split(QStringLiteral(" | "));
+        texto += QStringLiteral("\rNota %1 (status %2), participante %3, emitida em %4.")
+                     .arg(c.value(0), c.value(1), c.value(2), c.value(3));
+    }
+    if (linhas.size() > kMostradas)
+        texto += QStringLiteral("\r... e mais %1.").arg(linhas.size() - kMostradas);
+    return texto + QStringLiteral("\rA lista completa está no arquivo %1.").arg(QDir::toNativeSeparators(arquivoLog));
+}
+
 } // namespace
 
 bool paraPorNotasSemItens(Database &db, const Period &periodo, const QString &usuario, const QString &arquivoLog,
@@ -168,12 +184,14 @@ bool paraPorNotasSemItens(Database &db, const Period &periodo, const QString &us
     if (usuario != u"ADM") {
         i.atencao(QStringLiteral("Existe (m) %1 notas que estão salvas com pendência. Você terá que resolver esse "
                                  "problema antes de gerar o SPED.")
-                      .arg(linhas.size()));
+                          .arg(linhas.size())
+                      + quaisNotas(linhas, arquivoLog));
         return true;
     }
     return !i.confirma(
         QStringLiteral("Existe (m) %1 notas que só estão salvas na tabela Lancto, deseja gerar mesmo assim?")
-            .arg(linhas.size()));
+            .arg(linhas.size())
+        + quaisNotas(linhas, arquivoLog));
 }
 
 QString arquivoLogNotas(const QString &pasta)
