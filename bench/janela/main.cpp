@@ -28,7 +28,9 @@ using namespace orvel::gui;
 
 namespace {
 
-// Answers "no" to every question (the folder is not opened) and prints the rest.
+// Generates even when the window asks first (1600 answered "S" with no 1601
+// row typed), as the command line does; answers "no" to every other question
+// (the folder is not opened) and prints the rest.
 class PrompterDoBenchmark : public Prompter {
 public:
     void information(QWidget *, const QString &, const QString &text) override { mostra(text); }
@@ -38,7 +40,10 @@ public:
         mostra(text);
         falhou = true;
     }
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        return text.contains(QStringLiteral("Deseja gerar o arquivo mesmo assim?"));
+    }
     std::optional<QString> password(QWidget *, const QString &, const QString &) override { return std::nullopt; }
     bool falhou = false;
 
