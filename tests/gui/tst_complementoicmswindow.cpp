@@ -4,10 +4,13 @@
 
 #include "app/FormPrincipal.h"
 #include "cadastros/ComplementoIcmsWindow.h"
+#include "config/MemoriaDoUsuario.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@ private slots:
     void importaSalvaEExclui();
     void recusasLimpamAJanela();
     void abreDoMenuEFechaEmSair();
+    void xmlAbreNaUltimaPastaDoUsuario();
 
 private:
     void escolheFornecedor(TformEntradaComplemento &w, qint64 codigo);
@@ -221,3 +225,24 @@ void TestComplementoIcmsWindow::abreDoMenuEFechaEmSair()
 
 QTEST_MAIN(TestComplementoIcmsWindow)
 #include "tst_complementoicmswindow.moc"
+
+// The XML dialog starts where this user took the last XML from; another user
+// starts in the home folder.
+void TestComplementoIcmsWindow::xmlAbreNaUltimaPastaDoUsuario()
+{
+    const auto importa = [this] {
+        TformEntradaComplemento w(m_main.get());
+        w.recebimento()->setDate(QDate(2026, 5, 20));
+        escolheFornecedor(w, 400);
+        w.btnXmlClick();
+        QCOMPARE(w.campo("edtLancamento")->text(), QStringLiteral("000004521"));
+    };
+    MemoriaDoUsuario::setUsuario(QStringLiteral("ANA"));
+    importa();
+    importa();
+    MemoriaDoUsuario::setUsuario(QStringLiteral("BIA"));
+    importa();
+    MemoriaDoUsuario::setUsuario(QString());
+    const QString pastaDoXml = QFileInfo(kFixture).absolutePath();
+    QCOMPARE(m_arquivos->pastas, QStringList({QDir::homePath(), pastaDoXml, QDir::homePath()}));
+}

@@ -1,12 +1,15 @@
+#include "EscolhaDaFila.h"
 #include "RecordingPrompter.h"
 #include "SpedFixture.h"
 
 #include "app/FormPrincipal.h"
 #include "cadastros/CTeWindow.h"
+#include "config/MemoriaDoUsuario.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +31,7 @@ private slots:
 
     void listaFiltraEExclui();
     void importaXmlESalva();
+    void xmlAbreNaUltimaPasta();
     void telasEm1366x768();
 
 private:
@@ -139,6 +143,23 @@ void TestCTeWindow::listaFiltraEExclui()
     QTRY_VERIFY(!w->carregando());
     QCOMPARE(w->linhasVisiveis(), 1);
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CTE")).toInt(), 2);
+}
+
+// The XML dialog starts where the clerk took the last CT-e from.
+void TestCTeWindow::xmlAbreNaUltimaPasta()
+{
+    const QString xml = QStringLiteral(ORVEL_SOURCE_TESTS "/core/cte/validos/cte_bandeirantes_4101.xml");
+    EscolhaDaFila escolha;
+    escolha.abrir = {xml, xml};
+    MemoriaDoUsuario::setUsuario(QStringLiteral("ANA"));
+    for (int i = 0; i < 2; ++i) {
+        TfrmDadosCTe dados(m_main.get(), std::nullopt);
+        dados.campo("edtCfop")->setText(QStringLiteral("1353"));
+        QTest::mouseClick(dados.findChild<QPushButton *>(QStringLiteral("btnImportar")), Qt::LeftButton);
+        QCOMPARE(dados.campo("edtNumero")->text(), QStringLiteral("4101"));
+    }
+    MemoriaDoUsuario::setUsuario(QString());
+    QCOMPARE(escolha.pastas, QStringList({QDir::homePath(), QFileInfo(xml).absolutePath()}));
 }
 
 void TestCTeWindow::importaXmlESalva()

@@ -283,9 +283,16 @@ void TestJuntaSpedWindow::showsTheCnpjAndRemembersTheInputs()
     TfrmJuntaSped again;
     QCOMPARE(again.edtMatriz()->text(), m_matriz);
     QCOMPARE(again.filiais(), QStringList{m_dir.filePath(QStringLiteral("filial.txt"))});
+    // Both input dialogs start in the folder the last inputs came from.
+    m_escolha->pastas.clear();
+    clicaBotao(&again, "btnMatriz");
+    clicaBotao(&again, "btnAdicionar");
+    QCOMPARE(m_escolha->pastas, QStringList(2, m_dir.path()));
     MemoriaDoUsuario::setUsuario(QString());
     TfrmJuntaSped otherUser;
     QVERIFY(otherUser.edtMatriz()->text().isEmpty());
+    clicaBotao(&otherUser, "btnMatriz");
+    QCOMPARE(m_escolha->pastas.last(), QDir::homePath());
 }
 
 QTEST_MAIN(TestJuntaSpedWindow)

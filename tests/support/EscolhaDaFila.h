@@ -21,6 +21,17 @@ public:
         filtros << filtro;
         return varios.isEmpty() ? QStringList() : varios.takeFirst();
     }
+    QString abreEm(QWidget *parent, const QString &titulo, const QString &filtro, const QString &pasta) override
+    {
+        pastas << pasta;
+        return abre(parent, titulo, filtro);
+    }
+    QStringList abreVariosEm(QWidget *parent, const QString &titulo, const QString &filtro,
+                             const QString &pasta) override
+    {
+        pastas << pasta;
+        return abreVarios(parent, titulo, filtro);
+    }
     QString salva(QWidget *, const QString &, const QString &filtro) override
     {
         filtros << filtro;
@@ -32,5 +43,6 @@ public:
     QList<QStringList> varios;
     QString salvar;
     QStringList filtros;
+    QStringList pastas; // where each open dialog started
     int salvamentos = 0;
 };

@@ -1,6 +1,10 @@
 #include "DialogoDeArquivos.h"
 
+#include "config/MemoriaDoUsuario.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace orvel::gui {
 
@@ -15,6 +19,15 @@ public:
     QStringList abreVarios(QWidget *parent, const QString &titulo, const QString &filtro) override
     {
         return QFileDialog::getOpenFileNames(parent, titulo, QString(), filtro);
+    }
+    QString abreEm(QWidget *parent, const QString &titulo, const QString &filtro, const QString &pasta) override
+    {
+        return QFileDialog::getOpenFileName(parent, titulo, pasta, filtro);
+    }
+    QStringList abreVariosEm(QWidget *parent, const QString &titulo, const QString &filtro,
+                             const QString &pasta) override
+    {
+        return QFileDialog::getOpenFileNames(parent, titulo, pasta, filtro);
     }
     QString salva(QWidget *parent, const QString &titulo, const QString &filtro) override
     {
@@ -39,6 +52,34 @@ DialogoDeArquivos &dialogoDeArquivos()
 void setDialogoDeArquivos(DialogoDeArquivos *substituto)
 {
     g_substituto = substituto;
+}
+
+QString ultimaPasta(const QString &chave, const QString &padrao)
+{
+    return MemoriaDoUsuario::valor(chave, padrao);
+}
+
+void lembraPasta(const QString &chave, const QString &arquivo)
+{
+    MemoriaDoUsuario::grava(chave, QFileInfo(arquivo).absolutePath());
+}
+
+QString abreNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo, const QString &filtro)
+{
+    const QString arquivo = dialogoDeArquivos().abreEm(parent, titulo, filtro, ultimaPasta(chave, QDir::homePath()));
+    if (!arquivo.isEmpty())
+        lembraPasta(chave, arquivo);
+    return arquivo;
+}
+
+QStringList abreVariosNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo,
+                                    const QString &filtro)
+{
+    const QStringList arquivos =
+        dialogoDeArquivos().abreVariosEm(parent, titulo, filtro, ultimaPasta(chave, QDir::homePath()));
+    if (!arquivos.isEmpty())
+        lembraPasta(chave, arquivos.first());
+    return arquivos;
 }
 
 } // namespace orvel::gui

@@ -15,6 +15,18 @@ public:
     virtual ~DialogoDeArquivos() = default;
     virtual QString abre(QWidget *parent, const QString &titulo, const QString &filtro) = 0;
     virtual QStringList abreVarios(QWidget *parent, const QString &titulo, const QString &filtro) = 0;
+    // The same, starting in `pasta`.
+    virtual QString abreEm(QWidget *parent, const QString &titulo, const QString &filtro, const QString &pasta)
+    {
+        Q_UNUSED(pasta);
+        return abre(parent, titulo, filtro);
+    }
+    virtual QStringList abreVariosEm(QWidget *parent, const QString &titulo, const QString &filtro,
+                                     const QString &pasta)
+    {
+        Q_UNUSED(pasta);
+        return abreVarios(parent, titulo, filtro);
+    }
     // Asks before overwriting an existing file.
     virtual QString salva(QWidget *parent, const QString &titulo, const QString &filtro) = 0;
     // The same, opening in the folder of `sugestao` with its name proposed.
@@ -27,5 +39,16 @@ public:
 
 DialogoDeArquivos &dialogoDeArquivos();
 void setDialogoDeArquivos(DialogoDeArquivos *substituto); // null restores the real dialogs
+
+// The folder a dialog used last, remembered per user under `chave`, or
+// `padrao` when none is; and the remembering of the folder of `arquivo`.
+QString ultimaPasta(const QString &chave, const QString &padrao);
+void lembraPasta(const QString &chave, const QString &arquivo);
+
+// Opening input files in the folder last used for the same dialog (`chave`);
+// the folder of what is chosen is remembered for the next time.
+QString abreNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo, const QString &filtro);
+QStringList abreVariosNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo,
+                                    const QString &filtro);
 
 } // namespace orvel::gui

@@ -546,7 +546,8 @@ void TfrmDadosCTe::importarXml()
                                           "válido."));
         return;
     }
-    const QString arquivo = dialogoDeArquivos().abre(this, QStringLiteral("Importar CT-e"), QStringLiteral("xml(*.xml)"));
+    const QString arquivo = abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlCTe"), QStringLiteral("Importar CT-e"),
+                                                QStringLiteral("xml(*.xml)"));
     if (arquivo.isEmpty())
         return;
     importaArquivo(arquivo);

@@ -192,7 +192,8 @@ void TformEntradaComplemento::btnXmlClick()
         return;
     }
     const QString arquivo =
-        dialogoDeArquivos().abre(this, QStringLiteral("Importar a nota fiscal eletrônica"), QStringLiteral("xml (*.xml)"));
+        abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlComplementoIcms"),
+                          QStringLiteral("Importar a nota fiscal eletrônica"), QStringLiteral("xml (*.xml)"));
     if (arquivo.isEmpty())
         return;
     importaArquivo(arquivo);

@@ -1,7 +1,6 @@
 #include "ImpressaoListagens.h"
 
 #include "config/GravacaoSegura.h"
-#include "config/MemoriaDoUsuario.h"
 #include "erros/Erros.h"
 #include "app/DialogoDeArquivos.h"
 #include "app/Prompter.h"
@@ -152,7 +151,7 @@ QString comExtensaoPdf(const QString &arquivo)
 
 void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &documento)
 {
-    const QString pasta = MemoriaDoUsuario::valor(QLatin1String(kPastaDoPdf), QDir::homePath());
+    const QString pasta = ultimaPasta(QLatin1String(kPastaDoPdf), QDir::homePath());
     QString nome = documento.titulo.simplified();
     nome.replace(u'/', u'-');
     const QString arquivo = comExtensaoPdf(dialogoDeArquivos().salvaComo(
@@ -166,7 +165,7 @@ void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &do
         prompter().error(parent, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
         return;
     }
-    MemoriaDoUsuario::grava(QLatin1String(kPastaDoPdf), QFileInfo(arquivo).absolutePath());
+    lembraPasta(QLatin1String(kPastaDoPdf), arquivo);
     prompter().information(parent, QStringLiteral("Informação"),
                            QStringLiteral("PDF salvo em %1").arg(QDir::toNativeSeparators(arquivo)));
 }

@@ -139,7 +139,8 @@ QStringList TfrmJuntaSped::filiais() const
 
 void TfrmJuntaSped::escolheMatriz()
 {
-    const QString caminho = dialogoDeArquivos().abre(this, QStringLiteral("Matriz"), QString::fromLatin1(kFiltro));
+    const QString caminho = abreNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), QStringLiteral("Matriz"),
+                                               QString::fromLatin1(kFiltro));
     if (!caminho.isEmpty())
         m_matriz->setText(caminho);
 }
@@ -147,7 +148,8 @@ void TfrmJuntaSped::escolheMatriz()
 void TfrmJuntaSped::adicionaFiliais()
 {
     const QStringList escolhidos =
-        dialogoDeArquivos().abreVarios(this, QStringLiteral("Adicionar"), QString::fromLatin1(kFiltro));
+        abreVariosNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), QStringLiteral("Adicionar"),
+                                QString::fromLatin1(kFiltro));
     for (const QString &caminho : escolhidos) {
         if (caminho == m_matriz->text() || filiais().contains(caminho))
             continue;
@@ -222,13 +224,13 @@ void TfrmJuntaSped::examinados(const std::shared_ptr<Compilador> &compilador)
 {
     // The dialog opens where the last merged file went (else beside the head
     // office's file).
-    const QString pasta = MemoriaDoUsuario::valor(QStringLiteral("Juntar/Pasta"),
-                                                  QFileInfo(m_matriz->text().trimmed()).absolutePath());
+    const QString pasta =
+        ultimaPasta(QStringLiteral("Juntar/Pasta"), QFileInfo(m_matriz->text().trimmed()).absolutePath());
     const QString saida = dialogoDeArquivos().salvaComo(this, QStringLiteral("Salvar arquivo"),
                                                         QString::fromLatin1(kFiltro), pasta);
     if (saida.isEmpty())
         return;
-    MemoriaDoUsuario::grava(QStringLiteral("Juntar/Pasta"), QFileInfo(saida).absolutePath());
+    lembraPasta(QStringLiteral("Juntar/Pasta"), saida);
     m_geracao->inicia(
         [compilador, saida](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
             return sped::piscofins::gravaJuncao(*compilador, saida, progresso);
