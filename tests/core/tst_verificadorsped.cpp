@@ -264,6 +264,22 @@ Troca comObservacaoSemUso()
             {65, "|9999|67|"}};
 }
 
+// Block 1 with the given 1010 answer for card sales (IND_CART) and `n`
+// register 1601 lines of participant P1, with their counts.
+Troca comRespostaE1601(char indCart, int n)
+{
+    QByteArray bloco1 = "|1010|N|N|N|N|N|N|" + QByteArray(1, indCart) + "|N|N|N|N|N|N|";
+    for (int i = 0; i < n; ++i)
+        bloco1 += "\r\n|1601|P1||100,00|0,00|0,00|";
+    Troca t{{28, bloco1}, {29, "|1990|" + QByteArray::number(3 + n) + "|"}};
+    if (n > 0)
+        t.insert({{58, "|9900|1010|1|\r\n|9900|1601|" + QByteArray::number(n) + "|"},
+                  {61, "|9900|9900|34|"},
+                  {64, "|9990|37|"},
+                  {65, "|9999|" + QByteArray::number(66 + n) + "|"}});
+    return t;
+}
+
 Troca mais(Troca a, const Troca &b)
 {
     a.insert(b);
@@ -279,6 +295,8 @@ private slots:
     void correctFileHasNoFinding();
     void plantedFaultIsReportedOnceAtItsLine_data();
     void plantedFaultIsReportedOnceAtItsLine();
+    void cardAnswerAgainstRegister1601_data();
+    void cardAnswerAgainstRegister1601();
     void contribuicoesReferenceIsReportedOnceAtItsLine_data();
     void contribuicoesReferenceIsReportedOnceAtItsLine();
     void sameCodeInTwoEstablishmentsIsDeclaredInEach();
@@ -495,6 +513,49 @@ void TestVerificadorSped::plantedFaultIsReportedOnceAtItsLine()
 {
     QFETCH(Troca, trocas);
     confereUmAchado(verifica(arquivoCom(trocas)));
+}
+
+void TestVerificadorSped::cardAnswerAgainstRegister1601_data()
+{
+    QTest::addColumn<Troca>("trocas");
+    QTest::addColumn<qint64>("linha"); // 0: no finding
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("descricao");
+
+    QTest::newRow("N without 1601") << comRespostaE1601('N', 0) << qint64(0) << QString() << 0 << QString();
+    QTest::newRow("S with 1601") << comRespostaE1601('S', 1) << qint64(0) << QString() << 0 << QString();
+    QTest::newRow("S without 1601")
+        << comRespostaE1601('S', 0) << qint64(28) << "1010" << 8
+        << "O registro 1010 responde «S» para o registro 1601 (vendas com cartão ou instrumento de pagamento "
+           "eletrônico), mas o arquivo não tem nenhum registro 1601.";
+    QTest::newRow("N with one 1601")
+        << comRespostaE1601('N', 1) << qint64(29) << "1601" << 0
+        << "O arquivo tem 1 registro 1601, mas o registro 1010 responde «N» para ele (IND_CART): o registro 1601 só "
+           "vai no arquivo quando a resposta é «S».";
+    QTest::newRow("N with two 1601: one finding at the first")
+        << comRespostaE1601('N', 2) << qint64(29) << "1601" << 0
+        << "O arquivo tem 2 registros 1601, mas o registro 1010 responde «N» para ele (IND_CART)";
+}
+
+void TestVerificadorSped::cardAnswerAgainstRegister1601()
+{
+    QFETCH(Troca, trocas);
+    QFETCH(qint64, linha);
+    QFETCH(QString, registro);
+    QFETCH(int, campo);
+    QFETCH(QString, descricao);
+    const QList<Achado> achados = verifica(arquivoCom(trocas));
+    if (linha == 0) {
+        QVERIFY2(achados.isEmpty(), qPrintable(lista(achados)));
+        return;
+    }
+    QVERIFY2(achados.size() == 1, qPrintable(lista(achados)));
+    QCOMPARE(achados.first().linha, linha);
+    QCOMPARE(achados.first().registro, registro);
+    QCOMPARE(achados.first().campo, campo);
+    QVERIFY2(achados.first().descricao.startsWith(descricao), qPrintable(achados.first().descricao));
+    QCOMPARE(achados.first().gravidade, Gravidade::Erro);
 }
 
 void TestVerificadorSped::contribuicoesReferenceIsReportedOnceAtItsLine_data()

@@ -77,12 +77,14 @@ protected:
     }
 
     // "Verificar arquivo" of the window `w` reads its file as it is now: a
-    // wrong total in the last line shows in the grid, at that line and field.
+    // wrong total in the last line shows in the grid, at that line and field,
+    // besides what the generated file already had.
     template <typename Janela>
     void confereVerificarArquivo(Janela *w)
     {
         using orvel::gui::AchadosModel;
         const orvel::gui::LinhasDoArquivo *linhas = w->linhasDoArquivo();
+        const int antes = w->achados()->rowCount();
         QFile daJanela(w->arquivoGerado());
         QVERIFY(daJanela.open(QIODevice::ReadWrite));
         QByteArray bytes = daJanela.readAll();
@@ -93,7 +95,7 @@ protected:
         w->template findChild<QPushButton *>(QStringLiteral("btnVerificarArquivo"))->click();
         QVERIFY(w->verificando());
         QTRY_VERIFY_WITH_TIMEOUT(!w->verificando(), 60000);
-        QCOMPARE(w->achados()->rowCount(), 1);
+        QCOMPARE(w->achados()->rowCount(), antes + 1);
         const AchadosModel *grade = w->achados();
         const auto celula = [grade](int row, int column) { return grade->index(row, column).data().toString(); };
         int linha9999 = -1;

@@ -408,4 +408,47 @@ void ConferenciaDeFilhos::fecha(int nivel)
     });
 }
 
+// ---- register 1010's answers ----
+
+ConferenciaDoQuestionario::ConferenciaDoQuestionario(const LeiauteSped &leiaute, const Relator &relator)
+    : Conferencia(leiaute, relator)
+{
+    m_questionario = leiaute.registro("1010");
+    m_respondido = leiaute.registro("1601");
+    m_campo = m_questionario ? m_questionario->campo(QStringLiteral("IND_CART")) : 0;
+    if (!m_campo)
+        m_questionario = nullptr;
+}
+
+void ConferenciaDoQuestionario::linha(const LinhaLida &linha)
+{
+    if (!m_questionario || !m_respondido)
+        return;
+    if (linha.registro == m_questionario && !m_linhaDaResposta) {
+        m_linhaDaResposta = linha.numero;
+        m_resposta = linha.campo(m_campo).toByteArray();
+    } else if (linha.registro == m_respondido && !m_linhas++) {
+        m_primeiraLinha = linha.numero;
+    }
+}
+
+void ConferenciaDoQuestionario::fim(qint64)
+{
+    if (!m_linhaDaResposta)
+        return; // a file without 1010 is the hierarchy check's concern
+    const QString registro = cod(m_respondido->codigo);
+    if (m_resposta == "S" && m_linhas == 0)
+        m_relator.relata(m_linhaDaResposta, *m_questionario, m_campo,
+                         QStringLiteral("O registro 1010 responde «S» para o registro %1 (vendas com cartão ou "
+                                        "instrumento de pagamento eletrônico), mas o arquivo não tem nenhum "
+                                        "registro %1.")
+                             .arg(registro));
+    else if (m_resposta == "N" && m_linhas > 0)
+        m_relator.relata(m_primeiraLinha, *m_respondido, 0,
+                         QStringLiteral("O arquivo tem %1 %2, mas o registro 1010 responde «N» para ele (IND_CART): "
+                                        "o registro %2 só vai no arquivo quando a resposta é «S».")
+                             .arg(m_linhas == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(m_linhas),
+                                  registro));
+}
+
 } // namespace orvel::sped

@@ -108,4 +108,24 @@ private:
     QList<Pai> m_abertos;
 };
 
+// Register 1010's answer for the card and payment-intermediary sales
+// (IND_CART) against the file's register 1601 lines: "S" needs at least one
+// line, "N" allows none. Layouts without 1601 (periods before 2022) are not
+// checked here.
+class ConferenciaDoQuestionario : public Conferencia {
+public:
+    ConferenciaDoQuestionario(const LeiauteSped &leiaute, const Relator &relator);
+    void linha(const LinhaLida &linha) override;
+    void fim(qint64 ultimaLinha) override;
+
+private:
+    const RegistroLeiaute *m_questionario = nullptr; // 1010
+    const RegistroLeiaute *m_respondido = nullptr;   // 1601
+    int m_campo = 0;                                 // IND_CART
+    qint64 m_linhaDaResposta = 0;
+    QByteArray m_resposta;
+    qint64 m_primeiraLinha = 0; // of 1601
+    qint64 m_linhas = 0;
+};
+
 } // namespace orvel::sped

@@ -189,6 +189,7 @@ void Leitura::preparaLeiaute()
     m_conferencias.push_back(std::make_unique<ConferenciaDeCalculos>(*m_leiaute, m_relator));
     m_conferencias.push_back(std::make_unique<ConferenciaDeAnaliticos>(*m_leiaute, m_relator));
     m_conferencias.push_back(std::make_unique<ConferenciaDeFilhos>(*m_leiaute, m_relator));
+    m_conferencias.push_back(std::make_unique<ConferenciaDoQuestionario>(*m_leiaute, m_relator));
 }
 
 qint64 Leitura::verifica()
