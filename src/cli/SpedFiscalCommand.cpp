@@ -6,6 +6,7 @@
 #include "erros/Erros.h"
 #include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "sped/fiscal/ParametrosPadrao.h"
+#include "sped/fiscal/Participantes1601.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ struct Options {
     QCommandLineOption mesReferencia{QStringLiteral("mes-referencia"), QStringLiteral("Mês do inventário, mm/aaaa (padrão: dois meses antes do fim). / Inventory month."), QStringLiteral("mês")};
     QCommandLineOption tipos{QStringLiteral("tipos"), QStringLiteral("Tipos de item do inventário, ex. 00,04 (padrão: os marcados na janela). / Item types."), QStringLiteral("lista")};
     QCommandLineOption conta{QStringLiteral("conta"), QStringLiteral("Conta contábil analítica do inventário. / Inventory account."), QStringLiteral("conta")};
-    QCommandLineOption sem1601{QStringLiteral("sem-1601"), QStringLiteral("Não gerar o registro 1601. / Do not write register 1601.")};
+    QCommandLineOption sem1601{QStringLiteral("sem-1601"), QStringLiteral("Não gerar o registro 1601 (sem ela, quando o registro 1010 responde \"S\" para vendas com cartão, os totais do período são importados como na janela). / Do not write register 1601.")};
     QCommandLineOption saidasPor{QStringLiteral("saidas-por"), QStringLiteral("Saídas próprias no período pela data de saida ou de emissao (padrão: a configuração da empresa, senão saida). / Own exits placed by exit or issue date."), QStringLiteral("data")};
 
     QList<QCommandLineOption> all() const
@@ -84,6 +85,24 @@ QString readParams(const QCommandLineParser &parser, const Options &o, Database 
     return {};
 }
 
+// Without a grid to fill, the command line takes register 1601 from the
+// period's card and electronic payment totals, as the window's import does,
+// whenever register 1010 answers "S" for them; a file with that answer and
+// no 1601 line is rejected.
+void importaRegistro1601(Database &db, sped::fiscal::SpedFiscalParams &p)
+{
+    if (!p.gerarBloco1600 || !sped::fiscal::declaraVendasComCartao(db))
+        return;
+    p.registro1601 = sped::fiscal::linhasImportadas1601(db, p.periodo);
+    if (p.registro1601.isEmpty())
+        printError(QStringLiteral("Atenção: o registro 1010 responde \"S\" para vendas com cartão (registro 1601), "
+                                  "mas o período não tem vendas em cartão nem pagamentos eletrônicos."));
+    else
+        printLine(QStringLiteral("Registro 1601: %1 participante(s) importado(s) das vendas em cartão e pagamentos "
+                                 "eletrônicos do período.")
+                      .arg(p.registro1601.size()));
+}
+
 int gera(const QCommandLineParser &parser, const Options &o)
 {
     std::unique_ptr<Database> db = openCommandDatabase(parser.value(o.comuns.database));
@@ -94,6 +113,7 @@ int gera(const QCommandLineParser &parser, const Options &o)
         return kUsoInvalido;
     }
     const QString pasta = parser.isSet(o.comuns.pasta) ? parser.value(o.comuns.pasta) : sped::fiscal::pastaSpedFiscal();
+    importaRegistro1601(*db, p);
     TerminalInterlocutor interlocutor(parser.isSet(o.comuns.sim));
     if (!sped::fiscal::verificaSpedFiscal(*db, p, usuario, pasta, interlocutor))
         return 1;

@@ -32,6 +32,8 @@ private slots:
     void helpAndBadOptionsCreateNoFolder_data();
     void helpAndBadOptionsCreateNoFolder();
     void interruptedPasswordPromptGivesTheEchoBack();
+    void register1601FromTheCardTotals_data();
+    void register1601FromTheCardTotals();
 
 private:
     QProcessEnvironment environment(const QString &password) const;
@@ -95,6 +97,27 @@ void TestCliSpedFiscal::initTestCase()
         danificado.write(QByteArray(200, '\xff'));
     }
     danificado.close();
+
+    // Card sales: one sale of 123,45 by card administrator 420 in January,
+    // every other card or electronic payment gone; then the same answering
+    // "N" in register 1010, and a month without any.
+    const QString umaVenda = QStringLiteral(
+        "(select min(X.rowid) from caixa X inner join Lancto L on L.dsLancamento = X.dsLancamento and "
+        "L.dsStatus = X.dsStatus and L.cdPessoa = X.cdPessoa inner join tplancto T on T.cdTipo = L.cdTipo "
+        "where T.dsStatus = 'C' and X.dsDeb_Cred = 'C' and X.dsExtenso = 'Cartão' and L.dsModelo <> 'S' and "
+        "coalesce(L.nrCod_Sit, 0) = 0 and L.dtEmissao >= '2026-01-01' and L.dtEmissao < '2026-02-01')");
+    const QString semOutros = QStringLiteral("delete from caixa where (dsExtenso = 'Cartão' or cast(dstPag as "
+                                             "integer) between 16 and 18) and rowid <> ");
+    for (const QString &nome : {QStringLiteral("cartao.db"), QStringLiteral("cartao-n.db")}) {
+        copia(nome, QStringLiteral("update caixa set vlValor = 123.45, cdParticipante = 420 where rowid = ") + umaVenda);
+        auto db = openTestDatabase(m_dir.filePath(nome), false);
+        db->exec(QStringLiteral("create temp table venda as select ") + umaVenda + QStringLiteral(" as id"));
+        db->exec(semOutros + QStringLiteral("(select id from venda)"));
+    }
+    auto respondeN = openTestDatabase(m_dir.filePath(QStringLiteral("cartao-n.db")), false);
+    respondeN->exec(QStringLiteral("update registroSped1010 set IND_CART = 'N'"));
+    respondeN.reset();
+    copia(QStringLiteral("sem-cartao.db"), semOutros + QStringLiteral("-1"));
 }
 
 QProcessEnvironment TestCliSpedFiscal::environment(const QString &password) const
@@ -289,6 +312,68 @@ void TestCliSpedFiscal::interruptedPasswordPromptGivesTheEchoBack()
     QVERIFY(tcgetattr(terminal, &modo) == 0);
     QVERIFY(modo.c_lflag & ECHO);
     close(terminal);
+}
+
+void TestCliSpedFiscal::register1601FromTheCardTotals_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("lines1601");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("check");
+
+    const QString limpo = QStringLiteral("Verificação do arquivo: Nenhum problema encontrado.");
+    const QString umErro = QStringLiteral("Verificação do arquivo: 1 erro encontrado.");
+    QTest::newRow("answer S: the month's card totals")
+        << "cartao.db" << QStringList() << QStringList({"|1601|420||123,45|0,00|0,00|"})
+        << "Registro 1601: 1 participante(s) importado(s) das vendas em cartão e pagamentos eletrônicos do período."
+        << limpo;
+    QTest::newRow("answer N: no 1601") << "cartao-n.db" << QStringList() << QStringList() << "" << limpo;
+    QTest::newRow("answer S without card sales: told, and the check reports it")
+        << "sem-cartao.db" << QStringList() << QStringList()
+        << "Atenção: o registro 1010 responde \"S\" para vendas com cartão (registro 1601), mas o período não tem "
+           "vendas em cartão nem pagamentos eletrônicos."
+        << umErro;
+    QTest::newRow("answer S, 1601 refused by the clerk: the check reports it")
+        << "cartao.db" << QStringList({"--sem-1601"}) << QStringList() << "" << umErro;
+}
+
+// Without a grid to fill, the command line writes register 1601 from the
+// period's card totals whenever register 1010 answers "S" for them.
+void TestCliSpedFiscal::register1601FromTheCardTotals()
+{
+    QFETCH(QString, database);
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, lines1601);
+    QFETCH(QString, message);
+    QFETCH(QString, check);
+    const QString folder = m_dir.filePath(QStringLiteral("saida-1601-%1").arg(QTest::currentDataTag()));
+    QProcess p;
+    p.setProcessEnvironment(environment(QStringLiteral("demo")));
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-fiscal-cli"),
+            QStringList{"sped-fiscal", "--database", m_dir.filePath(database), "--usuario", "DEMO", "--inicio",
+                        "01/01/2026", "--fim", "31/01/2026", "--data-nfce", "emissao", "--pasta", folder}
+                + extra);
+    QVERIFY(p.waitForFinished(60000));
+    const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(output.contains(message) && output.contains(check), qPrintable(output));
+    if (message.isEmpty())
+        QVERIFY2(!output.contains(QStringLiteral("Registro 1601")) && !output.contains(QStringLiteral("Atenção")), qPrintable(output));
+    const QStringList files = QDir(folder).entryList({QStringLiteral("EFDICMSIPI_*")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(QDir(folder).filePath(files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList written;
+    bool administratorIsParticipant = false;
+    for (const QString &line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("|1601|")))
+            written << line;
+        administratorIsParticipant |= line.startsWith(QStringLiteral("|0150|420|"));
+    }
+    QCOMPARE(written, lines1601);
+    if (!lines1601.isEmpty())
+        QVERIFY(administratorIsParticipant);
 }
 
 QTEST_GUILESS_MAIN(TestCliSpedFiscal)

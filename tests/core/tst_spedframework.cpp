@@ -126,6 +126,10 @@ void TestSpedFramework::money_data()
     QTest::newRow("typed with a comma") << Valor::doTexto(u"-1,5")->texto(3) << "-1,500";
     QTest::newRow("exponent of a small double") << Valor::lido(QVariant(QStringLiteral("1e-05"))).texto(6) << "0,000010";
     QTest::newRow("null is zero") << Valor::lido(QVariant()).texto(2) << "0,00";
+    QTest::newRow("thousands grouped") << v("1234567.891").textoComMilhar(2) << "1.234.567,89";
+    QTest::newRow("thousands, negative, three digits") << v("-123456").textoComMilhar(2) << "-123.456,00";
+    QTest::newRow("thousands, below a thousand") << v("-999.999").textoComMilhar(2) << "-1.000,00";
+    QTest::newRow("thousands, no decimals") << v("1000").textoComMilhar(0) << "1.000";
     // Past the sixth place the first dropped digit decides, half away from zero.
     QTest::newRow("seventh place 5 rounds up") << v("0,0000005").texto(6) << "0,000001";
     QTest::newRow("seventh place 4 rounds down") << v("-0.00000049").texto(6) << "0,000000";

@@ -342,9 +342,10 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     w->combo(QStringLiteral("cbxDtEnvioNFCe"))->setCurrentIndex(0);
     QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-gerar.png")));
-    // Yes to generating without 1601 rows (the demo answers "S" for 1600),
-    // no to opening the folder.
-    m_prompter->answers = {true, false};
+    // The demo answers "S" for 1600: the clerk imports the card totals, as
+    // the command line does by itself; then no to opening the folder.
+    w->importa1601();
+    m_prompter->answers = {false};
     w->gerarArquivo();
     QTRY_VERIFY_WITH_TIMEOUT(!w->gerando(), 60000);
     QVERIFY2(!w->arquivoGerado().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
@@ -362,17 +363,14 @@ void TestSpedFiscalWindow::generatesAndShowsTheFile()
     QVERIFY(linhas->linha(0).startsWith(QStringLiteral("|0000|020|0|01022026|28022026|")));
     QCOMPARE(QStringLiteral("|9999|%1|").arg(linhas->rowCount()), linhas->linha(linhas->rowCount() - 1));
     QCOMPARE(w->barraStatus()->value(), 100);
-    // The written file was checked, and the message and the page say so: the
-    // one problem is the 1010 answer "S" for 1600 that the clerk confirmed
-    // without any 1601 row.
-    QCOMPARE(w->achados()->rowCount(), 1);
-    QCOMPARE(w->achados()->index(0, AchadosModel::Registro).data().toString(), QStringLiteral("1010"));
-    QCOMPARE(w->achados()->index(0, AchadosModel::Campo).data().toString(), QStringLiteral("8 - IND_CART"));
+    // The written file was checked: the demo month checks clean, and the
+    // message and the page say so.
+    QCOMPARE(w->achados()->rowCount(), 0);
     QCOMPARE(m_prompter->last(),
-             QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: %1\r\nVerificação do arquivo: 1 erro "
+             QStringLiteral("Arquivo salvo com sucesso!\r\nPasta: %1\r\nVerificação do arquivo: Nenhum problema "
                             "encontrado.\r\nDeseja abrir a pasta recipiente ?")
                  .arg(QDir::toNativeSeparators(outputFolder())));
-    QCOMPARE(w->resumoVerificacao()->text(), QStringLiteral("Verificação do arquivo: 1 erro encontrado."));
+    QCOMPARE(w->resumoVerificacao()->text(), QStringLiteral("Verificação do arquivo: Nenhum problema encontrado."));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/sped-fiscal-arquivo.png")));
 
     // The command line, with the window's defaults, writes the same bytes.

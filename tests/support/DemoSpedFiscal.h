@@ -25,8 +25,7 @@ inline orvel::sped::fiscal::ArquivoGerado geraArquivoDoBancoDemo(const QString &
     p.gerarRegC140 = true;
     p.gerarApuracaoIcms = apuracaoIcms;
     p.codigoReceitaIcms = QStringLiteral("046-2"); // São Paulo's own-ICMS revenue code
-    for (const sped::fiscal::Total1601 &t : sped::fiscal::importa1601(*db, p.periodo))
-        p.registro1601.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
+    p.registro1601 = sped::fiscal::linhasImportadas1601(*db, p.periodo);
     return sped::fiscal::gerarArquivoSpedFiscal(*db, *procedures, p, pasta);
 }
 

@@ -313,4 +313,14 @@ QString Valor::texto(int casas) const
     return QString::fromLatin1(texto, escreve(texto, casas, ','));
 }
 
+QString Valor::textoComMilhar(int casas) const
+{
+    QString texto = this->texto(casas);
+    const qsizetype inicio = texto.startsWith(u'-') ? 1 : 0;
+    const qsizetype virgula = texto.indexOf(u',');
+    for (qsizetype ponto = (virgula < 0 ? texto.size() : virgula) - 3; ponto > inicio; ponto -= 3)
+        texto.insert(ponto, u'.');
+    return texto;
+}
+
 } // namespace orvel

@@ -66,6 +66,9 @@ public:
     // Plain decimal text with `casas` places (rounded half away from zero),
     // the comma as separator, a leading minus for negatives and never "-0".
     QString texto(int casas = 2) const;
+    // The same with the thousands grouped by points, as a clerk reads an
+    // amount on screen or paper: "1.234.567,89".
+    QString textoComMilhar(int casas = 2) const;
     // The same with a point, as SQL takes a decimal literal or bound text.
     QString textoComPonto(int casas = kCasas) const;
     // The same text written into `saida` (at least kTamanhoTexto chars) with

@@ -1,5 +1,7 @@
 #include "Participantes1601.h"
 
+#include "Questionario1010.h"
+
 namespace orvel::sped::fiscal {
 
 QStringList participantes1601(Database &db)
@@ -44,6 +46,20 @@ QList<Total1601> importa1601(Database &db, const Period &periodo)
     while (q.next())
         totals.append({int(q.inteiro(0)), q.texto(1), q.valor(2), q.valor(3)});
     return totals;
+}
+
+QList<Linha1601> linhasImportadas1601(Database &db, const Period &periodo)
+{
+    QList<Linha1601> linhas;
+    for (const Total1601 &t : importa1601(db, periodo))
+        linhas.append({t.codigo, QVariant(), t.vendas, t.servicos, Valor()});
+    return linhas;
+}
+
+bool declaraVendasComCartao(Database &db)
+{
+    const int coluna = Questionario1010::colunas().indexOf(QStringLiteral("IND_CART"));
+    return Questionario1010::carrega(db).value(coluna) == u"S";
 }
 
 } // namespace orvel::sped::fiscal
