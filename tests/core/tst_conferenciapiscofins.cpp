@@ -220,11 +220,11 @@ void TestConferenciaPisCofins::reportStopsWhenCancelled()
     std::atomic<bool> cancelar{false};
     sped::Progress progresso;
     progresso.cancel = &cancelar;
-    QVERIFY(reports::documentoConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso).has_value());
-    QVERIFY(!reports::documentoConferenciaPisCofins(*m_db, todos, {"5949"}, {"49"}, {}, {}, progresso));
+    QVERIFY(reports::relatorioConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso) != nullptr);
+    QVERIFY(!reports::relatorioConferenciaPisCofins(*m_db, todos, {"5949"}, {"49"}, {}, {}, progresso));
     cancelar = true;
     QVERIFY_THROWS_EXCEPTION(sped::GenerationCancelled,
-                             reports::documentoConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso));
+                             reports::relatorioConferenciaPisCofins(*m_db, todos, cfops, csts, {}, {}, progresso));
 }
 
 QTEST_GUILESS_MAIN(TestConferenciaPisCofins)

@@ -7,6 +7,7 @@
 #include "app/FormPrincipal.h"
 #include "app/MolduraDeRolagem.h"
 #include "reports/ImpressaoListagens.h"
+#include "reports/ImpressaoPaginada.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
 
 #include <QCheckBox>
@@ -16,8 +17,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QSpinBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,6 +27,12 @@ using namespace orvel;
 using namespace orvel::gui;
 
 namespace {
+
+// The CFOPs and CSTs are read off the window's thread.
+void esperaLista(const TfrmConferenciaPisCofins &w)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!w.listando(), 10000);
+}
 
 QStringList textos(const QListWidget *lista)
 {
@@ -54,10 +60,13 @@ private slots:
     void opensOnThePreviousMonth();
     void printChecksInOrder();
     void listsCfopsThenCsts();
+    void ticksWhileReadingAreReadAfter();
     void printsTheReportWithItsTotals();
     void nothingFoundIsSaid();
     void opensOnceFromTheMenu();
     void screenshotOfThePreview();
+    void previewAndPdfHaveTheSamePagesAndWholeTotals();
+    void pdfStoppedMidwayLeavesNoFile();
 
 private:
     std::unique_ptr<TfrmConferenciaPisCofins> open();
@@ -106,7 +115,9 @@ void TestConferenciaPisCofinsWindow::preparaTudo(TfrmConferenciaPisCofins &w)
     for (const char *nome : {"ckbEntrada", "ckbSaida", "ckbNota", "ckbCupom"})
         w.caixa(QLatin1String(nome))->setChecked(true);
     clicaBotao(&w, "BitBtn2");
+    esperaLista(w);
     w.caixa(QStringLiteral("ckbTodosCFOP"))->click();
+    esperaLista(w);
     w.caixa(QStringLiteral("ckbTodosCST"))->click();
 }
 
@@ -137,7 +148,9 @@ void TestConferenciaPisCofinsWindow::printChecksInOrder()
     w->caixa(QStringLiteral("ckbNota"))->setChecked(true);
     clicaBotao(w.get(), "BitBtn1");
     clicaBotao(w.get(), "BitBtn2");
+    esperaLista(*w);
     marca(w->lstCFOP(), QStringLiteral("5102"));
+    esperaLista(*w);
     clicaBotao(w.get(), "BitBtn1");
     QCOMPARE(m_prompter->texts(), esperadas);
     for (const RecordingPrompter::Message &m : std::as_const(m_prompter->messages))
@@ -149,17 +162,22 @@ void TestConferenciaPisCofinsWindow::listsCfopsThenCsts()
 {
     auto w = open();
     clicaBotao(w.get(), "BitBtn2");
+    esperaLista(*w);
     QVERIFY(textos(w->lstCFOP()).isEmpty()); // nothing ticked
     w->caixa(QStringLiteral("ckbSaida"))->setChecked(true);
     w->caixa(QStringLiteral("ckbNota"))->setChecked(true);
     clicaBotao(w.get(), "BitBtn2");
+    esperaLista(*w);
     QCOMPARE(textos(w->lstCFOP()), (QStringList{"5102", "5405"}));
     QVERIFY(textos(w->lstCST()).isEmpty());
 
     marca(w->lstCFOP(), QStringLiteral("5405"));
+
+    esperaLista(*w);
     QCOMPARE(textos(w->lstCST()), QStringList{"04"});
     QVERIFY(!w->caixa(QStringLiteral("ckbTodosCFOP"))->isChecked());
     marca(w->lstCFOP(), QStringLiteral("5102"));
+    esperaLista(*w);
     QCOMPARE(textos(w->lstCST()), (QStringList{"01", "04"}));
     QVERIFY(w->caixa(QStringLiteral("ckbTodosCFOP"))->isChecked());
 
@@ -174,10 +192,33 @@ void TestConferenciaPisCofinsWindow::listsCfopsThenCsts()
     QCOMPARE(textos(w->lstCFOP()), (QStringList{"5102", "5405"}));
     // Unticking every CFOP empties the CST list.
     marca(w->lstCFOP(), QStringLiteral("5102"), false);
+    esperaLista(*w);
     marca(w->lstCFOP(), QStringLiteral("5405"), false);
+    esperaLista(*w);
     QVERIFY(textos(w->lstCST()).isEmpty());
     clicaBotao(w.get(), "BitBtn2");
+    esperaLista(*w);
     QCOMPARE(textos(w->lstCFOP()), QStringList{"5949"});
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestConferenciaPisCofinsWindow::ticksWhileReadingAreReadAfter()
+{
+    auto w = open();
+    w->caixa(QStringLiteral("ckbSaida"))->setChecked(true);
+    w->caixa(QStringLiteral("ckbNota"))->setChecked(true);
+    clicaBotao(w.get(), "BitBtn2");
+    QVERIFY(w->listando());
+    QVERIFY(!w->btnImprimir()->isEnabled());
+    esperaLista(*w);
+    QCOMPARE(textos(w->lstCFOP()), (QStringList{"5102", "5405"}));
+    // The second tick comes while the first one's CSTs are being read.
+    w->lstCFOP()->item(0)->setCheckState(Qt::Checked);
+    QVERIFY(w->listando());
+    w->lstCFOP()->item(1)->setCheckState(Qt::Checked);
+    esperaLista(*w);
+    QCOMPARE(textos(w->lstCST()), (QStringList{"01", "04"}));
+    QVERIFY(w->btnImprimir()->isEnabled());
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
@@ -233,7 +274,9 @@ void TestConferenciaPisCofinsWindow::nothingFoundIsSaid()
     w->caixa(QStringLiteral("ckbSaida"))->setChecked(true);
     w->caixa(QStringLiteral("ckbNota"))->setChecked(true);
     clicaBotao(w.get(), "BitBtn2");
+    esperaLista(*w);
     marca(w->lstCFOP(), QStringLiteral("5102"));
+    esperaLista(*w);
     marca(w->lstCST(), QStringLiteral("01"));
     // The document number combined with the invoices only: a coupon's
     // number finds nothing.
@@ -269,19 +312,100 @@ void TestConferenciaPisCofinsWindow::screenshotOfThePreview()
     clicaBotao(w.get(), "BitBtn1");
     QTRY_VERIFY_WITH_TIMEOUT(!w->imprimindo(), 60000);
     QCOMPARE(impressao.vezes, 1);
-    // The preview the clerk sees, drawn by the same renderer.
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewWidget preview(&printer);
-    connect(&preview, &QPrintPreviewWidget::paintRequested, this,
-            [&](QPrinter *p) { imprimeDocumento(impressao.documento, *p); });
-    preview.resize(800, 1000);
+    // The preview the clerk sees, drawn by the same painter as the PDF.
+    QVERIFY(impressao.relatorio);
+    PreviewDoRelatorio preview(impressao.relatorio);
+    preview.resize(1366, 768);
     preview.show();
-    preview.updatePreview();
-    preview.fitToWidth();
-    QCOMPARE(preview.pageCount(), 1);
+    QCOMPARE(preview.paginas(), 1);
     QDir().mkpath(QStringLiteral(ORVEL_SCREENSHOT_DIR));
     QVERIFY(preview.grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/conferencia-piscofins-preview.png")));
     QVERIFY(w->grab().save(QStringLiteral(ORVEL_SCREENSHOT_DIR "/conferencia-piscofins.png")));
+}
+
+namespace {
+
+// A report of many groups, each CFOP with a few hundred document lines of
+// its own values: tens of pages.
+std::shared_ptr<reports::RelatorioPaginado> relatorioLongo()
+{
+    using reports::TipoDeLinha;
+    auto r = std::make_shared<reports::RelatorioPaginado>(
+        reports::CabecalhoDoRelatorio{QStringLiteral("RELATÓRIO LONGO"), QStringLiteral("LOJA TESTE"),
+                                      {QStringLiteral("CNPJ: 1")}, QDateTime(QDate(2024, 4, 1), QTime(8, 0)), {}},
+        QList<int>{12, 22, 11, 11, 11, 11, 11, 11}, 2);
+    for (int cfop = 0; cfop < 12; ++cfop) {
+        r->acrescenta({TipoDeLinha::Grupo, {QStringLiteral("CFOP: 51%1").arg(cfop, 2, 10, QChar(u'0'))}});
+        r->acrescenta({TipoDeLinha::Subgrupo, {QStringLiteral("CST: 01")}});
+        r->acrescenta({TipoDeLinha::Colunas, {"LANÇAM.", "CLIENTE", "BC_PIS", "ALIQ_PIS", "VL_PIS", "BC_COFINS",
+                                              "ALIQ_COFINS", "VL_COFINS"}});
+        for (int d = 0; d < 40 + cfop * 17; ++d)
+            r->acrescenta({TipoDeLinha::Detalhe, {QString::number(cfop * 1000 + d), QStringLiteral("CLIENTE"), "1,00",
+                                                  "1,65", "0,02", "1,00", "7,60", "0,08"}});
+        const QString soma = QStringLiteral("%1,00").arg(40 + cfop * 17);
+        r->acrescenta({TipoDeLinha::Soma, {QStringLiteral("Total do CST 01"), soma, "", "x", soma, "", "y"}});
+        r->acrescenta({TipoDeLinha::Soma, {QStringLiteral("Total do CFOP 51%1").arg(cfop, 2, 10, QChar(u'0')), soma,
+                                           "", "x", soma, "", "y"}});
+    }
+    r->acrescenta({TipoDeLinha::TotalGeral, {QStringLiteral("TOTAL GERAL:"), "1.602,00", "", "x", "1.602,00", "", "y"}});
+    r->termina();
+    return r;
+}
+
+} // namespace
+
+// The PDF has the pages the preview shows, each with the lines the page
+// holds, and every sum whole on one page.
+void TestConferenciaPisCofinsWindow::previewAndPdfHaveTheSamePagesAndWholeTotals()
+{
+    const std::shared_ptr<reports::RelatorioPaginado> relatorio = relatorioLongo();
+    QVERIFY(relatorio->paginas() > 20);
+    const QString pdf = m_dir.filePath(QStringLiteral("longo.pdf"));
+    QVERIFY(gravaRelatorioEmPdf(*relatorio, pdf));
+    const QStringList paginas = textoDoPdf(pdf).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(paginas.size(), relatorio->paginas());
+    for (int i = 0; i < relatorio->paginas(); ++i) {
+        const QString pagina = semEspacos(paginas[i]);
+        QVERIFY2(pagina.contains(QStringLiteral("Página%1de%2").arg(i + 1).arg(relatorio->paginas())),
+                 qPrintable(pagina.left(200)));
+        for (const reports::LinhaImpressa &linha : relatorio->pagina(i))
+            QVERIFY2(pagina.contains(semEspacos(linha.celulas.join(QString()))),
+                     qPrintable(QStringLiteral("página %1: %2").arg(i + 1).arg(linha.celulas.join(u' '))));
+    }
+    for (int cfop = 0; cfop < 12; ++cfop) {
+        const QString total = QStringLiteral("TotaldoCFOP51%1%2,00x%2,00y")
+                                  .arg(cfop, 2, 10, QChar(u'0'))
+                                  .arg(40 + cfop * 17);
+        QCOMPARE(semEspacos(paginas.join(QString())).count(total), 1);
+        QCOMPARE(std::count_if(paginas.cbegin(), paginas.cend(),
+                               [&](const QString &p) { return semEspacos(p).contains(total); }),
+                 1);
+    }
+
+    PreviewDoRelatorio preview(relatorio);
+    preview.show();
+    QCOMPARE(preview.paginas(), paginas.size());
+    QCOMPARE(preview.paginaAtual(), 0);
+    clicaBotao(&preview, "btnUltima");
+    QCOMPARE(preview.paginaAtual(), relatorio->paginas() - 1);
+    QCOMPARE(preview.findChild<QSpinBox *>(QStringLiteral("spnPagina"))->value(), relatorio->paginas());
+    clicaBotao(&preview, "btnAnterior");
+    QCOMPARE(preview.paginaAtual(), relatorio->paginas() - 2);
+    QCOMPARE(preview.imagemMostrada(), imagemDaPagina(*relatorio, relatorio->paginas() - 2, 96));
+}
+
+void TestConferenciaPisCofinsWindow::pdfStoppedMidwayLeavesNoFile()
+{
+    const std::shared_ptr<reports::RelatorioPaginado> relatorio = relatorioLongo();
+    const QString pdf = m_dir.filePath(QStringLiteral("parado.pdf"));
+    int impressas = 0;
+    QVERIFY(!gravaRelatorioEmPdf(*relatorio, pdf, [&](int pagina) {
+        impressas = pagina;
+        return pagina < 2;
+    }));
+    QCOMPARE(impressas, 2);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("parado*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestConferenciaPisCofinsWindow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ImpressaoListagens.h"
+#include "reports/ImpressaoPaginada.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -27,8 +28,15 @@ public:
         documento = impresso;
         orvel::gui::gravaEmPdf(impresso, m_arquivo);
     }
+    void mostra(QWidget *, std::shared_ptr<const orvel::reports::RelatorioPaginado> paginado) override
+    {
+        ++vezes;
+        relatorio = paginado;
+        QVERIFY(orvel::gui::gravaRelatorioEmPdf(*paginado, m_arquivo));
+    }
     int vezes = 0;
     orvel::reports::DocumentoImpresso documento;
+    std::shared_ptr<const orvel::reports::RelatorioPaginado> relatorio;
 
 private:
     QString m_arquivo;

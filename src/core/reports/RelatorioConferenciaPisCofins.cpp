@@ -10,94 +10,94 @@ using sped::piscofins::SomasConferencia;
 namespace {
 
 const char *const kTitulo = "RELATÓRIO DE CONFERÊNCIA DE PIS/COFINS";
-const int kColunas = 8;
 
-// A filter's label, greyed when the filter is off.
-QString rotulo(const QString &texto, bool ativo)
+// Lançamento and Cliente, then the six amounts, every table alike so the
+// figures of the groups and of the grand total stand one under the other.
+const QList<int> kLarguras = {12, 22, 11, 11, 11, 11, 11, 11};
+const int kColunasDeTexto = 2;
+
+LinhaImpressa impressa(TipoDeLinha tipo, QStringList celulas, quint32 apagadas = 0)
 {
-    return ativo ? QStringLiteral("<b>%1</b>").arg(texto.toHtmlEscaped())
-                 : QStringLiteral("<span style=\"color: #a0a0a0\">%1</span>").arg(texto.toHtmlEscaped());
+    return {tipo, std::move(celulas), apagadas};
 }
 
-// Every table of the report has the same columns, so the figures of the
-// groups and of the grand total stand one under the other.
-const int kLarguraDoNumero = 12; // %
-const int kLarguraDoNome = 22;   // %
-const int kLarguraDoValor = 11;  // %
-
-QString valor(Valor v)
+void filtros(RelatorioPaginado &r, const FiltroConferencia &f)
 {
-    return QStringLiteral("<td align=\"right\" width=\"%1%\">%2</td>").arg(kLarguraDoValor).arg(v.texto(2));
+    r.acrescenta(impressa(TipoDeLinha::Filtro,
+                       {QStringLiteral("PERÍODO:"),
+                        QStringLiteral("Data inicial: ") + f.periodo.inicial.toString(QStringLiteral("dd/MM/yyyy")),
+                        QStringLiteral("Data final: ") + f.periodo.final.toString(QStringLiteral("dd/MM/yyyy"))}));
+    // A filter not in use is printed in grey.
+    const auto apagadas = [](bool primeira, bool segunda) { return (primeira ? 0u : 2u) | (segunda ? 0u : 4u); };
+    r.acrescenta(impressa(TipoDeLinha::Filtro, {QStringLiteral("TIPO DE LANÇAMENTO:"), QStringLiteral("Entradas"),
+                                             QStringLiteral("Saídas")},
+                       apagadas(f.entradas, f.saidas)));
+    r.acrescenta(impressa(TipoDeLinha::Filtro, {QStringLiteral("TIPO DE DOCUMENTO:"), QStringLiteral("Notas fiscais"),
+                                             QStringLiteral("Cupons fiscais")},
+                       apagadas(f.notas, f.cupons)));
+    r.acrescenta(impressa(TipoDeLinha::Filtro, {QStringLiteral("NÚMERO DO LANÇAMENTO: ") + f.lancamento},
+                       f.lancamento.isEmpty() ? 1u : 0u));
 }
 
-QString filtros(const FiltroConferencia &f)
+QStringList somas(const QString &texto, const SomasConferencia &s)
 {
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-    html += QStringLiteral("<tr><td>PERÍODO:</td><td>Data inicial: %1</td><td>Data final: %2</td></tr>")
-                .arg(f.periodo.inicial.toString(QStringLiteral("dd/MM/yyyy")),
-                     f.periodo.final.toString(QStringLiteral("dd/MM/yyyy")));
-    html += QStringLiteral("<tr><td>TIPO DE LANÇAMENTO:</td><td>%1</td><td>%2</td></tr>")
-                .arg(rotulo(QStringLiteral("Entradas"), f.entradas), rotulo(QStringLiteral("Saídas"), f.saidas));
-    html += QStringLiteral("<tr><td>TIPO DE DOCUMENTO:</td><td>%1</td><td>%2</td></tr>")
-                .arg(rotulo(QStringLiteral("Notas fiscais"), f.notas),
-                     rotulo(QStringLiteral("Cupons fiscais"), f.cupons));
-    html += QStringLiteral("<tr><td colspan=\"3\">%1</td></tr></table>")
-                .arg(rotulo(QStringLiteral("NÚMERO DO LANÇAMENTO: ") + f.lancamento, !f.lancamento.isEmpty()));
-    return html;
+    return {texto,
+            s.bcPis.textoComMilhar(2),
+            QString(),
+            s.vlPis.textoComMilhar(2),
+            s.bcCofins.textoComMilhar(2),
+            QString(),
+            s.vlCofins.textoComMilhar(2)};
 }
 
-QString linhaDeSomas(const QString &texto, const SomasConferencia &s)
-{
-    const QString taxa = QStringLiteral("<td width=\"%1%\"></td>").arg(kLarguraDoValor);
-    return QStringLiteral("<tr class=\"soma\"><td colspan=\"2\" width=\"%1%\"><b>%2</b></td>")
-               .arg(kLarguraDoNumero + kLarguraDoNome)
-               .arg(texto.toHtmlEscaped())
-        + valor(s.bcPis) + taxa + valor(s.vlPis) + valor(s.bcCofins) + taxa + valor(s.vlCofins) + QStringLiteral("</tr>");
-}
-
-QString detalhe(const LinhaConferencia &l)
-{
-    return QStringLiteral("<tr>") + htmlCelula("td", l.lancamento) + htmlCelula("td", l.nmPessoa) + valor(l.bcPis)
-        + valor(l.aliqPis) + valor(l.vlPis) + valor(l.bcCofins) + valor(l.aliqCofins) + valor(l.vlCofins)
-        + QStringLiteral("</tr>");
-}
-
-// The groups' tables written as the rows pass.
+// The groups' tables written to the pages as the rows pass.
 class CorpoDoRelatorio : public GruposDaConferencia::Receptor {
 public:
-    explicit CorpoDoRelatorio(QString &html) : m_html(html) {}
+    explicit CorpoDoRelatorio(RelatorioPaginado &relatorio) : m_relatorio(relatorio) {}
 
     void abreCfop(const QString &cfop) override
     {
-        m_html += QStringLiteral("<h2>CFOP: %1</h2><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-                                 "border=\"1\">")
-                      .arg(cfop.toHtmlEscaped());
+        m_relatorio.acrescenta(impressa(TipoDeLinha::Grupo, {QStringLiteral("CFOP: ") + cfop}));
     }
     void abreCst(const QString &cst) override
     {
-        m_html += QStringLiteral("<tr><td colspan=\"%1\"><b>CST: %2</b></td></tr><tr>")
-                      .arg(kColunas)
-                      .arg(cst.toHtmlEscaped());
-        m_html += QStringLiteral("<th width=\"%1%\">LANÇAM.</th><th width=\"%2%\">CLIENTE</th>")
-                      .arg(kLarguraDoNumero)
-                      .arg(kLarguraDoNome);
-        for (const char *titulo : {"BC_PIS", "ALIQ_PIS", "VL_PIS", "BC_COFINS", "ALIQ_COFINS", "VL_COFINS"})
-            m_html += QStringLiteral("<th width=\"%1%\">%2</th>").arg(kLarguraDoValor).arg(QLatin1String(titulo));
-        m_html += QStringLiteral("</tr>");
+        m_relatorio.acrescenta(impressa(TipoDeLinha::Subgrupo, {QStringLiteral("CST: ") + cst}));
+        m_relatorio.acrescenta(impressa(TipoDeLinha::Colunas,
+                                     {QStringLiteral("LANÇAM."), QStringLiteral("CLIENTE"), QStringLiteral("BC_PIS"),
+                                      QStringLiteral("ALIQ_PIS"), QStringLiteral("VL_PIS"), QStringLiteral("BC_COFINS"),
+                                      QStringLiteral("ALIQ_COFINS"), QStringLiteral("VL_COFINS")}));
     }
-    void linha(const LinhaConferencia &l) override { m_html += detalhe(l); }
-    void fechaCst(const QString &cst, const SomasConferencia &somas) override
+    void linha(const LinhaConferencia &l) override
     {
-        m_html += linhaDeSomas(QStringLiteral("Total do CST ") + cst, somas);
+        m_relatorio.acrescenta(impressa(
+            TipoDeLinha::Detalhe,
+            {l.lancamento, l.nmPessoa, l.bcPis.textoComMilhar(2), l.aliqPis.textoComMilhar(2),
+             l.vlPis.textoComMilhar(2), l.bcCofins.textoComMilhar(2), l.aliqCofins.textoComMilhar(2),
+             l.vlCofins.textoComMilhar(2)}));
     }
-    void fechaCfop(const QString &cfop, const SomasConferencia &somas) override
+    void fechaCst(const QString &cst, const SomasConferencia &s) override
     {
-        m_html += linhaDeSomas(QStringLiteral("Total do CFOP ") + cfop, somas) + QStringLiteral("</table>");
+        m_relatorio.acrescenta(impressa(TipoDeLinha::Soma, somas(QStringLiteral("Total do CST ") + cst, s)));
+    }
+    void fechaCfop(const QString &cfop, const SomasConferencia &s) override
+    {
+        m_relatorio.acrescenta(impressa(TipoDeLinha::Soma, somas(QStringLiteral("Total do CFOP ") + cfop, s)));
     }
 
 private:
-    QString &m_html;
+    RelatorioPaginado &m_relatorio;
 };
+
+CabecalhoDoRelatorio cabecalho(const sped::piscofins::EmpresaDoRelatorio &empresa, const QDateTime &impressao,
+                               const QByteArray &logo)
+{
+    return {QString::fromUtf8(kTitulo),
+            empresa.nome,
+            {empresa.endereco, QStringLiteral("CNPJ: ") + empresa.cnpj, QStringLiteral("Fone: ") + empresa.telefone,
+             QStringLiteral("E-mail: ") + empresa.email},
+            impressao,
+            logo};
+}
 
 } // namespace
 
@@ -115,34 +115,28 @@ QString cabecalhoComEmpresa(const sped::piscofins::EmpresaDoRelatorio &empresa, 
     return html + QStringLiteral("<h1 align=\"center\">%1</h1><hr>").arg(titulo.toHtmlEscaped());
 }
 
-std::optional<DocumentoImpresso> documentoConferenciaPisCofins(Database &db, const FiltroConferencia &filtro,
-                                                               const QStringList &cfops, const QStringList &csts,
-                                                               const QDateTime &impressao, const QByteArray &logo,
-                                                               const sped::Progress &progresso)
+std::shared_ptr<RelatorioPaginado> relatorioConferenciaPisCofins(Database &db, const FiltroConferencia &filtro,
+                                                                 const QStringList &cfops, const QStringList &csts,
+                                                                 const QDateTime &impressao, const QByteArray &logo,
+                                                                 const sped::Progress &progresso,
+                                                                 const MedidasDaPagina &medidas)
 {
     progresso.at(5);
-    QString corpo = QStringLiteral("<html><head>") + estiloDosRelatorios()
-        + QStringLiteral("<style>th { font-size: 7pt; }</style></head><body>") + filtros(filtro);
-    CorpoDoRelatorio tabelas(corpo);
+    auto relatorio = std::make_shared<RelatorioPaginado>(
+        cabecalho(sped::piscofins::empresaDoRelatorio(db), impressao, logo), kLarguras, kColunasDeTexto, medidas);
+    filtros(*relatorio, filtro);
+    CorpoDoRelatorio tabelas(*relatorio);
     GruposDaConferencia grupos(tabelas);
     sped::piscofins::percorreConferencia(
-        db, filtro, cfops, csts, [&](const LinhaConferencia &linha) { grupos.linha(linha); }, progresso);
+        db, filtro, cfops, csts, [&](const LinhaConferencia &l) { grupos.linha(l); }, progresso);
     if (grupos.vazio())
-        return std::nullopt;
+        return nullptr;
     grupos.termina();
     progresso.at(90);
-    corpo += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">")
-        + linhaDeSomas(QStringLiteral("TOTAL GERAL:"), grupos.total()) + QStringLiteral("</table>");
-    DocumentoImpresso documento;
-    documento.titulo = QString::fromUtf8(kTitulo);
-    documento.imagem = logo;
-    documento.rodapeDePagina.clear();
-    documento.cabecalhoDePagina =
-        cabecalhoComEmpresa(sped::piscofins::empresaDoRelatorio(db), impressao, !logo.isEmpty(),
-                            QString::fromUtf8(kTitulo));
-    documento.corpo = corpo + QStringLiteral("</body></html>");
+    relatorio->acrescenta(impressa(TipoDeLinha::TotalGeral, somas(QStringLiteral("TOTAL GERAL:"), grupos.total())));
+    relatorio->termina();
     progresso.at(100);
-    return documento;
+    return relatorio;
 }
 
 } // namespace orvel::reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Listagem.h"
+#include "RelatorioPaginado.h"
 #include "sped/piscofins/ConferenciaPisCofins.h"
 
 #include <QDateTime>
@@ -14,16 +15,17 @@ namespace orvel::reports {
 QString cabecalhoComEmpresa(const sped::piscofins::EmpresaDoRelatorio &empresa, const QDateTime &impressao,
                             bool comLogo, const QString &titulo);
 
-// "RELATÓRIO DE CONFERÊNCIA DE PIS/COFINS" laid out for printing: on every
-// page the company, the logo, the page number and the printing time; then
-// the filters, the groups by CFOP and by CST with their detail lines and
-// sums, and the grand total. The rows are laid out as the database hands
-// them over, never held apart from the document. Nothing when no row is
-// found. Throws GenerationCancelled when the clerk cancels.
-std::optional<DocumentoImpresso> documentoConferenciaPisCofins(Database &db,
-                                                               const sped::piscofins::FiltroConferencia &filtro,
-                                                               const QStringList &cfops, const QStringList &csts,
-                                                               const QDateTime &impressao, const QByteArray &logo,
-                                                               const sped::Progress &progresso = {});
+// "RELATÓRIO DE CONFERÊNCIA DE PIS/COFINS" laid out on pages: on every page
+// the company, the logo, the page number and the printing time; then the
+// filters, the groups by CFOP and by CST with their detail lines and sums,
+// and the grand total. The rows go to the pages as the database hands them
+// over, never held whole. Null when no row is found. Throws
+// GenerationCancelled when the clerk cancels.
+std::shared_ptr<RelatorioPaginado> relatorioConferenciaPisCofins(Database &db,
+                                                                 const sped::piscofins::FiltroConferencia &filtro,
+                                                                 const QStringList &cfops, const QStringList &csts,
+                                                                 const QDateTime &impressao, const QByteArray &logo,
+                                                                 const sped::Progress &progresso = {},
+                                                                 const MedidasDaPagina &medidas = {});
 
 } // namespace orvel::reports

@@ -1,5 +1,7 @@
 #include "ImpressaoListagens.h"
 
+#include "ImpressaoPaginada.h"
+
 #include "config/GravacaoSegura.h"
 #include "erros/Erros.h"
 #include "app/DialogoDeArquivos.h"
@@ -50,6 +52,11 @@ public:
             QObject::connect(pdf, &QAction::triggered, &dialogo, [&dialogo, &documento] { exportaPdf(&dialogo, documento); });
         }
         dialogo.exec();
+    }
+
+    void mostra(QWidget *parent, std::shared_ptr<const reports::RelatorioPaginado> relatorio) override
+    {
+        PreviewDoRelatorio(std::move(relatorio), parent).exec();
     }
 
 private:
@@ -151,8 +158,16 @@ QString comExtensaoPdf(const QString &arquivo)
 
 void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &documento)
 {
+    exportaEmPdf(parent, documento.titulo, [&documento](const QString &arquivo) {
+        gravaEmPdf(documento, arquivo);
+        return true;
+    });
+}
+
+void exportaEmPdf(QWidget *parent, const QString &titulo, const std::function<bool(const QString &)> &grava)
+{
     const QString pasta = ultimaPasta(QLatin1String(kPastaDoPdf), QDir::homePath());
-    QString nome = documento.titulo.simplified();
+    QString nome = titulo.simplified();
     nome.replace(u'/', u'-');
     const QString arquivo = comExtensaoPdf(dialogoDeArquivos().salvaComo(
         parent, QStringLiteral("Exportar PDF"), QStringLiteral("Arquivos PDF (*.pdf)"),
@@ -160,7 +175,8 @@ void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &do
     if (arquivo.isEmpty())
         return;
     try {
-        gravaEmPdf(documento, arquivo);
+        if (!grava(arquivo))
+            return;
     } catch (...) {
         prompter().error(parent, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
         return;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "reports/Listagem.h"
+#include "reports/RelatorioPaginado.h"
+
+#include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
 class QWidget;
@@ -23,6 +27,9 @@ void gravaListagensEmPdf(const reports::DocumentoListagens &documento, const QSt
 // the PDF and says where it went.
 QString comExtensaoPdf(const QString &arquivo);
 void exportaDocumentoEmPdf(QWidget *parent, const reports::DocumentoImpresso &documento);
+// The same for any writer: `grava` writes the file chosen and returns
+// false when the clerk stopped it (nothing is said then).
+void exportaEmPdf(QWidget *parent, const QString &titulo, const std::function<bool(const QString &)> &grava);
 
 // Where printed documents go: the print preview (with "Exportar PDF..."),
 // or whatever a test installs instead.
@@ -30,6 +37,7 @@ class VisualizadorDeImpressao {
 public:
     virtual ~VisualizadorDeImpressao() = default;
     virtual void mostra(QWidget *parent, const reports::DocumentoImpresso &documento) = 0;
+    virtual void mostra(QWidget *parent, std::shared_ptr<const reports::RelatorioPaginado> relatorio) = 0;
 };
 
 VisualizadorDeImpressao &visualizadorDeImpressao();

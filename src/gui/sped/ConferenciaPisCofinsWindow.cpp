@@ -111,6 +111,12 @@ TfrmConferenciaPisCofins::TfrmConferenciaPisCofins(FormPrincipal *owner, const Q
     connect(listar, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::listaCfops);
     connect(m_imprimir, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::imprime);
     connect(cancelar, &QPushButton::clicked, this, &TfrmConferenciaPisCofins::cancelar);
+    // A failed or cancelled listing is told by the generation part; the
+    // gauge comes back either way.
+    connect(m_geracao, &GeracaoNaJanela::terminou, this, [this] {
+        if (m_listando)
+            fimDaLista();
+    });
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(lancamento, 0, 0);
@@ -188,14 +194,16 @@ QStringList TfrmConferenciaPisCofins::marcados(const QListWidget *lista) const
 
 void TfrmConferenciaPisCofins::listaCfops()
 {
-    try {
-        preenche(m_cfops, sped::piscofins::cfopsDaConferencia(m_owner->database(), filtro()));
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
-    }
-    preenche(m_csts, {});
-    m_todosCfop->setChecked(false);
-    m_todosCst->setChecked(false);
+    if (m_geracao->gerando())
+        return;
+    const sped::piscofins::FiltroConferencia f = filtro();
+    lista([f](Database &db) { return sped::piscofins::cfopsDaConferencia(db, f); },
+          [this](const QStringList &cfops) {
+              preenche(m_cfops, cfops);
+              preenche(m_csts, {});
+              m_todosCfop->setChecked(false);
+              m_todosCst->setChecked(false);
+          });
 }
 
 void TfrmConferenciaPisCofins::cfopMarcado()
@@ -206,14 +214,48 @@ void TfrmConferenciaPisCofins::cfopMarcado()
 
 void TfrmConferenciaPisCofins::listaCsts()
 {
-    QStringList csts;
-    try {
-        csts = sped::piscofins::cstsDaConferencia(m_owner->database(), filtro(), marcados(m_cfops));
-    } catch (...) {
-        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    if (m_geracao->gerando()) {
+        m_cstsPendentes = true; // listed again, with the CFOPs ticked by then, when the running work ends
+        return;
     }
-    preenche(m_csts, csts);
-    mostraSeTodos(m_todosCst, m_csts);
+    const sped::piscofins::FiltroConferencia f = filtro();
+    const QStringList cfops = marcados(m_cfops);
+    lista([f, cfops](Database &db) { return sped::piscofins::cstsDaConferencia(db, f, cfops); },
+          [this](const QStringList &csts) {
+              preenche(m_csts, csts);
+              mostraSeTodos(m_todosCst, m_csts);
+          });
+}
+
+// The CFOPs and CSTs of a large store's month take seconds to find: they are
+// read on a connection of their own, as the report is, with the gauge busy.
+void TfrmConferenciaPisCofins::lista(std::function<QStringList(Database &)> consulta,
+                                     std::function<void(const QStringList &)> mostra)
+{
+    m_listando = true;
+    m_barra->setRange(0, 0);
+    auto codigos = std::make_shared<QStringList>();
+    m_geracao->inicia(
+        m_owner->database(),
+        [codigos, consulta](Database &db, sped::Interlocutor &, const sped::Progress &)
+            -> std::optional<sped::ArquivoGerado> {
+            *codigos = consulta(db);
+            return sped::ArquivoGerado{};
+        },
+        [this, codigos, mostra](const sped::ArquivoGerado &) {
+            mostra(*codigos);
+            if (m_cstsPendentes) {
+                m_cstsPendentes = false;
+                listaCsts();
+            }
+        });
+}
+
+void TfrmConferenciaPisCofins::fimDaLista()
+{
+    m_listando = false;
+    m_barra->setRange(0, 100);
+    m_barra->setValue(0);
 }
 
 void TfrmConferenciaPisCofins::cstMarcado()
@@ -245,30 +287,36 @@ void TfrmConferenciaPisCofins::imprime()
         return informa("Você deve escolher pelo menos um CFOP");
     if (csts.isEmpty())
         return informa("Você deve escolher pelo menos um CST");
-    if (imprimindo())
+    if (m_geracao->gerando())
         return;
-    // Read and laid out on a connection of its own; the preview opens here.
-    auto documento = std::make_shared<std::optional<reports::DocumentoImpresso>>();
+    // Read and laid out on pages on a connection of its own; the preview
+    // opens here and draws one page at a time.
+    auto relatorio = std::make_shared<std::shared_ptr<reports::RelatorioPaginado>>();
     m_geracao->inicia(
         m_owner->database(),
-        [documento, f, cfops, csts, logo = logotipo()](Database &db, sped::Interlocutor &,
+        [relatorio, f, cfops, csts, logo = logotipo()](Database &db, sped::Interlocutor &,
                                                        const sped::Progress &progresso)
             -> std::optional<sped::ArquivoGerado> {
-            *documento = reports::documentoConferenciaPisCofins(db, f, cfops, csts, QDateTime::currentDateTime(),
-                                                                logo, progresso);
+            *relatorio = reports::relatorioConferenciaPisCofins(db, f, cfops, csts, QDateTime::currentDateTime(),
+                                                                 logo, progresso);
             return sped::ArquivoGerado{}; // the report is no file
         },
-        [this, documento, informa](const sped::ArquivoGerado &) {
-            if (!*documento)
+        [this, relatorio, informa](const sped::ArquivoGerado &) {
+            if (!*relatorio)
                 informa("Nenhum registro foi encontrado");
             else
-                visualizadorDeImpressao().mostra(this, **documento);
+                visualizadorDeImpressao().mostra(this, std::shared_ptr<const reports::RelatorioPaginado>(*relatorio));
         });
 }
 
 bool TfrmConferenciaPisCofins::imprimindo() const
 {
-    return m_geracao->gerando();
+    return m_geracao->gerando() && !m_listando;
+}
+
+bool TfrmConferenciaPisCofins::listando() const
+{
+    return m_geracao->gerando() && m_listando;
 }
 
 void TfrmConferenciaPisCofins::cancelar()

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -35,6 +36,8 @@ public:
     QPushButton *btnImprimir() const { return m_imprimir; }
     QProgressBar *barraStatus() const { return m_barra; }
     bool imprimindo() const;
+    // The CFOPs or the CSTs being read.
+    bool listando() const;
 
     sped::piscofins::FiltroConferencia filtro() const;
 
@@ -53,6 +56,8 @@ private:
                           QCheckBox *&marcaTodos);
     void cfopMarcado();
     void listaCsts();
+    void lista(std::function<QStringList(Database &)> consulta, std::function<void(const QStringList &)> mostra);
+    void fimDaLista();
     void cstMarcado();
     QStringList marcados(const QListWidget *lista) const;
     QByteArray logotipo() const;
@@ -72,6 +77,8 @@ private:
     QPushButton *m_imprimir = nullptr;
     QProgressBar *m_barra = nullptr;
     GeracaoNaJanela *m_geracao = nullptr;
+    bool m_listando = false;
+    bool m_cstsPendentes = false;
 };
 
 } // namespace orvel::gui

@@ -78,6 +78,7 @@ void GeracaoNaJanela::encerra()
     m_gerando = false;
     m_cancelar->setEnabled(false);
     m_gerar->setEnabled(true);
+    emit terminou();
 }
 
 } // namespace orvel::gui

@@ -39,6 +39,10 @@ public:
     // may close.
     bool encerraAoFechar();
 
+signals:
+    // The work ended, whatever the way (done, failed, cancelled, let go).
+    void terminou();
+
 private:
     QWidget *m_janela;
     QProgressBar *m_barra;
