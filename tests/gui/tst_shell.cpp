@@ -10,6 +10,7 @@
 #include "app/LoginWindow.h"
 #include "app/MenuTable.h"
 #include "app/PastaDoArquivo.h"
+#include "app/Prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +68,8 @@ private slots:
     void exitAsksForConfirmation();
     void menuHintsKeepTheFourPanels();
     void savedFileQuestionNamesTheFolder();
+    void messageBoxesShowTheirWholeTitle_data();
+    void messageBoxesShowTheirWholeTitle();
     void screenshotOfTheLoggedInWindow();
 
 private:
@@ -520,6 +523,35 @@ void TestShell::savedFileQuestionNamesTheFolder()
     QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("warning"));
     QCOMPARE(m_prompter->last(),
              QStringLiteral("Não há um gerenciador de arquivos disponível para abrir a pasta %1.").arg(pasta));
+}
+
+void TestShell::messageBoxesShowTheirWholeTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("short title, long text") << "Erro" << QString(300, u'x') << int(QMessageBox::Ok);
+    QTest::newRow("long title, short text")
+        << "Relatório de Conferência de PIS/COFINS - Sincronizar dados com os ECF" << "Ok." << int(QMessageBox::Ok);
+    QTest::newRow("question") << "Deseja substituir o arquivo de saída que já existe na pasta?" << "Sim?"
+                              << int(QMessageBox::Yes | QMessageBox::No);
+}
+
+// The title bar shows the whole title (its icon and buttons besides), and
+// the answers are in Portuguese with their own Alt letters.
+void TestShell::messageBoxesShowTheirWholeTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, buttons);
+    const std::unique_ptr<QMessageBox> box = caixaDeMensagem(QMessageBox::Information, m_window.get(), title, text,
+                                                              QMessageBox::StandardButtons(buttons));
+    box->show();
+    QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(title) + 120);
+    if (QAbstractButton *sim = box->button(QMessageBox::Yes)) {
+        QCOMPARE(sim->text(), QStringLiteral("&Sim"));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("&Não"));
+    }
 }
 
 void TestShell::screenshotOfTheLoggedInWindow()

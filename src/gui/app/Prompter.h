@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -30,6 +32,12 @@ public:
 // The prompter in use (real dialogs unless a test installed another).
 Prompter &prompter();
 void setPrompter(Prompter *replacement); // null restores the real dialogs
+
+// The dialog every message and question is shown in: "&Sim" and "&Não" on
+// its buttons, and wide enough for its whole title.
+constexpr int kFolgaDoTitulo = 140; // the title bar's icon and buttons
+std::unique_ptr<QMessageBox> caixaDeMensagem(QMessageBox::Icon icone, QWidget *parent, const QString &title,
+                                             const QString &text, QMessageBox::StandardButtons botoes);
 
 // Message texts keep the carriage returns they are written with; a dialog
 // needs line feeds.
