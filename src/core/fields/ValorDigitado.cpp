@@ -75,4 +75,14 @@ std::optional<Valor> LeValorDigitado(QStringView texto, int casas)
     return Valor::doTexto(QString(sinal + digitos));
 }
 
+QString textoDeTela(const Valor &valor, int casas)
+{
+    QString texto = valor.texto(casas);
+    const qsizetype virgula = texto.indexOf(u',');
+    const qsizetype inicio = texto.startsWith(u'-') ? 1 : 0;
+    for (qsizetype i = (virgula < 0 ? texto.size() : virgula) - 3; i > inicio; i -= 3)
+        texto.insert(i, u'.');
+    return texto;
+}
+
 } // namespace orvel
