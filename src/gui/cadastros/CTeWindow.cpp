@@ -3,6 +3,7 @@
 #include "JanelaDeDados.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
@@ -546,8 +547,8 @@ void TfrmDadosCTe::importarXml()
                                           "válido."));
         return;
     }
-    const QString arquivo = abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlCTe"), QStringLiteral("Importar CT-e"),
-                                                QStringLiteral("xml(*.xml)"));
+    const QString arquivo = abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlCTe"), sped::fiscal::pastaSpedFiscal(),
+                                                QStringLiteral("Importar CT-e"), QStringLiteral("xml(*.xml)"));
     if (arquivo.isEmpty())
         return;
     importaArquivo(arquivo);

@@ -1,6 +1,7 @@
 #include "ComplementoIcmsWindow.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
 #include "app/MolduraDeRolagem.h"
@@ -192,7 +193,7 @@ void TformEntradaComplemento::btnXmlClick()
         return;
     }
     const QString arquivo =
-        abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlComplementoIcms"),
+        abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlComplementoIcms"), sped::fiscal::pastaSpedFiscal(),
                           QStringLiteral("Importar a nota fiscal eletrônica"), QStringLiteral("xml (*.xml)"));
     if (arquivo.isEmpty())
         return;

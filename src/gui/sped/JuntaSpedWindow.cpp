@@ -1,6 +1,7 @@
 #include "JuntaSpedWindow.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "sped/piscofins/GeracaoSpedPisCofins.h"
 #include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
 #include "app/PastaDoArquivo.h"
@@ -139,7 +140,8 @@ QStringList TfrmJuntaSped::filiais() const
 
 void TfrmJuntaSped::escolheMatriz()
 {
-    const QString caminho = abreNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), QStringLiteral("Matriz"),
+    const QString caminho = abreNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"),
+                                               sped::piscofins::pastaSpedPisCofins(), QStringLiteral("Matriz"),
                                                QString::fromLatin1(kFiltro));
     if (!caminho.isEmpty())
         m_matriz->setText(caminho);
@@ -148,7 +150,8 @@ void TfrmJuntaSped::escolheMatriz()
 void TfrmJuntaSped::adicionaFiliais()
 {
     const QStringList escolhidos =
-        abreVariosNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), QStringLiteral("Adicionar"),
+        abreVariosNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), sped::piscofins::pastaSpedPisCofins(),
+                                QStringLiteral("Adicionar"),
                                 QString::fromLatin1(kFiltro));
     for (const QString &caminho : escolhidos) {
         if (caminho == m_matriz->text() || filiais().contains(caminho))
