@@ -31,6 +31,10 @@ public:
 Prompter &prompter();
 void setPrompter(Prompter *replacement); // null restores the real dialogs
 
+// Closing a window over work still running: asks first, "Não" the default;
+// true when the clerk wants the work cancelled and the window closed.
+bool confirmaSairDoTrabalho(QWidget *janela);
+
 // Message texts keep the carriage returns they are written with; a dialog
 // needs line feeds.
 QString displayText(const QString &text);
