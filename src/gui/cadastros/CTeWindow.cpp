@@ -350,10 +350,10 @@ void TfrmDadosCTe::monta()
     campo("edtChave")->setMaxLength(44);
     campo("edtChaveRef")->setMaxLength(44);
 
-    m_importar = new QPushButton(QStringLiteral("Importar CT-e"), this);
+    m_importar = new QPushButton(QStringLiteral("&Importar CT-e"), this);
     m_importar->setObjectName(QStringLiteral("btnImportar"));
     m_importar->setEnabled(m_novo);
-    auto *salvar = new QPushButton(QStringLiteral("Salvar"), this);
+    auto *salvar = new QPushButton(QStringLiteral("&Salvar"), this);
     salvar->setObjectName(QStringLiteral("btnSalvar"));
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(m_importar);

@@ -99,7 +99,7 @@ void TformEntradaComplemento::monta()
     for (const cadastros::FornecedorComplemento &f : std::as_const(m_fornecedores))
         m_fornecedor->addItem(QStringList{f.nome, f.documento, QString::number(f.cdPessoa), f.uf}.join(
             QStringLiteral(" | ")));
-    auto *xml = new QPushButton(QStringLiteral("xml"), this);
+    auto *xml = new QPushButton(QStringLiteral("&xml"), this);
     xml->setObjectName(QStringLiteral("btnXml"));
     xml->setToolTip(QStringLiteral("Importar a nota fiscal eletrônica pelo XML."));
 

@@ -71,11 +71,11 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TfrmJuntaSped"));
     setWindowTitle(QStringLiteral("Juntar Arquivos da EFD PIS/COFINS "));
-    m_btnMatriz = botao(this, QStringLiteral("Matriz"), "btnMatriz");
+    m_btnMatriz = botao(this, QStringLiteral("&Matriz"), "btnMatriz");
     m_matriz = new QLineEdit(this);
     m_matriz->setObjectName(QStringLiteral("edtMatriz"));
     m_matriz->setReadOnly(true);
-    m_btnAdicionar = botao(this, QStringLiteral("Adicionar"), "btnAdicionar");
+    m_btnAdicionar = botao(this, QStringLiteral("&Adicionar"), "btnAdicionar");
     // As many branches as the company has: the list grows with them.
     m_filiais = new QTableWidget(0, 1, this);
     m_filiais->setObjectName(QStringLiteral("StringGrid1"));
@@ -86,9 +86,9 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     m_filiais->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_filiais->setSelectionMode(QAbstractItemView::SingleSelection);
     m_filiais->installEventFilter(this);
-    QPushButton *limpar = botao(this, QStringLiteral("Limpar"), "btnLimpar");
-    QPushButton *juntar = botao(this, QStringLiteral("Juntar"), "btnJuntar");
-    QPushButton *cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    QPushButton *limpar = botao(this, QStringLiteral("&Limpar"), "btnLimpar");
+    QPushButton *juntar = botao(this, QStringLiteral("&Juntar"), "btnJuntar");
+    QPushButton *cancelar = botao(this, QStringLiteral("&Cancelar"), "btnCancelar");
     QPushButton *sair = botaoSair(this, "btnSair");
     m_barra = new QProgressBar(this);
     m_barra->setObjectName(QStringLiteral("barraStatus"));
