@@ -176,7 +176,11 @@ void TestJuntaSpedWindow::mergesAndClears()
     w.show();
     escolhe(w, linhasDe(Estabelecimento(QStringLiteral("12345678000276"), false)));
     m_escolha->salvar = m_dir.filePath(QStringLiteral("saida/juntado.txt"));
+    // A clerk who never saved a merge is offered the PIS/COFINS output folder.
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdPisCofins"), m_dir.path());
     junta(w);
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdPisCofins"), QString());
+    QCOMPARE(m_escolha->sugestoes, QStringList{m_dir.path()});
     QCOMPARE(w.barraStatus()->value(), 100);
     // Saved and checked: the clerk is told so, with what the check found.
     QCOMPARE(m_prompter->messages.size(), 1);

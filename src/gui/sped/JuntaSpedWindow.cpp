@@ -225,15 +225,13 @@ void TfrmJuntaSped::junta()
 
 void TfrmJuntaSped::examinados(const std::shared_ptr<Compilador> &compilador)
 {
-    // The dialog opens where the last merged file went (else beside the head
-    // office's file).
-    const QString pasta =
-        ultimaPasta(QStringLiteral("Juntar/Pasta"), QFileInfo(m_matriz->text().trimmed()).absolutePath());
-    const QString saida = dialogoDeArquivos().salvaComo(this, QStringLiteral("Salvar arquivo"),
-                                                        QString::fromLatin1(kFiltro), pasta);
+    // The dialog opens where the last merged file went (else in the
+    // PIS/COFINS output folder).
+    const QString saida =
+        salvaNaUltimaPasta(this, QStringLiteral("Juntar/Pasta"), sped::piscofins::pastaSpedPisCofins(),
+                           QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
     if (saida.isEmpty())
         return;
-    lembraPasta(QStringLiteral("Juntar/Pasta"), saida);
     m_geracao->inicia(
         [compilador, saida](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
             return sped::piscofins::gravaJuncao(*compilador, saida, progresso);
