@@ -172,6 +172,10 @@ void TestLetrasDasJanelas::everyWindowHasItsOwnAltLetters()
     }
     QVERIFY(janela);
     QVERIFY2(todas.isEmpty(), qPrintable(comando + QStringLiteral(": ") + todas.join(QStringLiteral("; "))));
+    // "Sair" never takes the focus: Enter after a dialog cannot close the window.
+    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>())
+        if (QString(b->text()).remove(u'&') == u"Sair")
+            QVERIFY2(b->focusPolicy() == Qt::NoFocus, qPrintable(b->objectName()));
     // Alt + a page's letter shows that page, before the menu bar.
     for (QTabWidget *tabs : janela->findChildren<QTabWidget *>()) {
         for (int i = 0; i < tabs->count() && janela; ++i) {

@@ -49,8 +49,10 @@ TFrmSincronizarECF::TFrmSincronizarECF(FormPrincipal *owner) : m_owner(owner)
     layout->addWidget(selecao);
 
     auto *arquivoLayout = new QHBoxLayout;
-    arquivoLayout->addWidget(new QLabel(QStringLiteral("Nome do arquivo")));
+    auto *rotuloArquivo = new QLabel(QStringLiteral("&Nome do arquivo"));
+    arquivoLayout->addWidget(rotuloArquivo);
     m_arquivo = new QLineEdit;
+    rotuloArquivo->setBuddy(m_arquivo);
     m_arquivo->setObjectName(QStringLiteral("EdtArquivo"));
     arquivoLayout->addWidget(m_arquivo, 1);
     auto *procura = new QPushButton(QStringLiteral("..."));

@@ -139,9 +139,13 @@ QWidget *TFormNotaCidada::paginaConsulta()
     m_consulta = new QLineEdit(filtro);
     m_consulta->setObjectName(QStringLiteral("EdtConsulta"));
     auto *lf = new QHBoxLayout(filtro);
-    lf->addWidget(new QLabel(QStringLiteral("Filtrar por:"), filtro));
+    auto *rotuloFiltro = new QLabel(QStringLiteral("&Filtrar por:"), filtro);
+    rotuloFiltro->setBuddy(m_filtro);
+    auto *rotuloTexto = new QLabel(QStringLiteral("Te&xto"), filtro);
+    rotuloTexto->setBuddy(m_consulta);
+    lf->addWidget(rotuloFiltro);
     lf->addWidget(m_filtro);
-    lf->addWidget(new QLabel(QStringLiteral("Texto"), filtro));
+    lf->addWidget(rotuloTexto);
     lf->addWidget(m_consulta, 1);
 
     auto *periodo = new QGroupBox(QStringLiteral("Período de Emisão das Notas"), pagina);
