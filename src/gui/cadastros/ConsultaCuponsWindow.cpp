@@ -229,7 +229,8 @@ void TfrmConsultaCupons::carregaReducoes()
         });
     QList<QStringList> linhas;
     for (const cadastros::ReducaoDaConsulta &r : std::as_const(m_reducoes))
-        linhas << QStringList{textoDia(r.dtMovimento), r.CRO, r.CRZ, r.COO, textoDeTela(r.VL_BRT), textoDeTela(r.GT_FIN)};
+        linhas << QStringList{textoDia(r.dtMovimento), r.CRO, r.CRZ, r.COO, textoDeTela(r.VL_BRT),
+                              textoDeTela(r.GT_FIN)};
     m_nivelReducoes->mostra(linhas);
 }
 

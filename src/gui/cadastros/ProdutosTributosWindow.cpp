@@ -128,8 +128,8 @@ void TFrmProdutosTributos::importar(cadastros::PlanilhaTributos planilha)
 {
     // .xls files are offered too, so that the reader can ask for them as .xlsx.
     const QString arquivo =
-        abreNaUltimaPasta(this, QLatin1String(kChavePasta), pastaDasPlanilhas(),
-                          QStringLiteral("Abrir Arquivos do excel"), QStringLiteral("Arquivos do Excel (*.xlsx *.xls)"));
+        abreNaUltimaPasta(this, QLatin1String(kChavePasta), pastaDasPlanilhas(), QStringLiteral("Abrir Arquivos do excel"),
+                          QStringLiteral("Arquivos do Excel (*.xlsx *.xls)"));
     if (arquivo.isEmpty())
         return;
     cadastros::ResultadoImportacao r;

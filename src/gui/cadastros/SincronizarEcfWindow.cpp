@@ -1,13 +1,13 @@
 #include "SincronizarEcfWindow.h"
 
 #include "app/DialogoDeArquivos.h"
-#include "config/MemoriaDoUsuario.h"
-#include "sped/JanelaSped.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "cadastros/ProcedimentosEcf.h"
+#include "config/MemoriaDoUsuario.h"
 #include "db/Database.h"
 #include "erros/Erros.h"
+#include "sped/JanelaSped.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -161,7 +161,8 @@ void TFrmSincronizarECF::escolheArquivo()
         escolhido = abreNaUltimaPasta(this, chave, padrao, QStringLiteral("Arquivo da memória do ECF"),
                                       QStringLiteral("Arquivos texto (*.txt);;Todos os arquivos (*)"));
     } else {
-        escolhido = dialogoDeArquivos().pastaEm(this, QStringLiteral("Procurar Diretório"), ultimaPasta(chave, padrao));
+        escolhido =
+            dialogoDeArquivos().pastaEm(this, QStringLiteral("Procurar Diretório"), ultimaPasta(chave, padrao));
         if (!escolhido.isEmpty())
             MemoriaDoUsuario::grava(chave, escolhido);
     }
@@ -243,8 +244,8 @@ void TFrmSincronizarECF::fimDoTrabalho()
     }
     m_sincronizar->setEnabled(true);
     m_cancelar->setEnabled(false);
-    // Back where the run was started from (the button it disabled), so that
-    // Enter after the closing message starts nothing else.
+    // Back where the run was started from (the button it disabled), never
+    // on "Sair": Enter after the closing message cannot close the window.
     if (m_focoAntes && m_focoAntes->isEnabled() && isAncestorOf(m_focoAntes))
         m_focoAntes->setFocus(Qt::OtherFocusReason);
     else
