@@ -56,6 +56,12 @@ JanelaDeLista::JanelaDeLista(FormPrincipal *owner, int opcao, QWidget *parent)
 JanelaDeLista::~JanelaDeLista()
 {
     terminaLeituras();
+    // A window destroyed while shown (its owner going first) is hidden by
+    // QDialog's destructor, and hiding lays its grids out again: their
+    // models would then ask for the columns and rows of a window whose own
+    // part is already gone.
+    for (QTableView *grade : findChildren<QTableView *>())
+        grade->setModel(nullptr);
 }
 
 void JanelaDeLista::terminaLeituras()
