@@ -39,6 +39,8 @@ private slots:
     void pontoParaVirgula();
     void leValorDigitado_data();
     void leValorDigitado();
+    void textoDeTela_data();
+    void textoDeTela();
     void mesAnoTexto_data();
     void mesAnoTexto();
 
@@ -523,6 +525,33 @@ void TstTexto::leValorDigitado()
     QCOMPARE(lido.has_value(), accepted);
     if (lido)
         QCOMPARE(lido->texto(casas), value);
+}
+
+void TstTexto::textoDeTela_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("casas");
+    QTest::addColumn<QString>("tela");
+    QTest::newRow("thousands") << "1500.5" << 2 << "1.500,50";
+    QTest::newRow("below a thousand") << "999.99" << 2 << "999,99";
+    QTest::newRow("exactly a thousand") << "1000" << 2 << "1.000,00";
+    QTest::newRow("millions") << "1234567.8" << 2 << "1.234.567,80";
+    QTest::newRow("negative") << "-1500.5" << 2 << "-1.500,50";
+    QTest::newRow("negative below a thousand") << "-150" << 2 << "-150,00";
+    QTest::newRow("zero") << "0" << 2 << "0,00";
+    QTest::newRow("quantity") << "12345.678" << 3 << "12.345,678";
+    QTest::newRow("no decimals") << "100000" << 0 << "100.000";
+}
+
+// What the screen shows reads back as the same amount when typed.
+void TstTexto::textoDeTela()
+{
+    QFETCH(QString, valor);
+    QFETCH(int, casas);
+    QFETCH(QString, tela);
+    const Valor v = *Valor::doTexto(valor);
+    QCOMPARE(orvel::textoDeTela(v, casas), tela);
+    QCOMPARE(LeValorDigitado(tela, casas).value_or(Valor()).texto(casas), v.texto(casas));
 }
 
 QTEST_GUILESS_MAIN(TstTexto)

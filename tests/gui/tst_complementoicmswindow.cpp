@@ -4,6 +4,7 @@
 
 #include "app/FormPrincipal.h"
 #include "cadastros/ComplementoIcmsWindow.h"
+#include "config/AppSettings.h"
 #include "config/MemoriaDoUsuario.h"
 
 #include <QAction>
@@ -227,7 +228,7 @@ QTEST_MAIN(TestComplementoIcmsWindow)
 #include "tst_complementoicmswindow.moc"
 
 // The XML dialog starts where this user took the last XML from; another user
-// starts in the home folder.
+// (who never chose one) starts in the SPED Fiscal output folder.
 void TestComplementoIcmsWindow::xmlAbreNaUltimaPastaDoUsuario()
 {
     const auto importa = [this] {
@@ -237,6 +238,9 @@ void TestComplementoIcmsWindow::xmlAbreNaUltimaPastaDoUsuario()
         w.btnXmlClick();
         QCOMPARE(w.campo("edtLancamento")->text(), QStringLiteral("000004521"));
     };
+    const QString saida = m_dir.filePath(QStringLiteral("efd"));
+    QVERIFY(QDir().mkpath(saida));
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdIcmsIpi"), saida);
     MemoriaDoUsuario::setUsuario(QStringLiteral("ANA"));
     importa();
     importa();
@@ -244,5 +248,5 @@ void TestComplementoIcmsWindow::xmlAbreNaUltimaPastaDoUsuario()
     importa();
     MemoriaDoUsuario::setUsuario(QString());
     const QString pastaDoXml = QFileInfo(kFixture).absolutePath();
-    QCOMPARE(m_arquivos->pastas, QStringList({QDir::homePath(), pastaDoXml, QDir::homePath()}));
+    QCOMPARE(m_arquivos->pastas, QStringList({saida, pastaDoXml, saida}));
 }

@@ -4,6 +4,7 @@
 
 #include "app/FormPrincipal.h"
 #include "cadastros/CTeWindow.h"
+#include "config/AppSettings.h"
 #include "config/MemoriaDoUsuario.h"
 
 #include <QComboBox>
@@ -145,12 +146,15 @@ void TestCTeWindow::listaFiltraEExclui()
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from CTE")).toInt(), 2);
 }
 
-// The XML dialog starts where the clerk took the last CT-e from.
+// The XML dialog starts where the clerk took the last CT-e from; the first
+// time, in the SPED Fiscal output folder (its nearest existing parent while
+// it is not created yet).
 void TestCTeWindow::xmlAbreNaUltimaPasta()
 {
     const QString xml = QStringLiteral(ORVEL_SOURCE_TESTS "/core/cte/validos/cte_bandeirantes_4101.xml");
     EscolhaDaFila escolha;
     escolha.abrir = {xml, xml};
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdIcmsIpi"), m_dir.filePath(QStringLiteral("Fiscal/EFD")));
     MemoriaDoUsuario::setUsuario(QStringLiteral("ANA"));
     for (int i = 0; i < 2; ++i) {
         TfrmDadosCTe dados(m_main.get(), std::nullopt);
@@ -159,7 +163,7 @@ void TestCTeWindow::xmlAbreNaUltimaPasta()
         QCOMPARE(dados.campo("edtNumero")->text(), QStringLiteral("4101"));
     }
     MemoriaDoUsuario::setUsuario(QString());
-    QCOMPARE(escolha.pastas, QStringList({QDir::homePath(), QFileInfo(xml).absolutePath()}));
+    QCOMPARE(escolha.pastas, QStringList({m_dir.path(), QFileInfo(xml).absolutePath()}));
 }
 
 void TestCTeWindow::importaXmlESalva()

@@ -1,12 +1,16 @@
+#include "EscolhaDaFila.h"
+#include "JanelaTeste.h"
 #include "RecordingPrompter.h"
 #include "TestDb.h"
 
 #include "app/FormPrincipal.h"
 #include "cadastros/ConsultaCuponsWindow.h"
 #include "cadastros/SincronizarEcfWindow.h"
+#include "config/MemoriaDoUsuario.h"
 #include "db/demo/DemoDatabase.h"
 #include "db/demo/DemoMemoriaEcf.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +105,9 @@ void TestEcfWindows::sincronizaAPastaDaDemo()
     for (const char *tabela : {"ReducaoZ_R2", "ReducaoZ_R3", "ReducaoZ_R4", "ReducaoZ_R5"})
         m_db->exec(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
 
+    m_main->show();
     m_main->runCommand(QStringLiteral("sincronizarEcf"));
+    QApplication::setActiveWindow(m_main.get());
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     auto *w = m_main->mdiArea()->subWindowList().first()->findChild<TFrmSincronizarECF *>();
     QVERIFY(w);
@@ -118,15 +124,39 @@ void TestEcfWindows::sincronizaAPastaDaDemo()
              QStringLiteral("Para executar este procedimento, você deverá selecionar um arquivo válido!"));
     QVERIFY(!w->trabalhando());
 
-    w->pasta()->setChecked(true);
-    w->EdtArquivo()->setText(pasta);
+    // The folder browser starts in the program's folder the first time, then
+    // where the clerk took the files from.
+    {
+        EscolhaDaFila escolha;
+        MemoriaDoUsuario::setUsuario(QStringLiteral("ANA"));
+        w->pasta()->setChecked(true);
+        escolha.abrir = {pasta, pasta};
+        clicaBotao(w, "btnProcurar");
+        clicaBotao(w, "btnProcurar");
+        MemoriaDoUsuario::setUsuario(QString());
+        QCOMPARE(escolha.pastas, QStringList({QCoreApplication::applicationDirPath(), pasta}));
+    }
+    QCOMPARE(w->EdtArquivo()->text(), pasta);
+    // By keys: Enter on "Sincronizar"; Esc while it runs asks first, "Não"
+    // the default, and the run goes on.
     QSignalSpy fim(w, &TFrmSincronizarECF::terminou);
-    w->sincronizar()->click();
+    w->sincronizar()->setFocus();
+    QTest::keyClick(w->sincronizar(), Qt::Key_Return);
+    QVERIFY(w->trabalhando());
     QVERIFY(!w->sincronizar()->isEnabled());
+    m_prompter->answers = {false};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?"));
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     QVERIFY(fim.wait(60000));
     QCOMPARE(m_prompter->last(), QStringLiteral("Final do processo!"));
     QCOMPARE(w->barra()->value(), 100);
     QVERIFY(w->sincronizar()->isEnabled());
+    // The focus is back on "Sincronizar", never on "Sair".
+    QCOMPARE(QApplication::focusWidget(), w->sincronizar());
+    QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("btnSair"))->focusPolicy(), Qt::NoFocus);
     QVERIFY2(w->resumo()->toPlainText().contains(QStringLiteral("Reduções Z: %1;").arg(reducoes)),
              qPrintable(w->resumo()->toPlainText()));
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from ReducaoZ_R2")).toInt(), reducoes);
@@ -164,6 +194,7 @@ void TestEcfWindows::consultaDeCuponsEmQuatroNiveis()
     QCOMPARE(w.dtFim()->date(), QDate(2026, 11, 30));
     QCOMPARE(coluna(w.ecfs()->grade(), 1), QStringList({kEcf}));
     QCOMPARE(coluna(w.reducoes()->grade(), 2), QStringList({"0412", "0413"}));
+    QCOMPARE(coluna(w.reducoes()->grade(), 5), QStringList({"987.654,32", "987.654,32"}));
     QCOMPARE(coluna(w.totalizadores()->grade(), 0), QStringList({"01T1800", "F1"}));
     // The code that is not a number shows beside the others.
     QCOMPARE(coluna(w.itens()->grade(), 0), QStringList({"7", "AB-12"}));
@@ -174,8 +205,10 @@ void TestEcfWindows::consultaDeCuponsEmQuatroNiveis()
     w.reducoes()->texto()->setText(QStringLiteral("12a"));
     w.reducoes()->buscar()->click();
     QCOMPARE(coluna(w.reducoes()->grade(), 2).size(), 2);
-    w.reducoes()->texto()->setText(QStringLiteral("413"));
-    w.reducoes()->buscar()->click();
+    // Enter in the filter text applies it.
+    w.reducoes()->texto()->clear();
+    QTest::keyClicks(w.reducoes()->texto(), QStringLiteral("413"));
+    QTest::keyClick(w.reducoes()->texto(), Qt::Key_Return);
     QCOMPARE(coluna(w.reducoes()->grade(), 2), QStringList({"0413"}));
     QVERIFY(coluna(w.totalizadores()->grade(), 0).isEmpty());
     QVERIFY(coluna(w.itens()->grade(), 0).isEmpty());

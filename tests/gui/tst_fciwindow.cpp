@@ -97,7 +97,7 @@ void TestFciWindow::listaECalcula()
 {
     TFrmFCI w(m_main.get(), QDate(2026, 11, 20));
     QCOMPARE(w.windowTitle(), QStringLiteral("Ficha de Conteúdo de Importação"));
-    QCOMPARE(w.paginas()->tabText(0), QStringLiteral("Consulta  "));
+    QCOMPARE(w.paginas()->tabText(0), QStringLiteral("Co&nsulta  "));
     QCOMPARE(w.gradeProdutos()->rowCount(), 2);
     QVERIFY(w.btnGerar()->isEnabled());
     QVERIFY(!w.btnSalvar()->isEnabled());

@@ -6,6 +6,7 @@
 
 #include "app/FormPrincipal.h"
 #include "app/MolduraDeRolagem.h"
+#include "config/AppSettings.h"
 #include "config/MemoriaDoUsuario.h"
 #include "sped/JuntaSpedWindow.h"
 
@@ -175,7 +176,11 @@ void TestJuntaSpedWindow::mergesAndClears()
     w.show();
     escolhe(w, linhasDe(Estabelecimento(QStringLiteral("12345678000276"), false)));
     m_escolha->salvar = m_dir.filePath(QStringLiteral("saida/juntado.txt"));
+    // A clerk who never saved a merge is offered the PIS/COFINS output folder.
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdPisCofins"), m_dir.path());
     junta(w);
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdPisCofins"), QString());
+    QCOMPARE(m_escolha->sugestoes, QStringList{m_dir.path()});
     QCOMPARE(w.barraStatus()->value(), 100);
     // Saved and checked: the clerk is told so, with what the check found.
     QCOMPARE(m_prompter->messages.size(), 1);
@@ -288,11 +293,17 @@ void TestJuntaSpedWindow::showsTheCnpjAndRemembersTheInputs()
     clicaBotao(&again, "btnMatriz");
     clicaBotao(&again, "btnAdicionar");
     QCOMPARE(m_escolha->pastas, QStringList(2, m_dir.path()));
+    // A user who never chose one starts in the PIS/COFINS output folder.
+    const QString saida = m_dir.filePath(QStringLiteral("efd-contribuicoes"));
+    QVERIFY(QDir().mkpath(saida));
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdPisCofins"), saida);
     MemoriaDoUsuario::setUsuario(QString());
     TfrmJuntaSped otherUser;
     QVERIFY(otherUser.edtMatriz()->text().isEmpty());
     clicaBotao(&otherUser, "btnMatriz");
-    QCOMPARE(m_escolha->pastas.last(), QDir::homePath());
+    clicaBotao(&otherUser, "btnAdicionar");
+    QCOMPARE(m_escolha->pastas.mid(2), QStringList(2, saida));
+    AppSettings().setValue(QStringLiteral("Saida/PastaEfdPisCofins"), QString());
 }
 
 QTEST_MAIN(TestJuntaSpedWindow)

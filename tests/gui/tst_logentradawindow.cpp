@@ -96,8 +96,8 @@ void TestLogEntradaWindow::abrePeloMenuNaConsulta()
     auto *w = qobject_cast<TFrmLogEntrada *>(formDe(m_main->mdiArea()->subWindowList().first()));
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Log de Entrada"));
-    QCOMPARE(w->paginas()->tabText(0), QStringLiteral("Consulta"));
-    QCOMPARE(w->paginas()->tabText(1), QStringLiteral("Dados"));
+    QCOMPARE(w->paginas()->tabText(0), QStringLiteral("&Consulta"));
+    QCOMPARE(w->paginas()->tabText(1), QStringLiteral("&Dados"));
     QCOMPARE(w->paginas()->currentIndex(), 0);
     QCOMPARE(w->grade()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Natureza de Operação"));
     QCOMPARE(numeros(w), (QStringList{"1200", "125", "312"}));

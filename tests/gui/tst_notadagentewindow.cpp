@@ -7,6 +7,8 @@
 #include "sped/LinhasDoArquivo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -120,7 +122,11 @@ void TestNotaDaGenteWindow::listaEDadosDaNota()
 
 void TestNotaDaGenteWindow::geraOsListadosEEnvia()
 {
-    auto w = std::make_unique<TFormNotaCidada>(m_main.get(), QDate(2026, 11, 30));
+    auto *w = new TFormNotaCidada(m_main.get(), QDate(2026, 11, 30));
+    m_main->show();
+    m_main->mostraNaArea(w);
+    QApplication::setActiveWindow(m_main.get());
+    QPointer<TFormNotaCidada> janela(w);
     w->DTInicial()->setDate(QDate(2026, 11, 1));
     w->CBXFiltro()->setCurrentIndex(1);
     w->EdtConsulta()->setText(QStringLiteral("100"));
@@ -130,7 +136,18 @@ void TestNotaDaGenteWindow::geraOsListadosEEnvia()
     QCOMPARE(w->lblListados()->text(), QStringLiteral("Listados--> 1"));
     QVERIFY(!w->btnEnviar()->isEnabled());
 
-    w->gerarArquivo();
+    // By keys: Enter on "Gerar Arquivo"; Esc while the file is written asks
+    // first, "Não" the default, and the window and its work stay.
+    auto *gerar = w->findChild<QPushButton *>(QStringLiteral("btnGerar"));
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Return);
+    QVERIFY(w->ocupada());
+    m_prompter->answers = {false};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?"));
+    QVERIFY(janela);
     QTRY_VERIFY_WITH_TIMEOUT(!w->ocupada(), 20000);
     const QString mes = QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
     const QString caminho = m_dir.filePath(QStringLiteral("NDG/%1/01-11-2026  - 30-11-2026 .txt").arg(mes));

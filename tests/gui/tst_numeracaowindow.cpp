@@ -8,7 +8,9 @@
 #include "cadastros/ConsultaNFemitidasWindow.h"
 #include "config/AppSettings.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,8 +77,9 @@ void TestNumeracaoWindow::init()
     QFile::remove(file);
     m_db = openTestDatabase(file);
     m_db->exec(QStringLiteral("insert into Pessoa (cdPessoa, nmPessoa) values (7, 'CLIENTE')"));
-    // 104: a number declared unused (situation 05), without items by nature.
-    for (const char *nota : {"100;-1;1", "103;4;2", "102;2;0", "104;5;0;E;5"})
+    // 104: a number declared unused (situation 05), without items by nature;
+    // 103: a hundred items, its amounts shown with a thousands point.
+    for (const char *nota : {"100;-1;1", "103;4;100", "102;2;0", "104;5;0;E;5"})
         insereNotaPropria(*m_db, kMes, QString::fromLatin1(nota));
     m_prompter = std::make_unique<RecordingPrompter>();
     m_main = std::make_unique<FormPrincipal>(*m_db);
@@ -105,7 +108,7 @@ void TestNumeracaoWindow::grade_data()
     const QString falta = QStringLiteral("*101") + QStringLiteral("|VERIFIQUE").repeated(7);
     const QString semItens = QStringLiteral("*102|102|03/03/2026|55|7|CLIENTE|0,00|");
     QTest::newRow("divergentes") << false << QStringList{falta, semItens};
-    const QString comItens = QStringLiteral("103|103|05/03/2026|55|7|CLIENTE|21,00|21,00");
+    const QString comItens = QStringLiteral("103|103|05/03/2026|55|7|CLIENTE|1.050,00|1.050,00");
     const QString inutilizada = QStringLiteral("104|104|06/03/2026|55|7|CLIENTE|0,00|");
     QTest::newRow("todas") << true << QStringList{falta, semItens, comItens, inutilizada};
 }
@@ -120,9 +123,20 @@ void TestNumeracaoWindow::grade()
     QCOMPARE(w->DtPicInicial()->date().day(), 1);
     w->DtPicInicial()->setDate(kMes.addDays(9)); // any day of the month
     w->escolheTodas(todas);
-    clicaBotao(w, "btnConsultar");
+    // By keys: Enter on "Consultar"; at the end the focus is back on it, so
+    // Enter after the closing message checks again and never closes.
+    m_main->show();
+    QApplication::setActiveWindow(m_main.get());
+    QPushButton *consultar = w->findChild<QPushButton *>(QStringLiteral("btnConsultar"));
+    consultar->setFocus();
+    QTest::keyClick(consultar, Qt::Key_Return);
+    QVERIFY(w->consultando());
     QTRY_VERIFY_WITH_TIMEOUT(!w->consultando(), 20000);
     QCOMPARE(m_prompter->last(), QStringLiteral("Consulta finalizada com sucesso!"));
+    QCOMPARE(QApplication::focusWidget(), consultar);
+    QTest::keyClick(consultar, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->consultando(), 20000);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
 
     QCOMPARE(w->campo("edtDataUltimaNF")->text(), QStringLiteral("28/02/2026"));
     QCOMPARE(w->campo("edtNumeroUltimaNF")->text(), QStringLiteral("100"));
@@ -182,9 +196,14 @@ void TestNumeracaoWindow::fecharNoMeioParaEEsperaAVerificacao()
     };
     auto *w = new TFrmConsultaNFemitidas(m_main.get(), lenta);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    m_main->show();
     m_main->mostraNaArea(w);
+    QApplication::setActiveWindow(m_main.get());
     QPointer<TFrmConsultaNFemitidas> janela = w;
-    clicaBotao(w, "btnConsultar");
+    // Started by Enter on "Consultar".
+    QPushButton *consultar = w->findChild<QPushButton *>(QStringLiteral("btnConsultar"));
+    consultar->setFocus();
+    QTest::keyClick(consultar, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(comecou.load(), 10000);
     QVERIFY(w->consultando());
     // "Consultar" while the check runs does nothing.
@@ -192,14 +211,27 @@ void TestNumeracaoWindow::fecharNoMeioParaEEsperaAVerificacao()
     w->btnConsultarClick();
     QCOMPARE(chamadas.load(), 1);
 
+    // Esc over the running check asks first, "Não" the default: the window
+    // and the check stay.
+    m_prompter->answers = {false};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages.last().kind, QStringLiteral("questionDefaultNo"));
+    QCOMPARE(m_prompter->last(),
+             QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?"));
+    QVERIFY(janela && w->consultando());
+    QVERIFY(!interrompida.load());
+    // "Sim" closes it; the window waited for the check to end before it went.
+    m_prompter->messages.clear();
+    m_prompter->answers = {true};
     QVERIFY(subJanelaDe(w)->close());
-    // The window waited for the check to end before it went.
     QVERIFY(interrompida.load());
     QVERIFY(terminou.load());
     QVERIFY(outraConexao.load());
     QTRY_VERIFY(janela.isNull());
     QVERIFY(m_main->findChildren<QThread *>().isEmpty());
-    QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?")});
 }
 
 QTEST_MAIN(TestNumeracaoWindow)

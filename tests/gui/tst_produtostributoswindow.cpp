@@ -8,11 +8,13 @@
 #include "app/MolduraDeRolagem.h"
 #include "cadastros/ProdutosTributosWindow.h"
 #include "db/demo/DemoDatabase.h"
+#include "config/MemoriaDoUsuario.h"
 
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace orvel;
@@ -81,7 +83,7 @@ void TestProdutosTributosWindow::botoes()
     };
     for (const auto &[nome, texto] : botoes) {
         QVERIFY2(w.botao(nome), nome);
-        QCOMPARE(w.botao(nome)->text(), QString::fromUtf8(texto));
+        QCOMPARE(w.botao(nome)->text().remove(u'&'), QString::fromUtf8(texto));
     }
 }
 
@@ -94,11 +96,13 @@ void TestProdutosTributosWindow::exportaEImporta_data()
 }
 
 // The file takes the .xlsx extension; the import of what was just exported
-// changes nothing and says so with its counts.
+// changes nothing and says so with its counts. The first dialog of a clerk
+// opens in the documents folder, the import where the export went.
 void TestProdutosTributosWindow::exportaEImporta()
 {
     QFETCH(QString, exportar);
     QFETCH(QString, importar);
+    MemoriaDoUsuario::setUsuario(QStringLiteral("PLANILHAS-") + exportar);
     TFrmProdutosTributos w(m_main.get());
     EscolhaDaFila escolha;
     escolha.salvar = m_dir.filePath(exportar);
@@ -111,6 +115,11 @@ void TestProdutosTributosWindow::exportaEImporta()
     escolha.abrir = {escolha.salvar + QStringLiteral(".xlsx")};
     clicaBotao(&w, qPrintable(importar));
     QCOMPARE(escolha.filtros.last(), QStringLiteral("Arquivos do Excel (*.xlsx *.xls)"));
+    QCOMPARE(escolha.sugestoes.size(), 1);
+    QVERIFY2(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).startsWith(escolha.sugestoes[0]),
+             qPrintable(escolha.sugestoes[0]));
+    QCOMPARE(escolha.pastas, QStringList{m_dir.path()});
+    MemoriaDoUsuario::setUsuario(QString());
     QCOMPARE(m_prompter->messages.size(), 2);
     QCOMPARE(m_prompter->messages[1].kind, QStringLiteral("information"));
     QVERIFY2(m_prompter->last().startsWith(QStringLiteral("Importação concluída: 0 aplicadas, 0 com erro, ")),

@@ -112,8 +112,8 @@ void TestSintegraWindow::valoresIniciais()
 {
     TFormSintegra w(m_main.get());
     QCOMPARE(w.windowTitle(), QStringLiteral("Sintegra"));
-    QCOMPARE(w.paginas()->tabText(0), QStringLiteral("Parametros"));
-    QCOMPARE(w.paginas()->tabText(1), QStringLiteral("Arquivo Gerado"));
+    QCOMPARE(w.paginas()->tabText(0), QStringLiteral("&Parametros"));
+    QCOMPARE(w.paginas()->tabText(1), QStringLiteral("&Arquivo Gerado"));
     QCOMPARE(w.paginas()->currentIndex(), 0);
     // The first day of the month before today's.
     const QDate anterior = QDate::currentDate().addMonths(-1);

@@ -114,9 +114,9 @@ void TestValidacaoCadastrosWindow::opensOnTheLastPageWithEmptyCounts()
     QCOMPARE(w->windowTitle(), QStringLiteral("Programa Validador ORVEL |  PVO"));
     QCOMPARE(w->paginas()->count(), 11);
     QCOMPARE(w->paginas()->currentIndex(), 10);
-    QCOMPARE(w->paginas()->tabText(0), QStringLiteral("Inconsistências entre CST e Alíquota (0)"));
-    QCOMPARE(w->paginas()->tabText(9), QStringLiteral("Classes sem Natureza da Receita (0)"));
-    QCOMPARE(w->paginas()->tabText(10), QStringLiteral("Reduções Z Pendentes (0) "));
+    QCOMPARE(w->paginas()->tabText(0), QStringLiteral("Inconsistências entre CST e &Alíquota (0)"));
+    QCOMPARE(w->paginas()->tabText(9), QStringLiteral("Classes sem Nat&ureza da Receita (0)"));
+    QCOMPARE(w->paginas()->tabText(10), QStringLiteral("Reduções &Z Pendentes (0) "));
     QStringList headings;
     QTableWidget *grid = w->grade(Lista::CstAliquota);
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -154,9 +154,9 @@ void TestValidacaoCadastrosWindow::generateCorrectAndPrint()
     auto w = open();
     clicaBotao(w.get(), "btnGerar");
     QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->last()));
-    QCOMPARE(w->paginas()->tabText(int(Lista::ClientesSemRazao)), QStringLiteral("Clientes sem Razão Social (2)"));
+    QCOMPARE(w->paginas()->tabText(int(Lista::ClientesSemRazao)), QStringLiteral("C&lientes sem Razão Social (2)"));
     // The addresses got their municipality by name before the cities were listed.
-    QCOMPARE(w->paginas()->tabText(int(Lista::Cidades)), QStringLiteral("Cidade não cadastrada (0)"));
+    QCOMPARE(w->paginas()->tabText(int(Lista::Cidades)), QStringLiteral("&Cidade não cadastrada (0)"));
 
     w->paginas()->setCurrentIndex(int(Lista::ClientesSemRazao));
     QTableWidget *grid = w->grade(Lista::ClientesSemRazao);
@@ -176,7 +176,7 @@ void TestValidacaoCadastrosWindow::generateCorrectAndPrint()
     QVERIFY(panel->codigo()->text().isEmpty() && panel->texto()->text().isEmpty());
     QCOMPARE(m_db->scalar(QStringLiteral("select nmRazao from P_Juridica where cdPessoa = 1")).toString(),
              QStringLiteral("PADARIA DO ZECA LTDA"));
-    QCOMPARE(w->paginas()->tabText(int(Lista::ClientesSemRazao)), QStringLiteral("Clientes sem Razão Social (1)"));
+    QCOMPARE(w->paginas()->tabText(int(Lista::ClientesSemRazao)), QStringLiteral("C&lientes sem Razão Social (1)"));
     QCOMPARE(grid->rowCount(), 1);
 
     // The fix is a button too; a blank Razão Social is refused and the

@@ -32,6 +32,11 @@ public:
         pastas << pasta;
         return abreVarios(parent, titulo, filtro);
     }
+    QString pastaEm(QWidget *, const QString &, const QString &pasta) override
+    {
+        pastas << pasta;
+        return abrir.isEmpty() ? QString() : abrir.takeFirst();
+    }
     QString salva(QWidget *, const QString &, const QString &filtro) override
     {
         filtros << filtro;
@@ -39,10 +44,17 @@ public:
         return salvar;
     }
 
+    QString salvaComo(QWidget *parent, const QString &titulo, const QString &filtro, const QString &sugestao) override
+    {
+        sugestoes << sugestao;
+        return salva(parent, titulo, filtro);
+    }
+
     QStringList abrir;
     QList<QStringList> varios;
     QString salvar;
     QStringList filtros;
     QStringList pastas; // where each open dialog started
+    QStringList sugestoes; // what each save dialog proposed
     int salvamentos = 0;
 };

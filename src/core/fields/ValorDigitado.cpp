@@ -75,4 +75,9 @@ std::optional<Valor> LeValorDigitado(QStringView texto, int casas)
     return Valor::doTexto(QString(sinal + digitos));
 }
 
+QString textoDeTela(const Valor &valor, int casas)
+{
+    return valor.textoComMilhar(casas);
+}
+
 } // namespace orvel

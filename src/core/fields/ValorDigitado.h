@@ -19,4 +19,9 @@ namespace orvel {
 // thousands point typed as a comma), and rounding would hide it.
 std::optional<Valor> LeValorDigitado(QStringView texto, int casas = 2);
 
+// An amount as a clerk reads it on the screen (grids and labels): `casas`
+// places after the comma and the thousands grouped by points, "1.500,50".
+// Files never take this text: they carry Valor::texto.
+QString textoDeTela(const Valor &valor, int casas = 2);
+
 } // namespace orvel

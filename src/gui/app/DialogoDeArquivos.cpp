@@ -43,6 +43,11 @@ DialogoDeArquivos *g_substituto = nullptr;
 
 } // namespace
 
+QString DialogoDeArquivos::pastaEm(QWidget *parent, const QString &titulo, const QString &pasta)
+{
+    return QFileDialog::getExistingDirectory(parent, titulo, pasta);
+}
+
 DialogoDeArquivos &dialogoDeArquivos()
 {
     static DialogosReais reais;
@@ -56,7 +61,14 @@ void setDialogoDeArquivos(DialogoDeArquivos *substituto)
 
 QString ultimaPasta(const QString &chave, const QString &padrao)
 {
-    return MemoriaDoUsuario::valor(chave, padrao);
+    const QString lembrada = MemoriaDoUsuario::valor(chave);
+    if (!lembrada.isEmpty())
+        return lembrada;
+    // An output folder not created yet: the dialog opens where it will be.
+    QString pasta = padrao.isEmpty() ? QDir::homePath() : QDir::cleanPath(QDir(padrao).absolutePath());
+    while (!QDir(pasta).exists() && !QDir(pasta).isRoot())
+        pasta = QFileInfo(pasta).absolutePath();
+    return QDir(pasta).exists() ? pasta : QDir::homePath();
 }
 
 void lembraPasta(const QString &chave, const QString &arquivo)
@@ -64,22 +76,34 @@ void lembraPasta(const QString &chave, const QString &arquivo)
     MemoriaDoUsuario::grava(chave, QFileInfo(arquivo).absolutePath());
 }
 
-QString abreNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo, const QString &filtro)
+QString abreNaUltimaPasta(QWidget *parent, const QString &chave, const QString &padrao, const QString &titulo,
+                          const QString &filtro)
 {
-    const QString arquivo = dialogoDeArquivos().abreEm(parent, titulo, filtro, ultimaPasta(chave, QDir::homePath()));
+    const QString arquivo = dialogoDeArquivos().abreEm(parent, titulo, filtro, ultimaPasta(chave, padrao));
     if (!arquivo.isEmpty())
         lembraPasta(chave, arquivo);
     return arquivo;
 }
 
-QStringList abreVariosNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo,
-                                    const QString &filtro)
+QStringList abreVariosNaUltimaPasta(QWidget *parent, const QString &chave, const QString &padrao,
+                                    const QString &titulo, const QString &filtro)
 {
     const QStringList arquivos =
-        dialogoDeArquivos().abreVariosEm(parent, titulo, filtro, ultimaPasta(chave, QDir::homePath()));
+        dialogoDeArquivos().abreVariosEm(parent, titulo, filtro, ultimaPasta(chave, padrao));
     if (!arquivos.isEmpty())
         lembraPasta(chave, arquivos.first());
     return arquivos;
+}
+
+QString salvaNaUltimaPasta(QWidget *parent, const QString &chave, const QString &padrao, const QString &titulo,
+                           const QString &filtro, const QString &nome)
+{
+    const QString pasta = ultimaPasta(chave, padrao);
+    const QString arquivo =
+        dialogoDeArquivos().salvaComo(parent, titulo, filtro, nome.isEmpty() ? pasta : QDir(pasta).filePath(nome));
+    if (!arquivo.isEmpty())
+        lembraPasta(chave, arquivo);
+    return arquivo;
 }
 
 } // namespace orvel::gui

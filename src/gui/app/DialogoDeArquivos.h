@@ -27,6 +27,8 @@ public:
         Q_UNUSED(pasta);
         return abreVarios(parent, titulo, filtro);
     }
+    // A folder, starting in `pasta`.
+    virtual QString pastaEm(QWidget *parent, const QString &titulo, const QString &pasta);
     // Asks before overwriting an existing file.
     virtual QString salva(QWidget *parent, const QString &titulo, const QString &filtro) = 0;
     // The same, opening in the folder of `sugestao` with its name proposed.
@@ -40,15 +42,21 @@ public:
 DialogoDeArquivos &dialogoDeArquivos();
 void setDialogoDeArquivos(DialogoDeArquivos *substituto); // null restores the real dialogs
 
-// The folder a dialog used last, remembered per user under `chave`, or
-// `padrao` when none is; and the remembering of the folder of `arquivo`.
+// The folder a dialog used last, remembered per user under `chave`; when
+// this user never used one, `padrao`: the output folder of that kind of file
+// (or its nearest existing parent). And the remembering of the folder of
+// `arquivo`.
 QString ultimaPasta(const QString &chave, const QString &padrao);
 void lembraPasta(const QString &chave, const QString &arquivo);
 
-// Opening input files in the folder last used for the same dialog (`chave`);
-// the folder of what is chosen is remembered for the next time.
-QString abreNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo, const QString &filtro);
-QStringList abreVariosNaUltimaPasta(QWidget *parent, const QString &chave, const QString &titulo,
-                                    const QString &filtro);
+// Input and output files chosen in the folder last used for the same dialog
+// (`chave`), else in `padrao`; the folder of what is chosen is remembered for
+// the next time. `nome` is the file name proposed for saving.
+QString abreNaUltimaPasta(QWidget *parent, const QString &chave, const QString &padrao, const QString &titulo,
+                          const QString &filtro);
+QStringList abreVariosNaUltimaPasta(QWidget *parent, const QString &chave, const QString &padrao,
+                                    const QString &titulo, const QString &filtro);
+QString salvaNaUltimaPasta(QWidget *parent, const QString &chave, const QString &padrao, const QString &titulo,
+                           const QString &filtro, const QString &nome = {});
 
 } // namespace orvel::gui

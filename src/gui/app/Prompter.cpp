@@ -92,4 +92,11 @@ QString displayText(const QString &text)
     return out;
 }
 
+bool confirmaSairDoTrabalho(QWidget *janela)
+{
+    return prompter().questionDefaultNo(
+        janela, QStringLiteral("Confirmação"),
+        QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja cancelá-lo e sair?"));
+}
+
 } // namespace orvel::gui

@@ -39,6 +39,10 @@ constexpr int kFolgaDoTitulo = 140; // the title bar's icon and buttons
 std::unique_ptr<QMessageBox> caixaDeMensagem(QMessageBox::Icon icone, QWidget *parent, const QString &title,
                                              const QString &text, QMessageBox::StandardButtons botoes);
 
+// Closing a window over work still running: asks first, "Não" the default;
+// true when the clerk wants the work cancelled and the window closed.
+bool confirmaSairDoTrabalho(QWidget *janela);
+
 // Message texts keep the carriage returns they are written with; a dialog
 // needs line feeds.
 QString displayText(const QString &text);

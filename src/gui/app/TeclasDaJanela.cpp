@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <functional>
@@ -88,8 +89,9 @@ protected:
     }
 };
 
-// The letter a text marks with "&" (none when it marks none).
-QChar letraDe(const QString &texto)
+} // namespace
+
+QChar letraDoTexto(const QString &texto)
 {
     for (qsizetype i = 0; i + 1 < texto.size(); ++i) {
         if (texto[i] != u'&')
@@ -102,6 +104,8 @@ QChar letraDe(const QString &texto)
     }
     return {};
 }
+
+namespace {
 
 // The child window (sub-window or window of its own) the widget is in.
 QWidget *janelaDe(QWidget *w)
@@ -119,17 +123,25 @@ QWidget *janelaDe(QWidget *w)
 std::function<void()> acaoDaLetra(QWidget *janela, QChar letra)
 {
     for (QAbstractButton *b : janela->findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->isEnabled() && letraDe(b->text()) == letra)
+        if (b->isVisible() && b->isEnabled() && letraDoTexto(b->text()) == letra)
             return [b] { b->animateClick(); };
     for (QTabWidget *tabs : janela->findChildren<QTabWidget *>()) {
         if (!tabs->isVisible())
             continue;
         for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->isTabEnabled(i) && letraDe(tabs->tabText(i)) == letra)
+            if (tabs->isTabEnabled(i) && tabs->isTabVisible(i) && letraDoTexto(tabs->tabText(i)) == letra)
                 return [tabs, i] {
                     tabs->setCurrentIndex(i);
                     focaPrimeiroCampo(tabs);
                 };
+    }
+    for (QLabel *rotulo : janela->findChildren<QLabel *>()) {
+        QWidget *campo = rotulo->buddy();
+        if (campo && rotulo->isVisible() && campo->isEnabled() && letraDoTexto(rotulo->text()) == letra)
+            return [campo = QPointer<QWidget>(campo)] {
+                if (campo)
+                    campo->setFocus(Qt::ShortcutFocusReason);
+            };
     }
     return {};
 }

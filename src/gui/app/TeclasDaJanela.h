@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QChar>
+
 class QDateTimeEdit;
 class QEvent;
 class QObject;
@@ -25,10 +27,15 @@ void aplicaTeclasDaJanela(QWidget *moldura, QWidget *form);
 // selected; the mouse wheel changes a date only in the field being typed in.
 void campoDeData(QDateTimeEdit *data);
 
-// Alt + a letter inside a child window presses that window's button or shows
-// its page with that letter, before the menu bar's entry of the same letter
-// (Alt+S is "Salvar", not "Consultas", while a window is in use).
+// Alt + a letter inside a child window presses that window's button, shows
+// its page or goes to its labelled field with that letter, before the menu
+// bar's entry of the same letter (Alt+S is "Salvar", not "Consultas", while
+// a window is in use).
 bool letraDaJanela(QObject *watched, QEvent *event);
+
+// The letter a caption marks with "&" (upper case), none when it marks none
+// ("&&" is a plain "&").
+QChar letraDoTexto(const QString &texto);
 
 // The first field of a page (not a button); null when it has none.
 QWidget *primeiroCampo(QWidget *pagina);

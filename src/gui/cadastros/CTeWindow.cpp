@@ -3,6 +3,7 @@
 #include "JanelaDeDados.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
@@ -349,10 +350,10 @@ void TfrmDadosCTe::monta()
     campo("edtChave")->setMaxLength(44);
     campo("edtChaveRef")->setMaxLength(44);
 
-    m_importar = new QPushButton(QStringLiteral("Importar CT-e"), this);
+    m_importar = new QPushButton(QStringLiteral("&Importar CT-e"), this);
     m_importar->setObjectName(QStringLiteral("btnImportar"));
     m_importar->setEnabled(m_novo);
-    auto *salvar = new QPushButton(QStringLiteral("Salvar"), this);
+    auto *salvar = new QPushButton(QStringLiteral("&Salvar"), this);
     salvar->setObjectName(QStringLiteral("btnSalvar"));
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(m_importar);
@@ -546,8 +547,8 @@ void TfrmDadosCTe::importarXml()
                                           "válido."));
         return;
     }
-    const QString arquivo = abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlCTe"), QStringLiteral("Importar CT-e"),
-                                                QStringLiteral("xml(*.xml)"));
+    const QString arquivo = abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlCTe"), sped::fiscal::pastaSpedFiscal(),
+                                                QStringLiteral("Importar CT-e"), QStringLiteral("xml(*.xml)"));
     if (arquivo.isEmpty())
         return;
     importaArquivo(arquivo);

@@ -154,9 +154,9 @@ void TfrmControleCiap::monta()
 {
     m_abas = new QTabWidget(this);
     m_abas->setObjectName(QStringLiteral("pgcControle"));
-    m_abas->addTab(montaConsulta(), QStringLiteral("Consulta"));
-    m_abas->addTab(montaDados(), QStringLiteral("Dados"));
-    m_abas->addTab(montaMovimentacao(), QStringLiteral("Movimentação"));
+    m_abas->addTab(montaConsulta(), QStringLiteral("C&onsulta"));
+    m_abas->addTab(montaDados(), QStringLiteral("&Dados"));
+    m_abas->addTab(montaMovimentacao(), QStringLiteral("&Movimentação"));
 
     auto *botoes = new QHBoxLayout;
     const auto botao = [&](const char *nome, const QString &texto, auto acao) {
@@ -172,7 +172,7 @@ void TfrmControleCiap::monta()
     botao("btnCancelar", QStringLiteral("&Cancelar"), &TfrmControleCiap::btnCancelarClick);
     botao("btnExcluir", QStringLiteral("&Excluir"), &TfrmControleCiap::btnExcluirClick);
     botoes->addStretch(1);
-    botao("btnSair", QStringLiteral("&Sair"), &QDialog::close);
+    botao("btnSair", QStringLiteral("Sai&r"), &QDialog::close);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_abas, 1);

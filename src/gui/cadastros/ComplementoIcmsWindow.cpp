@@ -1,6 +1,7 @@
 #include "ComplementoIcmsWindow.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "sped/fiscal/GeracaoSpedFiscal.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
 #include "app/MolduraDeRolagem.h"
@@ -98,7 +99,7 @@ void TformEntradaComplemento::monta()
     for (const cadastros::FornecedorComplemento &f : std::as_const(m_fornecedores))
         m_fornecedor->addItem(QStringList{f.nome, f.documento, QString::number(f.cdPessoa), f.uf}.join(
             QStringLiteral(" | ")));
-    auto *xml = new QPushButton(QStringLiteral("xml"), this);
+    auto *xml = new QPushButton(QStringLiteral("&xml"), this);
     xml->setObjectName(QStringLiteral("btnXml"));
     xml->setToolTip(QStringLiteral("Importar a nota fiscal eletrônica pelo XML."));
 
@@ -192,7 +193,7 @@ void TformEntradaComplemento::btnXmlClick()
         return;
     }
     const QString arquivo =
-        abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlComplementoIcms"),
+        abreNaUltimaPasta(this, QStringLiteral("Pastas/XmlComplementoIcms"), sped::fiscal::pastaSpedFiscal(),
                           QStringLiteral("Importar a nota fiscal eletrônica"), QStringLiteral("xml (*.xml)"));
     if (arquivo.isEmpty())
         return;

@@ -3,6 +3,8 @@
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "erros/Erros.h"
+#include "fields/ValorDigitado.h"
+#include "sped/JanelaSped.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,7 +39,8 @@ auto filtroSobre(const QList<Linha> &linhas, Cria cria)
 
 } // namespace
 
-NivelDeCupons::NivelDeCupons(const QString &titulo, const QStringList &tipos, const QStringList &colunas)
+NivelDeCupons::NivelDeCupons(const QString &titulo, const QStringList &tipos, const QStringList &colunas,
+                             const QString &buscar, const QString &voltar)
     : QGroupBox(titulo)
 {
     auto *layout = new QVBoxLayout(this);
@@ -46,8 +49,9 @@ NivelDeCupons::NivelDeCupons(const QString &titulo, const QStringList &tipos, co
     m_tipo->addItems(tipos);
     m_tipo->setCurrentIndex(-1);
     m_texto = new QLineEdit;
-    m_buscar = new QPushButton(QStringLiteral("Buscar"));
-    m_voltar = new QPushButton(QStringLiteral("Voltar"));
+    m_texto->setProperty("enterIsAction", true); // Enter applies the filter
+    m_buscar = botao(this, buscar, "btnBuscar");
+    m_voltar = botao(this, voltar, "btnVoltar");
     m_voltar->setToolTip(QStringLiteral("Recarregar todos os registros"));
     filtro->addWidget(m_tipo);
     filtro->addWidget(m_texto, 1);
@@ -135,14 +139,14 @@ TfrmConsultaCupons::TfrmConsultaCupons(FormPrincipal *owner, const QDate &hoje) 
     layout->addWidget(titulo);
 
     auto *periodoLayout = new QHBoxLayout;
-    m_dtIni = new QDateEdit(QDate(hoje.year(), hoje.month(), 1));
-    m_dtFim = new QDateEdit(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
-    for (QDateEdit *d : {m_dtIni, m_dtFim}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    auto *buscarTudo = new QPushButton(QStringLiteral("Buscar"));
-    periodoLayout->addWidget(new QLabel(QStringLiteral("Período:")));
+    m_dtIni = campoData(this, "dtIni", QStringLiteral("dd/MM/yyyy"));
+    m_dtFim = campoData(this, "dtFim", QStringLiteral("dd/MM/yyyy"));
+    m_dtIni->setDate(QDate(hoje.year(), hoje.month(), 1));
+    m_dtFim->setDate(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+    QPushButton *buscarTudo = botao(this, QStringLiteral("&Buscar"), "btnBuscarTudo");
+    auto *rotuloPeriodo = new QLabel(QStringLiteral("&Período:"));
+    rotuloPeriodo->setBuddy(m_dtIni);
+    periodoLayout->addWidget(rotuloPeriodo);
     periodoLayout->addWidget(m_dtIni);
     periodoLayout->addWidget(new QLabel(QStringLiteral("-")));
     periodoLayout->addWidget(m_dtFim);
@@ -153,19 +157,23 @@ TfrmConsultaCupons::TfrmConsultaCupons(FormPrincipal *owner, const QDate &hoje) 
     using namespace cadastros;
     m_nivelEcfs = new NivelDeCupons(QStringLiteral("Equipamento ECF"), tiposDeFiltroEcf(),
                                     {QStringLiteral("Modelo do ECF"), QStringLiteral("Número de fabricação do ECF"),
-                                     QStringLiteral("Caixa")});
+                                     QStringLiteral("Caixa")},
+                                    QStringLiteral("B&uscar"), QStringLiteral("&Voltar"));
     m_nivelReducoes = new NivelDeCupons(QStringLiteral("Reduções Z do período"), tiposDeFiltroReducao(),
                                         {QStringLiteral("Data da Redução Z"), QStringLiteral("Posição do CRO"),
                                          QStringLiteral("Posição do CRZ"), QStringLiteral("COO da Redução Z"),
-                                         QStringLiteral("Valor da venda bruta"), QStringLiteral("GT final")});
+                                         QStringLiteral("Valor da venda bruta"), QStringLiteral("GT final")},
+                                        QStringLiteral("Bu&scar"), QStringLiteral("V&oltar"));
     m_nivelTotais = new NivelDeCupons(QStringLiteral("Totalizadores parciais"), tiposDeFiltroTotalizador(),
                                       {QStringLiteral("Código do totalizador"),
-                                       QStringLiteral("Valor acumulado no totalizador")});
+                                       QStringLiteral("Valor acumulado no totalizador")},
+                                      QStringLiteral("Bus&car"), QStringLiteral("Vo&ltar"));
     m_nivelItens = new NivelDeCupons(
         QStringLiteral("Itens"), tiposDeFiltroItem(),
         {QStringLiteral("Código do item"), QStringLiteral("Descrição"), QStringLiteral("Quantidade acumulada do item"),
          QStringLiteral("Unidade do item"), QStringLiteral("Valor acumulado do item"), QStringLiteral("Valor do PIS"),
-         QStringLiteral("Valor da COFINS")});
+         QStringLiteral("Valor da COFINS")},
+        QStringLiteral("Busc&ar"), QStringLiteral("Vol&tar"));
     m_nivelEcfs->criaFiltro = filtroSobre(m_ecfs, filtroCupomEcf);
     m_nivelReducoes->criaFiltro = filtroSobre(m_reducoes, filtroCupomReducao);
     m_nivelTotais->criaFiltro = filtroSobre(m_totais, filtroCupomTotalizador);
@@ -221,7 +229,8 @@ void TfrmConsultaCupons::carregaReducoes()
         });
     QList<QStringList> linhas;
     for (const cadastros::ReducaoDaConsulta &r : std::as_const(m_reducoes))
-        linhas << QStringList{textoDia(r.dtMovimento), r.CRO, r.CRZ, r.COO, r.VL_BRT.texto(2), r.GT_FIN.texto(2)};
+        linhas << QStringList{textoDia(r.dtMovimento), r.CRO, r.CRZ, r.COO, textoDeTela(r.VL_BRT),
+                              textoDeTela(r.GT_FIN)};
     m_nivelReducoes->mostra(linhas);
 }
 
@@ -236,7 +245,7 @@ void TfrmConsultaCupons::carregaTotalizadores()
         });
     QList<QStringList> linhas;
     for (const cadastros::TotalizadorDaConsulta &t : std::as_const(m_totais))
-        linhas << QStringList{t.dsCodTotalizadorParcial, t.VLR_ACUM_TOT.texto(2)};
+        linhas << QStringList{t.dsCodTotalizadorParcial, textoDeTela(t.VLR_ACUM_TOT)};
     m_nivelTotais->mostra(linhas);
 }
 
@@ -253,8 +262,9 @@ void TfrmConsultaCupons::carregaItens()
         });
     QList<QStringList> linhas;
     for (const cadastros::ItemDeCupom &i : std::as_const(m_itens))
-        linhas << QStringList{i.COD_ITEM,         i.DESCRICAO,         i.QTD.texto(3),          i.UNID,
-                              i.VL_ITEM.texto(2), i.VL_PIS.texto(2), i.VL_COFINS.texto(2)};
+        linhas << QStringList{i.COD_ITEM,           i.DESCRICAO,         textoDeTela(i.QTD, 3),
+                              i.UNID,               textoDeTela(i.VL_ITEM), textoDeTela(i.VL_PIS),
+                              textoDeTela(i.VL_COFINS)};
     m_nivelItens->mostra(linhas);
 }
 

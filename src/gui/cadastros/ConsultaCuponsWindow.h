@@ -21,7 +21,10 @@ class FormPrincipal;
 class NivelDeCupons : public QGroupBox {
     Q_OBJECT
 public:
-    NivelDeCupons(const QString &titulo, const QStringList &tipos, const QStringList &colunas);
+    // `buscar` and `voltar`: the captions of the level's two buttons, each
+    // with its own Alt letter.
+    NivelDeCupons(const QString &titulo, const QStringList &tipos, const QStringList &colunas,
+                  const QString &buscar, const QString &voltar);
 
     QComboBox *tipo() const { return m_tipo; }
     QLineEdit *texto() const { return m_texto; }

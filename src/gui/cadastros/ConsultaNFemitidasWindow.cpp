@@ -4,8 +4,11 @@
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "erros/Erros.h"
+#include "fields/ValorDigitado.h"
+#include "sped/JanelaSped.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -100,9 +103,9 @@ private:
         case 5:
             return l.destinatario;
         case 6:
-            return l.valorNota.texto(2);
+            return textoDeTela(l.valorNota);
         default:
-            return l.valorItens ? l.valorItens->texto(2) : QString();
+            return l.valorItens ? textoDeTela(*l.valorItens) : QString();
         }
     }
 
@@ -126,10 +129,8 @@ TFrmConsultaNFemitidas::TFrmConsultaNFemitidas(FormPrincipal *owner, Verificacao
         hoje = pegaDataBanco(owner->database());
     } catch (...) {
     }
-    m_dtInicial = new QDateEdit(QDate(hoje.year(), hoje.month(), 1), this);
-    m_dtInicial->setObjectName(QStringLiteral("DtPicInicial"));
-    m_dtInicial->setCalendarPopup(true);
-    m_dtInicial->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_dtInicial = campoData(this, "DtPicInicial", QStringLiteral("dd/MM/yyyy"));
+    m_dtInicial->setDate(QDate(hoje.year(), hoje.month(), 1));
 
     const auto grupo = [this](const char *nome, const QString &titulo, const QStringList &opcoes,
                               QButtonGroup *&botoes) {
@@ -154,7 +155,9 @@ TFrmConsultaNFemitidas::TFrmConsultaNFemitidas(FormPrincipal *owner, Verificacao
     m_consultar->setObjectName(QStringLiteral("btnConsultar"));
 
     auto *topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("Data inicial"), this));
+    auto *rotuloData = new QLabel(QStringLiteral("&Data inicial"), this);
+    rotuloData->setBuddy(m_dtInicial);
+    topo->addWidget(rotuloData);
     topo->addWidget(m_dtInicial);
     topo->addWidget(modelo);
     topo->addWidget(listar);
@@ -279,6 +282,7 @@ void TFrmConsultaNFemitidas::btnConsultarClick()
     });
     m_thread->setObjectName(QStringLiteral("consultaNumeracao"));
     m_interromper = interromper;
+    m_focoAntes = QApplication::focusWidget();
     m_consultar->setEnabled(false);
     m_barraLeitura->setRange(0, 0); // busy while the month's notes are read
     connect(m_thread, &QThread::finished, this, [this, resultado, erro] {
@@ -286,6 +290,9 @@ void TFrmConsultaNFemitidas::btnConsultarClick()
         m_thread = nullptr;
         m_interromper.reset();
         m_consultar->setEnabled(true);
+        // Back where the check was started from (the button it disabled).
+        if (m_focoAntes && m_focoAntes->isEnabled() && isAncestorOf(m_focoAntes))
+            m_focoAntes->setFocus(Qt::OtherFocusReason);
         m_barraLeitura->setRange(0, 100);
         if (*erro) {
             m_barraLeitura->setValue(0);
@@ -331,6 +338,10 @@ void TFrmConsultaNFemitidas::encerraConsulta()
 
 void TFrmConsultaNFemitidas::closeEvent(QCloseEvent *event)
 {
+    if (m_thread && !confirmaSairDoTrabalho(this)) {
+        event->ignore();
+        return;
+    }
     encerraConsulta();
     m_consultar->setEnabled(true);
     event->accept();

@@ -2,6 +2,7 @@
 
 #include "cadastros/VerificacaoNumeracao.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -70,6 +71,7 @@ private:
     ModeloNumeracao *m_modeloGrade = nullptr;
     cadastros::ResultadoNumeracao m_resultado;
     QThread *m_thread = nullptr;
+    QPointer<QWidget> m_focoAntes;
     std::shared_ptr<std::atomic<bool>> m_interromper;
 };
 

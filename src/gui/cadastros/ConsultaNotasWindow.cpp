@@ -254,9 +254,9 @@ void TfrmConsultaNotas::montaItens()
     m_valorItem->setObjectName(QStringLiteral("cbBuscaItem2"));
     m_valorItem->setEditable(true);
     m_valorItem->setMinimumWidth(200);
-    auto *buscar = new QPushButton(QStringLiteral("Buscar"), this);
+    auto *buscar = new QPushButton(QStringLiteral("Bu&scar"), this);
     buscar->setObjectName(QStringLiteral("btnBuscarItem"));
-    auto *voltar = new QPushButton(QStringLiteral("Voltar"), this);
+    auto *voltar = new QPushButton(QStringLiteral("V&oltar"), this);
     voltar->setObjectName(QStringLiteral("btnVoltarItem"));
 
     m_modeloItens = new ModeloDeItens(&m_itens, this);
@@ -620,11 +620,11 @@ TfrmDadosNota::TfrmDadosNota(FormPrincipal *owner, const NotaConsultada &nota, Q
         g.poe(this, QString::fromLatin1(rotulo), e);
     }
 
-    m_salvar = new QPushButton(QStringLiteral("Salvar"), this);
+    m_salvar = new QPushButton(QStringLiteral("&Salvar"), this);
     m_salvar->setObjectName(QStringLiteral("btnSalvar"));
     // Viewing is the window's right; a change needs the right to alter.
     m_salvar->setEnabled(owner->session().rights.allows(cadastros::kOpcaoConsultaNotas, QStringLiteral("A")));
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    auto *fechar = new QPushButton(QStringLiteral("&Fechar"), this);
     fechar->setObjectName(QStringLiteral("btnFechar"));
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -779,14 +779,14 @@ TfrmDadosItem::TfrmDadosItem(FormPrincipal *owner, const NotaConsultada &nota, c
     previa("edtAliqStDeclarante", QStringLiteral("Alíquota do ICMS ST"));
     previa("edtStDeclarante", QStringLiteral("Valor do ICMS ST"));
 
-    m_anterior = new QPushButton(QStringLiteral("Anterior"), this);
+    m_anterior = new QPushButton(QStringLiteral("&Anterior"), this);
     m_anterior->setObjectName(QStringLiteral("btnAnterior"));
-    m_proximo = new QPushButton(QStringLiteral("Próximo"), this);
+    m_proximo = new QPushButton(QStringLiteral("&Próximo"), this);
     m_proximo->setObjectName(QStringLiteral("btnProximo"));
-    m_salvar = new QPushButton(QStringLiteral("Salvar"), this);
+    m_salvar = new QPushButton(QStringLiteral("&Salvar"), this);
     m_salvar->setObjectName(QStringLiteral("btnSalvar"));
     m_salvar->setEnabled(owner->session().rights.allows(cadastros::kOpcaoConsultaNotas, QStringLiteral("A")));
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    auto *fechar = new QPushButton(QStringLiteral("&Fechar"), this);
     fechar->setObjectName(QStringLiteral("btnFechar"));
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(m_anterior);

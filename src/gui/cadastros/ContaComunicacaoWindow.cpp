@@ -212,7 +212,7 @@ void TfrmDadosContaComunicacao::monta()
     grade.lista("CbxCST", QStringLiteral("CST/ICMS"), cadastro.csts(), -1);
     grade.lista("cbxCFOP", QStringLiteral("CFOP"), cadastro.cfopsDeEntrada(), -1);
 
-    auto *salvar = new QPushButton(QStringLiteral("Salvar"), this);
+    auto *salvar = new QPushButton(QStringLiteral("&Salvar"), this);
     salvar->setObjectName(QStringLiteral("btnSalvar"));
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);

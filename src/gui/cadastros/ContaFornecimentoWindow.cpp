@@ -186,7 +186,7 @@ void TFormDadosTbFornecimento::monta()
                          cadastros::indicadoresDeDestinatario(), -1, 2);
     grade.texto("edtConta", QStringLiteral("Conta analítica"), true, 10);
 
-    auto *salvar = new QPushButton(QStringLiteral("Salvar"), this);
+    auto *salvar = new QPushButton(QStringLiteral("&Salvar"), this);
     salvar->setObjectName(QStringLiteral("btnSalvar"));
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);

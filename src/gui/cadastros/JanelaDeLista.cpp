@@ -56,6 +56,12 @@ JanelaDeLista::JanelaDeLista(FormPrincipal *owner, int opcao, QWidget *parent)
 JanelaDeLista::~JanelaDeLista()
 {
     terminaLeituras();
+    // A window destroyed while shown (its owner going first) is hidden by
+    // QDialog's destructor, and hiding lays its grids out again: their
+    // models would then ask for the columns and rows of a window whose own
+    // part is already gone.
+    for (QTableView *grade : findChildren<QTableView *>())
+        grade->setModel(nullptr);
 }
 
 void JanelaDeLista::terminaLeituras()
@@ -75,7 +81,7 @@ void JanelaDeLista::monta()
     }
     m_dtIni->setObjectName(QStringLiteral("dtIni"));
     m_dtFim->setObjectName(QStringLiteral("dtFim"));
-    auto *buscarPeriodo = new QPushButton(QStringLiteral("Buscar"), this);
+    auto *buscarPeriodo = new QPushButton(QStringLiteral("&Buscar"), this);
     buscarPeriodo->setObjectName(QStringLiteral("btnBuscarPeriodo"));
 
     m_tipo = new QComboBox(this);
@@ -84,14 +90,14 @@ void JanelaDeLista::monta()
     m_valor = new QComboBox(this);
     m_valor->setObjectName(QStringLiteral("cbBusca2"));
     m_valor->setMinimumWidth(260);
-    auto *buscar = new QPushButton(QStringLiteral("Buscar"), this);
+    auto *buscar = new QPushButton(QStringLiteral("B&uscar"), this);
     buscar->setObjectName(QStringLiteral("btnBuscar"));
-    auto *voltar = new QPushButton(QStringLiteral("Voltar"), this);
+    auto *voltar = new QPushButton(QStringLiteral("&Voltar"), this);
     voltar->setObjectName(QStringLiteral("btnVoltar"));
     voltar->setToolTip(QStringLiteral("Recarregar todos os registros"));
-    m_novo = new QPushButton(QStringLiteral("Novo"), this);
+    m_novo = new QPushButton(QStringLiteral("&Novo"), this);
     m_novo->setObjectName(QStringLiteral("btnNovo"));
-    m_excluir = new QPushButton(QStringLiteral("Excluir"), this);
+    m_excluir = new QPushButton(QStringLiteral("&Excluir"), this);
     m_excluir->setObjectName(QStringLiteral("btnExcluir"));
     m_novo->setEnabled(permite("N"));
     m_excluir->setEnabled(permite("E"));

@@ -59,7 +59,7 @@ TFrmLancamentoECF::TFrmLancamentoECF(FormPrincipal *owner, QWidget *parent) : TF
     setObjectName(QStringLiteral("FrmLancamentoECF"));
     setWindowTitle(QStringLiteral("Lançamentos de ECF"));
     resize(1100, 640);
-    monta(QStringLiteral("&Lançamentos de ECF"));
+    monta(QStringLiteral("Lançamentos &de ECF"));
     montaFiltro();
     montaDados();
     inicia();

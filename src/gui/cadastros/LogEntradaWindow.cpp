@@ -20,8 +20,8 @@ TFrmLogEntrada::TFrmLogEntrada(FormPrincipal *owner, QWidget *parent) : TFrmMdCa
     setObjectName(QStringLiteral("TFrmLogEntrada"));
     setWindowTitle(QStringLiteral("Log de Entrada"));
     resize(900, 560);
-    monta(QStringLiteral("Dados"));
-    paginas()->setTabText(0, QStringLiteral("Consulta"));
+    monta(QStringLiteral("&Dados"));
+    paginas()->setTabText(0, QStringLiteral("&Consulta"));
     // Nothing here writes: only the moves and "Sai&r" are offered.
     for (const char *nome : {"BtnMdNovo", "BtnMdSalvar", "BtnMdAlterar", "BtnMdExcluir", "BtnMdImprimir",
                              "BtnMdCancelar"})

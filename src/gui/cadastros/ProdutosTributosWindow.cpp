@@ -6,8 +6,11 @@
 #include "erros/Erros.h"
 #include "reports/ImpressaoListagens.h"
 #include "reports/RelatorioProdutosTributos.h"
+#include "sped/JanelaSped.h"
 
+#include <QDir>
 #include <QGridLayout>
+#include <QStandardPaths>
 #include <QPushButton>
 
 namespace orvel::gui {
@@ -15,6 +18,16 @@ namespace orvel::gui {
 namespace {
 
 const char *const kFiltroXlsx = "Pasta de trabalho do Excel (*.xlsx)";
+
+// The spreadsheets go out and come back through the same folder: the one
+// this clerk used last, else the documents folder (they have no output
+// folder of their own).
+const char *const kChavePasta = "Pastas/PlanilhasTributos";
+
+QString pastaDasPlanilhas()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 QString comExtensao(QString arquivo)
 {
@@ -31,13 +44,13 @@ TFrmProdutosTributos::TFrmProdutosTributos(FormPrincipal *owner) : m_owner(owner
     setObjectName(QStringLiteral("TFrmProdutosTributos"));
     setWindowTitle(QStringLiteral("Produtos com seus tributos"));
     auto *layout = new QGridLayout(this);
-    layout->addWidget(novoBotao("btnImprimirProdutos", QStringLiteral("Imprimir produtos com tributação")), 0, 0);
-    layout->addWidget(novoBotao("btnImprimirAgrupado", QStringLiteral("Imprimir Agrupador por NCM")), 0, 1);
-    layout->addWidget(novoBotao("btnExportarNcm", QStringLiteral("Exportar Excel Agrupado por NCM")), 1, 0);
-    layout->addWidget(novoBotao("btnImportarNcm", QStringLiteral("Importar Excel Agrupado por NCM")), 1, 1);
-    layout->addWidget(novoBotao("btnExportarProdutos", QStringLiteral("Exportar Excel Todos os Produtos")), 2, 0);
-    layout->addWidget(novoBotao("btnImportarProdutos", QStringLiteral("Importar Excel Todos os Produtos")), 2, 1);
-    layout->addWidget(novoBotao("btnSair", QStringLiteral("Sair")), 3, 1);
+    layout->addWidget(novoBotao("btnImprimirProdutos", QStringLiteral("&Imprimir produtos com tributação")), 0, 0);
+    layout->addWidget(novoBotao("btnImprimirAgrupado", QStringLiteral("Imprimir Agrupador por &NCM")), 0, 1);
+    layout->addWidget(novoBotao("btnExportarNcm", QStringLiteral("&Exportar Excel Agrupado por NCM")), 1, 0);
+    layout->addWidget(novoBotao("btnImportarNcm", QStringLiteral("I&mportar Excel Agrupado por NCM")), 1, 1);
+    layout->addWidget(novoBotao("btnExportarProdutos", QStringLiteral("Exportar Excel &Todos os Produtos")), 2, 0);
+    layout->addWidget(novoBotao("btnImportarProdutos", QStringLiteral("Importar Excel Todos os &Produtos")), 2, 1);
+    layout->addWidget(botaoSair(this, "btnSair"), 3, 1);
     connect(botao("btnImprimirProdutos"), &QPushButton::clicked, this, &TFrmProdutosTributos::imprimirProdutos);
     connect(botao("btnImprimirAgrupado"), &QPushButton::clicked, this, &TFrmProdutosTributos::imprimirAgrupado);
     connect(botao("btnExportarNcm"), &QPushButton::clicked, this,
@@ -48,7 +61,6 @@ TFrmProdutosTributos::TFrmProdutosTributos(FormPrincipal *owner) : m_owner(owner
             [this] { exportar(PlanilhaTributos::TodosOsProdutos); });
     connect(botao("btnImportarProdutos"), &QPushButton::clicked, this,
             [this] { importar(PlanilhaTributos::TodosOsProdutos); });
-    connect(botao("btnSair"), &QPushButton::clicked, this, &QWidget::close);
 }
 
 QPushButton *TFrmProdutosTributos::novoBotao(const char *nome, const QString &texto)
@@ -71,8 +83,9 @@ void TFrmProdutosTributos::imprimirProdutos()
         // file is an .xlsx, as every spreadsheet this program writes.
         if (prompter().question(this, QStringLiteral("Confirmação"),
                                 QStringLiteral("Deseja exportar o relatório para o Excel?"))) {
-            const QString arquivo = dialogoDeArquivos().salva(this, QStringLiteral("Exportar o relatório"),
-                                                              QString::fromLatin1(kFiltroXlsx));
+            const QString arquivo =
+                salvaNaUltimaPasta(this, QLatin1String(kChavePasta), pastaDasPlanilhas(),
+                                   QStringLiteral("Exportar o relatório"), QString::fromLatin1(kFiltroXlsx));
             if (!arquivo.isEmpty())
                 reports::gravaListagemXlsx(listagem, comExtensao(arquivo));
         }
@@ -98,8 +111,8 @@ void TFrmProdutosTributos::imprimirAgrupado()
 
 void TFrmProdutosTributos::exportar(cadastros::PlanilhaTributos planilha)
 {
-    const QString arquivo =
-        dialogoDeArquivos().salva(this, QStringLiteral("Salvar planilha"), QString::fromLatin1(kFiltroXlsx));
+    const QString arquivo = salvaNaUltimaPasta(this, QLatin1String(kChavePasta), pastaDasPlanilhas(),
+                                               QStringLiteral("Salvar planilha"), QString::fromLatin1(kFiltroXlsx));
     if (arquivo.isEmpty())
         return;
     try {
@@ -114,8 +127,9 @@ void TFrmProdutosTributos::exportar(cadastros::PlanilhaTributos planilha)
 void TFrmProdutosTributos::importar(cadastros::PlanilhaTributos planilha)
 {
     // .xls files are offered too, so that the reader can ask for them as .xlsx.
-    const QString arquivo = dialogoDeArquivos().abre(this, QStringLiteral("Abrir Arquivos do excel"),
-                                                     QStringLiteral("Arquivos do Excel (*.xlsx *.xls)"));
+    const QString arquivo =
+        abreNaUltimaPasta(this, QLatin1String(kChavePasta), pastaDasPlanilhas(), QStringLiteral("Abrir Arquivos do excel"),
+                          QStringLiteral("Arquivos do Excel (*.xlsx *.xls)"));
     if (arquivo.isEmpty())
         return;
     cadastros::ResultadoImportacao r;

@@ -4,14 +4,16 @@
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
 #include "cadastros/ProcedimentosEcf.h"
+#include "config/MemoriaDoUsuario.h"
 #include "db/Database.h"
 #include "erros/Erros.h"
+#include "sped/JanelaSped.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,11 +49,14 @@ TFrmSincronizarECF::TFrmSincronizarECF(FormPrincipal *owner) : m_owner(owner)
     layout->addWidget(selecao);
 
     auto *arquivoLayout = new QHBoxLayout;
-    arquivoLayout->addWidget(new QLabel(QStringLiteral("Nome do arquivo")));
+    auto *rotuloArquivo = new QLabel(QStringLiteral("&Nome do arquivo"));
+    arquivoLayout->addWidget(rotuloArquivo);
     m_arquivo = new QLineEdit;
+    rotuloArquivo->setBuddy(m_arquivo);
     m_arquivo->setObjectName(QStringLiteral("EdtArquivo"));
     arquivoLayout->addWidget(m_arquivo, 1);
     auto *procura = new QPushButton(QStringLiteral("..."));
+    procura->setObjectName(QStringLiteral("btnProcurar"));
     connect(procura, &QPushButton::clicked, this, &TFrmSincronizarECF::escolheArquivo);
     arquivoLayout->addWidget(procura);
     layout->addLayout(arquivoLayout);
@@ -95,10 +100,10 @@ TFrmSincronizarECF::TFrmSincronizarECF(FormPrincipal *owner) : m_owner(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
-    m_sincronizar = new QPushButton(QStringLiteral("Sincronizar"));
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"));
+    m_sincronizar = botao(this, QStringLiteral("&Sincronizar"), "btnSincronizar");
+    m_cancelar = botao(this, QStringLiteral("&Cancelar"), "btnCancelar");
     m_cancelar->setEnabled(false);
-    auto *sair = new QPushButton(QStringLiteral("Sai&r"));
+    QPushButton *sair = botaoSair(this, "btnSair");
     botoes->addWidget(m_sincronizar);
     botoes->addWidget(m_cancelar);
     botoes->addWidget(sair);
@@ -108,7 +113,6 @@ TFrmSincronizarECF::TFrmSincronizarECF(FormPrincipal *owner) : m_owner(owner)
         if (m_cancela)
             m_cancela->store(true);
     });
-    connect(sair, &QPushButton::clicked, this, &QWidget::close);
     opcaoMudou();
 }
 
@@ -130,6 +134,10 @@ void TFrmSincronizarECF::paraTrabalho()
 
 void TFrmSincronizarECF::closeEvent(QCloseEvent *event)
 {
+    if (m_thread && !confirmaSairDoTrabalho(this)) {
+        event->ignore();
+        return;
+    }
     paraTrabalho();
     event->accept();
 }
@@ -144,13 +152,20 @@ void TFrmSincronizarECF::opcaoMudou()
 
 void TFrmSincronizarECF::escolheArquivo()
 {
+    // The memory files have no output folder of their own: the first time,
+    // the program's folder; then where this clerk took them from last.
+    const QString chave = QStringLiteral("Pastas/MemoriaEcf");
+    const QString padrao = QCoreApplication::applicationDirPath();
     QString escolhido;
-    if (m_umArquivo->isChecked())
-        escolhido = dialogoDeArquivos().abre(this, QStringLiteral("Arquivo da memória do ECF"),
-                                             QStringLiteral("Arquivos texto (*.txt);;Todos os arquivos (*)"));
-    else
-        escolhido = QFileDialog::getExistingDirectory(this, QStringLiteral("Procurar Diretório"),
-                                                      QCoreApplication::applicationDirPath());
+    if (m_umArquivo->isChecked()) {
+        escolhido = abreNaUltimaPasta(this, chave, padrao, QStringLiteral("Arquivo da memória do ECF"),
+                                      QStringLiteral("Arquivos texto (*.txt);;Todos os arquivos (*)"));
+    } else {
+        escolhido =
+            dialogoDeArquivos().pastaEm(this, QStringLiteral("Procurar Diretório"), ultimaPasta(chave, padrao));
+        if (!escolhido.isEmpty())
+            MemoriaDoUsuario::grava(chave, escolhido);
+    }
     if (!escolhido.isEmpty())
         m_arquivo->setText(escolhido);
 }
@@ -173,8 +188,9 @@ void TFrmSincronizarECF::btnSincronizarClick()
     p.apagaAntigos = m_apagar->isChecked();
     p.cdUsuario = m_owner->session().cdPessoa;
 
-    m_sincronizar->setEnabled(false);
+    m_focoAntes = QApplication::focusWidget();
     m_cancelar->setEnabled(true);
+    m_sincronizar->setEnabled(false);
     m_barra->setValue(0);
     m_resumo->clear();
     m_status->setText(QStringLiteral("Por favor aguarde até a mensagem de final de processo!"));
@@ -228,6 +244,12 @@ void TFrmSincronizarECF::fimDoTrabalho()
     }
     m_sincronizar->setEnabled(true);
     m_cancelar->setEnabled(false);
+    // Back where the run was started from (the button it disabled), never
+    // on "Sair": Enter after the closing message cannot close the window.
+    if (m_focoAntes && m_focoAntes->isEnabled() && isAncestorOf(m_focoAntes))
+        m_focoAntes->setFocus(Qt::OtherFocusReason);
+    else
+        m_sincronizar->setFocus(Qt::OtherFocusReason);
     m_mensagem1->clear();
     m_mensagem2->clear();
     m_status->clear();

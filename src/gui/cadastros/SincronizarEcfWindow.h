@@ -2,6 +2,7 @@
 
 #include "cadastros/SincronizacaoEcf.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -76,6 +77,7 @@ private:
     QPushButton *m_cancelar = nullptr;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancela;
+    QPointer<QWidget> m_focoAntes;
 };
 
 } // namespace orvel::gui

@@ -35,20 +35,20 @@ struct Pagina {
 const QList<Pagina> &paginasDasListas()
 {
     static const QList<Pagina> paginas = {
-        {"Inconsistências entre CST e Alíquota (", "sgCstAliquota",
+        {"Inconsistências entre CST e &Alíquota (", "sgCstAliquota",
          {"CÓD", "PRODUTO", "CST = x60; TRIB <> FF", "CST = x00 ou x10; ALÍQUOTA = 0",
           "CST = x30 ou x40 ou x41 ou x50; ALÍQUOTA <> 0", "CST = x20; REDUÇÃO(%) = 0"}},
-        {"Alíquota Incorreta PIS-COFINS (", "sgPisCofins", {"CÓD", "NCM", "PIS", "ALÍQUOTA", "COFINS", "ALÍQUOTA"}},
-        {"Cidade não cadastrada (", "sgCidades",
+        {"Alíquota Incorreta &PIS-COFINS (", "sgPisCofins", {"CÓD", "NCM", "PIS", "ALÍQUOTA", "COFINS", "ALÍQUOTA"}},
+        {"&Cidade não cadastrada (", "sgCidades",
          {"CÓD. PESSOA", "NOME", "TIPO", "UF", "CIDADE", "CÓD. MUNICÍPIO"}},
-        {"NCM não cadastrada (", "sgNcm", {"CÓD. PRODUTO", "NCM"}},
-        {"Produtos sem CST (", "sgSemCst", {"CÓD", "PRODUTO"}},
-        {"Produtos sem Descrição de Nota (", "sgSemDescricao", {"CÓD", "PRODUTO"}},
-        {"Inscrição estadual inválida (", "sgInscricao", {"CÓD", "NOME", "INSCRIÇÃO ESTADUAL"}},
-        {"Clientes sem Razão Social (", "sgClientes", {"CÓD", "NOME"}},
-        {"Fornecedores sem Razão Social (", "sgFornecedores", {"CÓD", "NOME"}},
-        {"Classes sem Natureza da Receita (", "sgNaturezaReceita", {"CÓD", "NCM", "PIS", "COFINS"}},
-        {"Reduções Z Pendentes (", "sgReducoes", {"ECF", "DATA DA REDUÇÃO"}},
+        {"&NCM não cadastrada (", "sgNcm", {"CÓD. PRODUTO", "NCM"}},
+        {"Produtos sem C&ST (", "sgSemCst", {"CÓD", "PRODUTO"}},
+        {"Produtos sem &Descrição de Nota (", "sgSemDescricao", {"CÓD", "PRODUTO"}},
+        {"Inscrição &estadual inválida (", "sgInscricao", {"CÓD", "NOME", "INSCRIÇÃO ESTADUAL"}},
+        {"C&lientes sem Razão Social (", "sgClientes", {"CÓD", "NOME"}},
+        {"&Fornecedores sem Razão Social (", "sgFornecedores", {"CÓD", "NOME"}},
+        {"Classes sem Nat&ureza da Receita (", "sgNaturezaReceita", {"CÓD", "NCM", "PIS", "COFINS"}},
+        {"Reduções &Z Pendentes (", "sgReducoes", {"ECF", "DATA DA REDUÇÃO"}},
     };
     return paginas;
 }
@@ -193,9 +193,9 @@ QWidget *TfrmValidacaoCadastros::botoes()
                                     m_situacao);
     m_grupoEscopo = grupoDeOpcoes("gbEscopo", {QStringLiteral("Um"), QStringLiteral("Todos")},
                                   QStringLiteral("Imprimir o relatório da aba selecionada ou todos"), m_escopo);
-    QPushButton *gerar = botao(painel, QStringLiteral("Gerar"), "btnGerar");
-    QPushButton *imprimir = botao(painel, QStringLiteral("Imprimir"), "btnImprimir");
-    QPushButton *sair = botao(painel, QStringLiteral("Sair"), "btnSair");
+    QPushButton *gerar = botao(painel, QStringLiteral("&Gerar"), "btnGerar");
+    QPushButton *imprimir = botao(painel, QStringLiteral("&Imprimir"), "btnImprimir");
+    QPushButton *sair = botao(painel, QStringLiteral("Sai&r"), "btnSair");
     connect(gerar, &QPushButton::clicked, this, &TfrmValidacaoCadastros::gerar);
     connect(imprimir, &QPushButton::clicked, this, &TfrmValidacaoCadastros::imprimir);
     connect(sair, &QPushButton::clicked, this, [this] { fechaJanela(this); });

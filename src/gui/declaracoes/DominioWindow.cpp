@@ -47,9 +47,9 @@ TFormDominio::TFormDominio(FormPrincipal *owner) : m_owner(owner)
     setObjectName(QStringLiteral("TFormDominio"));
     setWindowTitle(QStringLiteral("Gera arquivos para o software da Domínio"));
     m_paginas = new QTabWidget(this);
-    m_paginas->addTab(paginaGerar(), QStringLiteral("Gerar arquivo"));
-    m_paginas->addTab(paginaArquivo(), QStringLiteral("Arquivo Gerado"));
-    m_paginas->addTab(paginaContas(), QStringLiteral("Cadastro de Contas"));
+    m_paginas->addTab(paginaGerar(), QStringLiteral("G&erar arquivo"));
+    m_paginas->addTab(paginaArquivo(), QStringLiteral("&Arquivo Gerado"));
+    m_paginas->addTab(paginaContas(), QStringLiteral("Cadastro de C&ontas"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_paginas);
     connect(m_paginas, &QTabWidget::currentChanged, this, [this](int pagina) {
@@ -81,8 +81,8 @@ QWidget *TFormDominio::paginaGerar()
         tipos->addWidget(opcao);
     }
     tipo->setEnabled(false);
-    m_gerar = botao(pagina, QStringLiteral("Gerar Arquivo"), "btnGerar");
-    m_cancelar = botao(pagina, QStringLiteral("Cancelar"), "btnCancelar");
+    m_gerar = botao(pagina, QStringLiteral("&Gerar Arquivo"), "btnGerar");
+    m_cancelar = botao(pagina, QStringLiteral("&Cancelar"), "btnCancelar");
     m_barra = new QProgressBar(pagina);
     m_barra->setObjectName(QStringLiteral("barraStatus"));
     m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);
@@ -112,7 +112,7 @@ QWidget *TFormDominio::paginaArquivo()
     auto *pagina = new QWidget;
     m_linhas = new LinhasDoArquivo(this);
     m_memo = visaoDoArquivo(pagina, m_linhas);
-    QPushButton *salvar = botao(pagina, QStringLiteral("Salvar"), "btnSalvarArquivo");
+    QPushButton *salvar = botao(pagina, QStringLiteral("&Salvar"), "btnSalvarArquivo");
     auto *layout = new QVBoxLayout(pagina);
     layout->addWidget(m_memo, 1);
     auto *botoes = new QHBoxLayout;
@@ -138,7 +138,7 @@ QWidget *TFormDominio::paginaContas()
         layout->addWidget(new QLabel(QString::fromUtf8(kRotulosContas[i]), pagina), i + 1, 0);
         layout->addWidget(m_contas[i], i + 1, 1);
     }
-    QPushButton *salvar = botao(pagina, QStringLiteral("Salvar"), "btnSalvarContas");
+    QPushButton *salvar = botao(pagina, QStringLiteral("&Salvar"), "btnSalvarContas");
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(salvar);

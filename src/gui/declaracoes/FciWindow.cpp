@@ -62,7 +62,7 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     m_dtIni->setObjectName(QStringLiteral("dtIni"));
     m_dtIni->setCalendarPopup(true);
     m_dtIni->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    QPushButton *calcular = botao(this, QStringLiteral("Calcular"), "btnCalcular");
+    QPushButton *calcular = botao(this, QStringLiteral("Ca&lcular"), "btnCalcular");
     auto *cabecalho = new QHBoxLayout;
     cabecalho->addWidget(new QLabel(QStringLiteral("Mês:"), this));
     cabecalho->addWidget(m_dtIni);
@@ -78,8 +78,8 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     m_tipoProduto->addItems(kBuscaProduto);
     m_valorProduto = new QLineEdit(consulta);
     m_valorProduto->setObjectName(QStringLiteral("edtBuscaProduto"));
-    QPushButton *buscarP = botao(consulta, QStringLiteral("Buscar"), "btnBuscarProduto");
-    QPushButton *voltarP = botao(consulta, QStringLiteral("Voltar"), "btnVoltarProduto");
+    QPushButton *buscarP = botao(consulta, QStringLiteral("&Buscar"), "btnBuscarProduto");
+    QPushButton *voltarP = botao(consulta, QStringLiteral("&Voltar"), "btnVoltarProduto");
     voltarP->setToolTip(QStringLiteral("Recarregar todos os registros"));
     m_componentes = gradeDeLeitura(consulta, "grdComponentes", kColunasComponente);
     m_tipoComponente = new QComboBox(consulta);
@@ -87,8 +87,8 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     m_tipoComponente->addItems(kBuscaComponente);
     m_valorComponente = new QLineEdit(consulta);
     m_valorComponente->setObjectName(QStringLiteral("edtBuscaComponente"));
-    QPushButton *buscarC = botao(consulta, QStringLiteral("Buscar"), "btnBuscarComponente");
-    QPushButton *voltarC = botao(consulta, QStringLiteral("Voltar"), "btnVoltarComponente");
+    QPushButton *buscarC = botao(consulta, QStringLiteral("B&uscar"), "btnBuscarComponente");
+    QPushButton *voltarC = botao(consulta, QStringLiteral("V&oltar"), "btnVoltarComponente");
     voltarC->setToolTip(QStringLiteral("Recarregar todos os registros"));
     lc->addWidget(m_tipoProduto, 0, 0);
     lc->addWidget(m_valorProduto, 0, 1);
@@ -111,12 +111,12 @@ TFrmFCI::TFrmFCI(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     la->addWidget(m_texto);
 
     m_paginas = new QTabWidget(this);
-    m_paginas->addTab(consulta, QStringLiteral("Consulta  "));
-    m_paginas->addTab(arquivo, QStringLiteral("Arquivo gerado"));
+    m_paginas->addTab(consulta, QStringLiteral("Co&nsulta  "));
+    m_paginas->addTab(arquivo, QStringLiteral("&Arquivo gerado"));
 
-    m_gerar = botao(this, QStringLiteral("Gerar"), "btnGerar");
-    m_salvar = botao(this, QStringLiteral("Salvar"), "btnSalvar");
-    m_cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    m_gerar = botao(this, QStringLiteral("&Gerar"), "btnGerar");
+    m_salvar = botao(this, QStringLiteral("&Salvar"), "btnSalvar");
+    m_cancelar = botao(this, QStringLiteral("&Cancelar"), "btnCancelar");
     m_barra = new QProgressBar(this);
     m_barra->setObjectName(QStringLiteral("barraStatus"));
     m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);

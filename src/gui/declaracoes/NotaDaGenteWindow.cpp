@@ -5,6 +5,7 @@
 #include "declaracoes/ServicoNotaDaGente.h"
 #include "erros/Erros.h"
 #include "fields/Texto.h"
+#include "fields/ValorDigitado.h"
 #include "sped/GeracaoNaJanela.h"
 #include "sped/common/GeracaoSped.h"
 #include "sped/JanelaSped.h"
@@ -39,11 +40,11 @@ using declaracoes::FinalidadeNotaCidada;
 
 namespace {
 
-// The pages show the columns as stored: an amount as its plain text, a null
+// The pages show the amounts as the clerk reads them ("1.500,50"); a null
 // one empty.
 QString texto(const std::optional<Valor> &v, int casas = 2)
 {
-    return v ? v->texto(casas) : QString();
+    return v ? textoDeTela(*v, casas) : QString();
 }
 
 // The fields of the lower pages: caption and object name.
@@ -79,15 +80,15 @@ TFormNotaCidada::TFormNotaCidada(FormPrincipal *owner, const QDate &hoje) : m_ow
     auto *subtitulo = new QLabel(QStringLiteral("Geração dos Arquivos para envio das notas fiscais em lote"), this);
 
     m_paginas = new QTabWidget(this);
-    m_paginas->addTab(paginaConsulta(), QStringLiteral("Consulta das Notas Fiscais"));
-    m_paginas->addTab(paginaArquivo(), QStringLiteral("Visualizar Arquivo"));
+    m_paginas->addTab(paginaConsulta(), QStringLiteral("C&onsulta das Notas Fiscais"));
+    m_paginas->addTab(paginaArquivo(), QStringLiteral("&Visualizar Arquivo"));
     m_paginasDaNota = qobject_cast<QTabWidget *>(paginasDaNotaSelecionada());
 
-    m_gerar = botao(this, QStringLiteral("Gerar Arquivo"), "btnGerar");
-    m_enviar = botao(this, QStringLiteral("Enviar"), "btnEnviar");
+    m_gerar = botao(this, QStringLiteral("&Gerar Arquivo"), "btnGerar");
+    m_enviar = botao(this, QStringLiteral("&Enviar"), "btnEnviar");
     m_enviar->setToolTip(QStringLiteral("Envia o arquivo salvo ao serviço da Nota da Gente"));
     m_enviar->setEnabled(false);
-    m_cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    m_cancelar = botao(this, QStringLiteral("&Cancelar"), "btnCancelar");
     QPushButton *sair = botaoSair(this, "btnSair");
     sair->setText(QStringLiteral("Sai&r"));
     m_barra = new QProgressBar(this);
@@ -138,9 +139,13 @@ QWidget *TFormNotaCidada::paginaConsulta()
     m_consulta = new QLineEdit(filtro);
     m_consulta->setObjectName(QStringLiteral("EdtConsulta"));
     auto *lf = new QHBoxLayout(filtro);
-    lf->addWidget(new QLabel(QStringLiteral("Filtrar por:"), filtro));
+    auto *rotuloFiltro = new QLabel(QStringLiteral("&Filtrar por:"), filtro);
+    rotuloFiltro->setBuddy(m_filtro);
+    auto *rotuloTexto = new QLabel(QStringLiteral("Te&xto"), filtro);
+    rotuloTexto->setBuddy(m_consulta);
+    lf->addWidget(rotuloFiltro);
     lf->addWidget(m_filtro);
-    lf->addWidget(new QLabel(QStringLiteral("Texto"), filtro));
+    lf->addWidget(rotuloTexto);
     lf->addWidget(m_consulta, 1);
 
     auto *periodo = new QGroupBox(QStringLiteral("Período de Emisão das Notas"), pagina);
@@ -213,14 +218,14 @@ QWidget *TFormNotaCidada::paginasDaNotaSelecionada()
                                           {"Bairro", "edtBairro"},
                                           {"Município", "edtMunicipio"},
                                           {"UF", "edtUF"}}),
-                    QStringLiteral("Dados da Nota"));
+                    QStringLiteral("&Dados da Nota"));
     m_produtos = gradeDeLeitura(paginas, "grdProdutos",
                        {QStringLiteral("Cod"), QStringLiteral("Descrição"), QStringLiteral("UN"), QStringLiteral("Qtd"),
                         QStringLiteral("Valor Bruto"), QStringLiteral("Valor"), QStringLiteral("CST"),
                         QStringLiteral("NCM"), QStringLiteral("IPI"), QStringLiteral("ICMS"),
                         QStringLiteral("Valor IPI")});
-    paginas->addTab(m_produtos, QStringLiteral("Produtos e Serviços"));
-    paginas->addTab(paginaDeCampos({{"Modalidade", "edtModalidade"}}), QStringLiteral("Dados Transporte"));
+    paginas->addTab(m_produtos, QStringLiteral("&Produtos e Serviços"));
+    paginas->addTab(paginaDeCampos({{"Modalidade", "edtModalidade"}}), QStringLiteral("Dados &Transporte"));
     paginas->addTab(paginaDeCampos({{"Base do ICMS", "edtBaseIcms"},
                                           {"Valor ICMS", "edtValorIcms"},
                                           {"Base do ICMS ST", "edtBaseIcmsSt"},
@@ -232,7 +237,7 @@ QWidget *TFormNotaCidada::paginasDaNotaSelecionada()
                                           {"+ IPI", "edtIpi"},
                                           {"+ Desp Acessórias", "edtDespAcessorias"},
                                           {"= VL Total da NF", "edtTotalNF"}}),
-                    QStringLiteral("Valores"));
+                    QStringLiteral("V&alores"));
     return paginas;
 }
 
@@ -321,13 +326,12 @@ void TFormNotaCidada::mostraNota()
     poe("edtIpi", texto(nota->vlIpiNota));
     poe("edtDespAcessorias", texto(nota->vlDespAcessorias));
     const auto ouZero = [](const std::optional<Valor> &v) { return v.value_or(Valor()); };
-    poe("edtTotalNF", (ouZero(nota->vlValor) + ouZero(nota->vlFrete) + ouZero(nota->vlIpiNota)
-                       + ouZero(nota->vlDespAcessorias) - ouZero(nota->vlDesconto))
-                          .texto(2));
+    poe("edtTotalNF", textoDeTela(ouZero(nota->vlValor) + ouZero(nota->vlFrete) + ouZero(nota->vlIpiNota)
+                       + ouZero(nota->vlDespAcessorias) - ouZero(nota->vlDesconto)));
     m_produtos->setRowCount(int(nota->itens.size()));
     for (int r = 0; r < nota->itens.size(); ++r) {
         const declaracoes::ItemNotaCidada &i = nota->itens[r];
-        const QString valor = i.nrQtd && i.vlUnitarioBruto ? (*i.nrQtd * *i.vlUnitarioBruto).texto(2) : QString();
+        const QString valor = i.nrQtd && i.vlUnitarioBruto ? textoDeTela(*i.nrQtd * *i.vlUnitarioBruto) : QString();
         preencheLinhaDaGrade(m_produtos, r,
                       {i.cdProduto, i.nmProduto, i.dsUnidade, texto(i.nrQtd, 3), texto(i.vlUnitarioBruto), valor,
                        i.dsSituacaoTributaria, i.dsMercosul, texto(i.nrAliquotaIpi), texto(i.nrAliquotaICMS),
@@ -408,7 +412,10 @@ void TFormNotaCidada::enviarArquivo()
 
 void TFormNotaCidada::closeEvent(QCloseEvent *event)
 {
-    m_geracao->encerra();
+    if (!m_geracao->encerraAoFechar()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

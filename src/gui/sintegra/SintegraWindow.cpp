@@ -54,8 +54,8 @@ TFormSintegra::TFormSintegra(FormPrincipal *owner) : m_owner(owner)
     fonte.setBold(true);
     banner->setFont(fonte);
     m_paginas = new QTabWidget(this);
-    m_paginas->addTab(paginaParametros(), QStringLiteral("Parametros"));
-    m_paginas->addTab(paginaArquivo(), QStringLiteral("Arquivo Gerado"));
+    m_paginas->addTab(paginaParametros(), QStringLiteral("&Parametros"));
+    m_paginas->addTab(paginaArquivo(), QStringLiteral("&Arquivo Gerado"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(banner);
     layout->addWidget(m_paginas);
@@ -114,8 +114,8 @@ QWidget *TFormSintegra::paginaParametros()
     m_barra->setObjectName(QStringLiteral("barraStatus"));
     m_barra->setRange(0, 100);
     m_barra->setValue(0);
-    m_gerar = botao(pagina, QStringLiteral("Gerar"), "btn1");
-    m_cancelar = botao(pagina, QStringLiteral("Cancelar"), "btnCancelar");
+    m_gerar = botao(pagina, QStringLiteral("&Gerar"), "btn1");
+    m_cancelar = botao(pagina, QStringLiteral("&Cancelar"), "btnCancelar");
     m_geracao = new GeracaoNaJanela(this, m_barra, m_gerar, m_cancelar);
 
     auto *layout = new QGridLayout(pagina);
@@ -146,7 +146,7 @@ QWidget *TFormSintegra::paginaArquivo()
     auto *pagina = new QWidget;
     m_linhas = new LinhasDoArquivo(this);
     m_memo = visaoDoArquivo(pagina, m_linhas);
-    m_salvar = botao(pagina, QStringLiteral("Salvar"), "BitBtn1");
+    m_salvar = botao(pagina, QStringLiteral("&Salvar"), "BitBtn1");
     m_salvar->setEnabled(false); // nothing to save before a generation
     auto *layout = new QVBoxLayout(pagina);
     layout->addWidget(m_memo, 1);

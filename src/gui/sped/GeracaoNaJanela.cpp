@@ -59,10 +59,7 @@ void GeracaoNaJanela::cancela()
 
 bool GeracaoNaJanela::encerraAoFechar()
 {
-    if (m_gerando
-        && !prompter().questionDefaultNo(m_janela, QStringLiteral("Confirmação"),
-                                         QStringLiteral("O trabalho desta janela ainda está em andamento. Deseja "
-                                                        "cancelá-lo e sair?")))
+    if (m_gerando && !confirmaSairDoTrabalho(m_janela))
         return false;
     encerra();
     return true;

@@ -1,6 +1,7 @@
 #include "JuntaSpedWindow.h"
 
 #include "app/DialogoDeArquivos.h"
+#include "sped/piscofins/GeracaoSpedPisCofins.h"
 #include "GeracaoNaJanela.h"
 #include "JanelaSped.h"
 #include "app/PastaDoArquivo.h"
@@ -70,11 +71,11 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TfrmJuntaSped"));
     setWindowTitle(QStringLiteral("Juntar Arquivos da EFD PIS/COFINS "));
-    m_btnMatriz = botao(this, QStringLiteral("Matriz"), "btnMatriz");
+    m_btnMatriz = botao(this, QStringLiteral("&Matriz"), "btnMatriz");
     m_matriz = new QLineEdit(this);
     m_matriz->setObjectName(QStringLiteral("edtMatriz"));
     m_matriz->setReadOnly(true);
-    m_btnAdicionar = botao(this, QStringLiteral("Adicionar"), "btnAdicionar");
+    m_btnAdicionar = botao(this, QStringLiteral("&Adicionar"), "btnAdicionar");
     // As many branches as the company has: the list grows with them.
     m_filiais = new QTableWidget(0, 1, this);
     m_filiais->setObjectName(QStringLiteral("StringGrid1"));
@@ -85,9 +86,9 @@ TfrmJuntaSped::TfrmJuntaSped(QWidget *parent) : QWidget(parent)
     m_filiais->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_filiais->setSelectionMode(QAbstractItemView::SingleSelection);
     m_filiais->installEventFilter(this);
-    QPushButton *limpar = botao(this, QStringLiteral("Limpar"), "btnLimpar");
-    QPushButton *juntar = botao(this, QStringLiteral("Juntar"), "btnJuntar");
-    QPushButton *cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    QPushButton *limpar = botao(this, QStringLiteral("&Limpar"), "btnLimpar");
+    QPushButton *juntar = botao(this, QStringLiteral("&Juntar"), "btnJuntar");
+    QPushButton *cancelar = botao(this, QStringLiteral("&Cancelar"), "btnCancelar");
     QPushButton *sair = botaoSair(this, "btnSair");
     m_barra = new QProgressBar(this);
     m_barra->setObjectName(QStringLiteral("barraStatus"));
@@ -139,7 +140,8 @@ QStringList TfrmJuntaSped::filiais() const
 
 void TfrmJuntaSped::escolheMatriz()
 {
-    const QString caminho = abreNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), QStringLiteral("Matriz"),
+    const QString caminho = abreNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"),
+                                               sped::piscofins::pastaSpedPisCofins(), QStringLiteral("Matriz"),
                                                QString::fromLatin1(kFiltro));
     if (!caminho.isEmpty())
         m_matriz->setText(caminho);
@@ -148,7 +150,8 @@ void TfrmJuntaSped::escolheMatriz()
 void TfrmJuntaSped::adicionaFiliais()
 {
     const QStringList escolhidos =
-        abreVariosNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), QStringLiteral("Adicionar"),
+        abreVariosNaUltimaPasta(this, QStringLiteral("Pastas/JuntarEntradas"), sped::piscofins::pastaSpedPisCofins(),
+                                QStringLiteral("Adicionar"),
                                 QString::fromLatin1(kFiltro));
     for (const QString &caminho : escolhidos) {
         if (caminho == m_matriz->text() || filiais().contains(caminho))
@@ -222,15 +225,13 @@ void TfrmJuntaSped::junta()
 
 void TfrmJuntaSped::examinados(const std::shared_ptr<Compilador> &compilador)
 {
-    // The dialog opens where the last merged file went (else beside the head
-    // office's file).
-    const QString pasta =
-        ultimaPasta(QStringLiteral("Juntar/Pasta"), QFileInfo(m_matriz->text().trimmed()).absolutePath());
-    const QString saida = dialogoDeArquivos().salvaComo(this, QStringLiteral("Salvar arquivo"),
-                                                        QString::fromLatin1(kFiltro), pasta);
+    // The dialog opens where the last merged file went (else in the
+    // PIS/COFINS output folder).
+    const QString saida =
+        salvaNaUltimaPasta(this, QStringLiteral("Juntar/Pasta"), sped::piscofins::pastaSpedPisCofins(),
+                           QStringLiteral("Salvar arquivo"), QString::fromLatin1(kFiltro));
     if (saida.isEmpty())
         return;
-    lembraPasta(QStringLiteral("Juntar/Pasta"), saida);
     m_geracao->inicia(
         [compilador, saida](sped::Interlocutor &, const sped::Progress &progresso) -> std::optional<sped::ArquivoGerado> {
             return sped::piscofins::gravaJuncao(*compilador, saida, progresso);

@@ -165,7 +165,8 @@ QWidget *TfrmSpedPisCofins_::paginaParametros()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tbParamentrosCFOP"));
-    const auto grupo = [&](const QString &titulo, const char *edit, const char *list, const char *add,
+    const auto grupo = [&](const QString &titulo, const QString &textoAdicionar, const char *edit, const char *list,
+                           const char *add,
                            QLineEdit *&edtOut, QListWidget *&lstOut, void (TfrmSpedPisCofins_::*inclui)(),
                            void (TfrmSpedPisCofins_::*exclui)()) {
         auto *box = new QGroupBox(titulo, page);
@@ -176,7 +177,7 @@ QWidget *TfrmSpedPisCofins_::paginaParametros()
         FiltraTeclaInteiro(edtOut);
         lstOut = new QListWidget(box);
         lstOut->setObjectName(QLatin1String(list));
-        QPushButton *adicionar = botao(box, QStringLiteral("Adicionar"), add);
+        QPushButton *adicionar = botao(box, textoAdicionar, add);
         connect(adicionar, &QPushButton::clicked, this, inclui);
         connect(edtOut, &QLineEdit::returnPressed, this, [this, inclui, box] {
             (this->*inclui)();
@@ -193,10 +194,12 @@ QWidget *TfrmSpedPisCofins_::paginaParametros()
         return box;
     };
     QGroupBox *geradores =
-        grupo(QStringLiteral("Documentos Fiscais que geram receitas (débitos) de PIS/COFINS"), "edtCfopPar",
+        grupo(QStringLiteral("Documentos Fiscais que geram receitas (débitos) de PIS/COFINS"),
+              QStringLiteral("&Adicionar"), "edtCfopPar",
               "lstCfopPar", "btnAdicionaCfopPar", m_edtGeradores, m_geradores, &TfrmSpedPisCofins_::adicionaGerador,
               &TfrmSpedPisCofins_::removeGerador);
-    QGroupBox *zeradores = grupo(QStringLiteral("Zerar PIS/COFINS dos Documentos Fiscais"), "edtCfopPar2",
+    QGroupBox *zeradores = grupo(QStringLiteral("Zerar PIS/COFINS dos Documentos Fiscais"),
+                                 QStringLiteral("Adi&cionar"), "edtCfopPar2",
                                  "lstCfopPar2", "btnAdicionaCfopPar2", m_edtZeradores, m_zeradores,
                                  &TfrmSpedPisCofins_::adicionaZerador, &TfrmSpedPisCofins_::removeZerador);
     m_salvarPar = botao(page, QStringLiteral("&Salvar"), "btnSalvarPar");
