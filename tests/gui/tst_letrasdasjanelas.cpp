@@ -154,8 +154,6 @@ void TestLetrasDasJanelas::everyWindowHasItsOwnAltLetters()
 {
     QFETCH(QString, comando);
     QFETCH(QStringList, semLetra);
-    if (comando == u"conferenciaPisCofins" || comando == u"difal")
-        QSKIP("The check report and the DIFAL report are not given their letters here.");
     QPointer<QWidget> janela(abre(comando));
     QVERIFY2(janela, qPrintable(comando));
     QStringList todas = faltas(letreirosVisiveis(janela), semLetra);

@@ -1,5 +1,7 @@
 #include "DifalWindow.h"
 
+#include "sped/JanelaSped.h"
+
 #include "ImpressaoListagens.h"
 #include "app/FormPrincipal.h"
 #include "app/Prompter.h"
@@ -29,8 +31,7 @@ TFormDIFAL::TFormDIFAL(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     m_imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     m_imprimir->setObjectName(QStringLiteral("btnImprimir"));
     m_imprimir->setToolTip(QStringLiteral("Imprimir o relatório"));
-    auto *sair = new QPushButton(QStringLiteral("Sair"), this);
-    sair->setObjectName(QStringLiteral("btnSair"));
+    QPushButton *sair = botaoSair(this, "btnSair");
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("de"), this));
@@ -41,7 +42,6 @@ TFormDIFAL::TFormDIFAL(FormPrincipal *owner, const QDate &hoje) : m_owner(owner)
     layout->addWidget(m_imprimir);
     layout->addWidget(sair);
     connect(m_imprimir, &QPushButton::clicked, this, &TFormDIFAL::imprimir);
-    connect(sair, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TFormDIFAL::imprimir()

@@ -101,7 +101,7 @@ TfrmConferenciaPisCofins::TfrmConferenciaPisCofins(FormPrincipal *owner, const Q
 
     QPushButton *listar = botao(this, QStringLiteral("&Listar CFOP"), "BitBtn2");
     m_imprimir = botao(this, QStringLiteral("&Imprimir"), "BitBtn1");
-    QPushButton *cancelar = botao(this, QStringLiteral("Cancelar"), "btnCancelar");
+    QPushButton *cancelar = botao(this, QStringLiteral("&Cancelar"), "btnCancelar");
     QPushButton *sair = botaoSair(this, "btn2");
     m_barra = new QProgressBar(this);
     m_barra->setObjectName(QStringLiteral("barraStatus"));
