@@ -88,7 +88,8 @@ cadastros::CTe TestCTeWindow::documento(const char *numero, const QDate &dia) co
     t.ser = QStringLiteral("1");
     t.numDoc = QString::fromLatin1(numero);
     t.dtDoc = t.dtAP = dia;
-    t.vlDoc = t.vlServ = t.vlBcIcms = Valor::inteiro(200);
+    t.vlServ = t.vlBcIcms = Valor::inteiro(200);
+    t.vlDoc = *Valor::doTexto(u"1200.5"); // shown with its thousands grouped
     t.vlIcms = Valor::inteiro(24);
     t.aliqIcms = Valor::inteiro(12);
     t.indFrt = QStringLiteral("1");
@@ -116,7 +117,7 @@ void TestCTeWindow::listaFiltraEExclui()
     QCOMPARE(w->grade()->model()->columnCount(), 23);
     QCOMPARE(w->linhasVisiveis(), 2);
     QCOMPARE(w->grade()->model()->index(0, 2).data().toString(), QStringLiteral("EXPRESSO CARGAS PARANAENSE LTDA"));
-    QCOMPARE(w->grade()->model()->index(0, 14).data().toString(), QStringLiteral("200,00"));
+    QCOMPARE(w->grade()->model()->index(0, 14).data().toString(), QStringLiteral("1.200,50"));
     QCOMPARE(w->grade()->model()->index(0, 16).data().toString(), QStringLiteral("Por conta do emitente"));
 
     // Number starting with "1002"; then an impossible date removes the filter.

@@ -1,5 +1,6 @@
 #include "CTeWindow.h"
 
+#include "fields/ValorDigitado.h"
 #include "JanelaDeDados.h"
 
 #include "app/DialogoDeArquivos.h"
@@ -127,13 +128,13 @@ QString TfrmCTe::celula(int linha, int coluna) const
     case 11: return textoData(t.dtAP);
     case 12: return t.tpCte;
     case 13: return t.chvCteRef;
-    case 14: return t.vlDoc.texto(2);
-    case 15: return t.vlDesc.texto(2);
+    case 14: return textoDeTela(t.vlDoc);
+    case 15: return textoDeTela(t.vlDesc);
     case 16: return cadastros::textoIndFrt(t.indFrt);
-    case 17: return t.vlServ.texto(2);
-    case 18: return t.vlBcIcms.texto(2);
-    case 19: return t.vlIcms.texto(2);
-    case 20: return t.vlNt.texto(2);
+    case 17: return textoDeTela(t.vlServ);
+    case 18: return textoDeTela(t.vlBcIcms);
+    case 19: return textoDeTela(t.vlIcms);
+    case 20: return textoDeTela(t.vlNt);
     case 21: return QString(); // never filled
     case 22: return t.codCta;
     default: return {};

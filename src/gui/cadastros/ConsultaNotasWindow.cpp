@@ -43,7 +43,7 @@ QString textoData(const QDate &d)
 
 QString dinheiro(Valor v)
 {
-    return QStringLiteral("R$ ") + v.texto(2);
+    return QStringLiteral("R$ ") + textoDeTela(v);
 }
 
 QString quantidade(Valor v)

@@ -1,5 +1,6 @@
 #include "ContaComunicacaoWindow.h"
 
+#include "fields/ValorDigitado.h"
 #include "GradeDeCampos.h"
 #include "app/EventLog.h"
 #include "app/FormPrincipal.h"
@@ -93,21 +94,21 @@ QString TfrmContaComunicacao::celula(int linha, int coluna) const
     switch (coluna) {
     case 0: return k.numDoc;
     case 1: return k.codPart + QStringLiteral(" - ") + l.nomeFornecedor;
-    case 2: return k.vlDoc.texto(2);
+    case 2: return textoDeTela(k.vlDoc);
     case 3: return cadastros::textoDoCodigo(cadastros::modelosComunicacao(), k.codMod);
     case 4: return cadastros::textoDoCodigo(cadastros::situacoesComunicacao(), k.codSit);
     case 5: return k.ser;
     case 6: return k.sub;
-    case 7: return k.vlDesc.texto(2);
-    case 8: return k.vlServ.texto(2);
-    case 9: return k.vlServNt.texto(2);
-    case 10: return k.vlTerc.texto(2);
-    case 11: return k.vlDa.texto(2);
-    case 12: return k.vlBcIcms.texto(2);
-    case 13: return k.vlIcms.texto(2);
+    case 7: return textoDeTela(k.vlDesc);
+    case 8: return textoDeTela(k.vlServ);
+    case 9: return textoDeTela(k.vlServNt);
+    case 10: return textoDeTela(k.vlTerc);
+    case 11: return textoDeTela(k.vlDa);
+    case 12: return textoDeTela(k.vlBcIcms);
+    case 13: return textoDeTela(k.vlIcms);
     case 14: return k.codInf;
-    case 15: return k.vlPis.texto(2);
-    case 16: return k.vlCofins.texto(2);
+    case 15: return textoDeTela(k.vlPis);
+    case 16: return textoDeTela(k.vlCofins);
     case 17: return k.codCta;
     case 18: return cadastros::textoDoCodigo(cadastros::tiposDeAssinante(), k.tpAssinante);
     default: return {};

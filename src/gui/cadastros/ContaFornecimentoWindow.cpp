@@ -1,5 +1,6 @@
 #include "ContaFornecimentoWindow.h"
 
+#include "fields/ValorDigitado.h"
 #include "CfopWindow.h"
 #include "GradeDeCampos.h"
 #include "app/EventLog.h"
@@ -87,7 +88,7 @@ QString TFrmRegistroConta::celula(int linha, int coluna) const
     case 0: return f.dsNumDoc;
     case 1: return cadastros::nomeDoTipoDeConta(f.dsModelo);
     case 2: return formatDataTela(f.dtEntradaSaida);
-    case 3: return f.vlTotalDocumento.texto(2);
+    case 3: return textoDeTela(f.vlTotalDocumento);
     default: return {};
     }
 }

@@ -239,8 +239,8 @@ QString TFrmLancamentoECF::celula(int linha, int coluna) const
     case 1: return textoData(r.dtMovimento);
     case 2: return r.nrFabricacao;
     case 3: return r.modelo;
-    case 4: return r.vendaBrutaDiaria.texto(2);
-    case 5: return r.totalizadorGeral.texto(2);
+    case 4: return textoDeTela(r.vendaBrutaDiaria);
+    case 5: return textoDeTela(r.totalizadorGeral);
     default: return {};
     }
 }
