@@ -10,6 +10,7 @@
 #include "reports/ImpressaoPaginada.h"
 #include "sped/ConferenciaPisCofinsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -391,6 +392,18 @@ void TestConferenciaPisCofinsWindow::previewAndPdfHaveTheSamePagesAndWholeTotals
     QCOMPARE(preview.findChild<QSpinBox *>(QStringLiteral("spnPagina"))->value(), relatorio->paginas());
     clicaBotao(&preview, "btnAnterior");
     QCOMPARE(preview.paginaAtual(), relatorio->paginas() - 2);
+    // And by keys: Ctrl+Home, Ctrl+PgDn.
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    const auto tecla = [&preview](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, k, Qt::ControlModifier);
+    };
+    tecla(Qt::Key_Home);
+    QCOMPARE(preview.paginaAtual(), 0);
+    tecla(Qt::Key_PageDown);
+    QCOMPARE(preview.paginaAtual(), 1);
+    tecla(Qt::Key_End);
+    tecla(Qt::Key_PageUp);
     QCOMPARE(preview.imagemMostrada(), imagemDaPagina(*relatorio, relatorio->paginas() - 2, 96));
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -276,6 +277,14 @@ PreviewDoRelatorio::PreviewDoRelatorio(std::shared_ptr<const reports::RelatorioP
     connect(imprimir, &QPushButton::clicked, this, &PreviewDoRelatorio::imprime);
     connect(pdf, &QPushButton::clicked, this, &PreviewDoRelatorio::exportaPdf);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    // Pages by keys as in the windows: Ctrl+PgDn / Ctrl+PgUp, Ctrl+End / Ctrl+Home.
+    const auto atalho = [this](QKeyCombination teclas, auto acao) {
+        connect(new QShortcut(QKeySequence(teclas), this), &QShortcut::activated, this, acao);
+    };
+    atalho(Qt::CTRL | Qt::Key_PageDown, [this] { mostraPagina(m_atual + 1); });
+    atalho(Qt::CTRL | Qt::Key_PageUp, [this] { mostraPagina(m_atual - 1); });
+    atalho(Qt::CTRL | Qt::Key_End, [this] { mostraPagina(paginas() - 1); });
+    atalho(Qt::CTRL | Qt::Key_Home, [this] { mostraPagina(0); });
 
     auto *barra = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{primeira, anterior, m_numero, de, proxima, ultima, maior, menor})
