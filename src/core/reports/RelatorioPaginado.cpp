@@ -13,6 +13,7 @@ namespace orvel::reports {
 namespace {
 
 const char *const kFalhaTemporaria = "Não foi possível gravar o arquivo temporário do relatório.";
+const char *const kFalhaDeLeitura = "Não foi possível ler o arquivo temporário do relatório.";
 
 } // namespace
 
@@ -132,13 +133,15 @@ void RelatorioPaginado::termina()
 
 QList<LinhaImpressa> RelatorioPaginado::pagina(int indice) const
 {
-    const Trecho trecho = m_paginas.value(indice, {0, 0});
+    if (indice < 0 || indice >= m_paginas.size())
+        return {};
+    const Trecho trecho = m_paginas.at(indice);
     QByteArray dados(trecho.tamanho, Qt::Uninitialized);
     {
         QMutexLocker trava(&m_leitura);
-        if (trecho.tamanho == 0 || std::fseek(m_arquivo, long(trecho.inicio), SEEK_SET) != 0
+        if (std::fseek(m_arquivo, long(trecho.inicio), SEEK_SET) != 0
             || std::fread(dados.data(), 1, size_t(dados.size()), m_arquivo) != size_t(dados.size()))
-            return {};
+            throw FileError(QString::fromUtf8(kFalhaDeLeitura));
     }
     QDataStream entrada(dados);
     quint32 quantas = 0;
@@ -152,6 +155,8 @@ QList<LinhaImpressa> RelatorioPaginado::pagina(int indice) const
         l.tipo = TipoDeLinha(tipo);
         linhas.append(l);
     }
+    if (entrada.status() != QDataStream::Ok)
+        throw FileError(QString::fromUtf8(kFalhaDeLeitura));
     return linhas;
 }
 

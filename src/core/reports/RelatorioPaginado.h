@@ -68,11 +68,14 @@ public:
     RelatorioPaginado(const RelatorioPaginado &) = delete;
     RelatorioPaginado &operator=(const RelatorioPaginado &) = delete;
 
+    // Both throw FileError when the temporary file cannot be written;
+    // `termina` closes the last page.
     void acrescenta(const LinhaImpressa &linha);
-    // Closes the last page. Throws FileError when the temporary file fails.
     void termina();
 
     int paginas() const { return int(m_paginas.size()); }
+    // Throws FileError when the page cannot be read back: a page is never
+    // shown or printed empty in its place.
     QList<LinhaImpressa> pagina(int indice) const;
     const CabecalhoDoRelatorio &cabecalho() const { return m_cabecalho; }
     const QList<int> &larguras() const { return m_larguras; }

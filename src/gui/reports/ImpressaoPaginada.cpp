@@ -143,7 +143,6 @@ void PintorDoRelatorio::desenhaLinha(QPainter &painter, const LinhaImpressa &lin
 void PintorDoRelatorio::desenhaFiltro(QPainter &painter, const LinhaImpressa &linha, const QRectF &faixa) const
 {
     static const qreal kInicios[] = {0, 0.3, 0.65, 1};
-    painter.setFont(fonte(8));
     const int n = int(linha.celulas.size());
     for (int i = 0; i < n && i < 3; ++i) {
         const qreal fim = n == 1 ? 1 : kInicios[i + 1];
@@ -304,8 +303,13 @@ void PreviewDoRelatorio::mostraPagina(int indice)
     indice = qBound(0, indice, paginas() - 1);
     if (indice == m_atual)
         return;
+    try {
+        m_imagem = imagemDaPagina(*m_relatorio, indice, m_dpi);
+    } catch (...) {
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+        return;
+    }
     m_atual = indice;
-    m_imagem = imagemDaPagina(*m_relatorio, m_atual, m_dpi);
     m_folha->setPixmap(QPixmap::fromImage(m_imagem));
     m_rolagem->verticalScrollBar()->setValue(0);
     const QSignalBlocker bloqueio(m_numero);
@@ -341,11 +345,17 @@ void PreviewDoRelatorio::imprime()
     QPrintDialog dialogo(&printer, this);
     if (dialogo.exec() != QDialog::Accepted)
         return;
-    const bool completo = comProgresso(QStringLiteral("Imprimindo..."), [&](const std::function<bool(int)> &continua) {
-        return imprimeRelatorio(*m_relatorio, printer, continua);
-    });
-    if (!completo)
+    try {
+        const bool completo = comProgresso(QStringLiteral("Imprimindo..."),
+                                           [&](const std::function<bool(int)> &continua) {
+                                               return imprimeRelatorio(*m_relatorio, printer, continua);
+                                           });
+        if (!completo)
+            printer.abort();
+    } catch (...) {
         printer.abort();
+        prompter().error(this, QStringLiteral("Erro"), mensagemDeErro(std::current_exception()));
+    }
 }
 
 void PreviewDoRelatorio::exportaPdf()
