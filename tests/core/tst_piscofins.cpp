@@ -510,12 +510,14 @@ void TestPisCofins::offlineNfce_data()
     QTest::addColumn<int>("questions");
     QTest::addColumn<QString>("last");
 
-    const QString question = QStringLiteral("Existe (m) 2 NFCe off line, deseja gerar mesmo assim?");
+    const QString question = QStringLiteral("Existe (m) 2 NFCe off line, deseja gerar mesmo assim?\rNFC-e 0, emitida "
+                                            "em 31/03/2024.\rNFC-e 1, emitida em 31/03/2024.");
     QTest::newRow("none") << 0 << "CAIXA" << QList<bool>() << true << 0 << QString();
     QTest::newRow("a user says no") << 2 << "CAIXA" << QList<bool>{false} << false << 1 << question;
     QTest::newRow("a user says yes, and is stopped")
         << 2 << "CAIXA" << QList<bool>{true} << false << 1
-        << "Existe (m) 2 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.";
+        << "Existe (m) 2 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.\rNFC-e 0, emitida em "
+           "31/03/2024.\rNFC-e 1, emitida em 31/03/2024.";
     QTest::newRow("ADM says yes twice") << 2 << "ADM" << QList<bool>{true, true} << true << 2 << question;
     QTest::newRow("ADM says yes, then no") << 2 << "ADM" << QList<bool>{true, false} << false << 2 << question;
 }

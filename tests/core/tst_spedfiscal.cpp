@@ -670,18 +670,30 @@ void TestSpedFiscal::checksBeforeGenerating_data()
                                     << "A data inicial está maior que a data final.";
     QTest::newRow("key without CFOP") << "no-cfop" << "ANA" << false << false
                                       << "O documento de número: 7 está com campo CFOP vazio ou com modelo diferente "
-                                         "de 55 ou S ";
+                                         "de 55 ou S \rDocumento 7 (status E), participante 1, de 02/03/2024.";
     QTest::newRow("printer day without totals") << "ecf" << "ANA" << false << false
                                                 << "O arquivo a ser gerado possui inconsistências devido ao seu tipo "
                                                    "de impressora.\rSerá necessário ter em mãos a Redução Z do dia "
                                                    "05/03/2024 do ECF 'BE0123' para a sua correção. ";
     QTest::newRow("offline NFC-e, user") << "offline" << "ANA" << true << false
                                          << "Existe (m) 1 NFCe off line. Você terá que reenviá-las antes de gerar o "
-                                            "SPED.";
+                                            "SPED.\rNFC-e 9 (status X), participante 1, emitida em 03/03/2024.";
     QTest::newRow("offline NFC-e, ADM goes on") << "offline" << "ADM" << true << true
-                                                << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?";
+                                                << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?\rNFC-e 9 "
+                                                   "(status X), participante 1, emitida em 03/03/2024.";
     QTest::newRow("offline NFC-e, ADM stops") << "offline" << "ADM" << false << false
-                                              << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?";
+                                              << "Existe (m) 1 NFCe off line, deseja gerar mesmo assim?\rNFC-e 9 "
+                                                 "(status X), participante 1, emitida em 03/03/2024.";
+    // Third parties' notes by the day they were taken in; past ten, a count.
+    QTest::newRow("twelve keys without CFOP")
+        << "no-cfop-12" << "ANA" << false << false
+        << "O documento de número: 20,21,22,23,24,25,26,27,28,29,30,31 está com campo CFOP vazio ou com modelo "
+           "diferente de 55 ou S \rDocumento 20 (status C), participante 4, de 15/03/2024.\rDocumento 21 (status C), "
+           "participante 4, de 15/03/2024.\rDocumento 22 (status C), participante 4, de 15/03/2024.\rDocumento 23 "
+           "(status C), participante 4, de 15/03/2024.\rDocumento 24 (status C), participante 4, de 15/03/2024.\r"
+           "Documento 25 (status C), participante 4, de 15/03/2024.\rDocumento 26 (status C), participante 4, de "
+           "15/03/2024.\rDocumento 27 (status C), participante 4, de 15/03/2024.\rDocumento 28 (status C), "
+           "participante 4, de 15/03/2024.\rDocumento 29 (status C), participante 4, de 15/03/2024.\r... e mais 2.";
     QTest::newRow("note without items, user") << "no-items" << "ANA" << true << false
                                               << "Existe (m) 1 notas que estão salvas com pendência. Você terá que "
                                                  "resolver esse problema antes de gerar o SPED.\rNota 8 (status E), "
@@ -713,6 +725,12 @@ void TestSpedFiscal::checksBeforeGenerating()
     else if (situation == u"no-cfop")
         m_db->exec(QStringLiteral("insert into Lancto (dsLancamento, dsStatus, cdPessoa, dsModelo, dsEmitente, "
                                   "dtEmissao, nrChvAcesso) values ('7', 'E', 1, '55', 'P', '2024-03-02', '3524')"));
+    else if (situation == u"no-cfop-12")
+        for (int n = 20; n < 32; ++n)
+            m_db->exec(QStringLiteral("insert into Lancto (dsLancamento, dsStatus, cdPessoa, dsModelo, dsEmitente, "
+                                      "dtEmissao, Dt_Efefiva_E_S, nrChvAcesso) values (:n, 'C', 4, '55', 'T', "
+                                      "'2024-02-27', '2024-03-15', '3524')"),
+                       {{"n", QString::number(n)}});
     else if (situation == u"ecf")
         m_db->exec(QStringLiteral("insert into ReducaoZ_R4 (nrFabricacao, dtMovimento, dsCoo) values ('BE0123', "
                                   "'2024-03-05', '1')"));

@@ -103,33 +103,78 @@ bool paraSemDataNfce(int dtEmissaoNFCe, Interlocutor &i)
     return true;
 }
 
-int contaNfceSemAutorizacao(Database &db, const Period &periodo)
+QString listaDosDocumentos(const QList<DocumentoAchado> &documentos, const QString &tipo, const QString &data)
 {
-    return db.scalar(QStringLiteral("select count(*) from xml_emitidos{nolock} where dtEmissao >= :dtInicial and "
-                                    "dtEmissao < :dtFinalMaisUm and coalesce(nrprotocolo, '') = '' and "
-                                    "nrCod_Sit in (0, 8)"),
-                     periodo.params())
-        .toInt();
+    constexpr int kMostrados = 10;
+    QString texto;
+    for (qsizetype n = 0; n < documentos.size() && n < kMostrados; ++n) {
+        const DocumentoAchado &d = documentos[n];
+        texto += u'\r' + tipo + u' ' + d.numero;
+        if (!d.status.isEmpty())
+            texto += QStringLiteral(" (status %1)").arg(d.status);
+        if (!d.participante.isEmpty())
+            texto += QStringLiteral(", participante ") + d.participante;
+        if (d.data.isValid())
+            texto += QStringLiteral(", %1 %2").arg(data, d.data.toString(QStringLiteral("dd/MM/yyyy")));
+        texto += u'.';
+    }
+    if (documentos.size() > kMostrados)
+        texto += QStringLiteral("\r... e mais %1.").arg(documentos.size() - kMostrados);
+    return texto;
 }
 
-const char *const kPerguntaNfceSemAutorizacao = "Existe (m) %1 NFCe off line, deseja gerar mesmo assim?";
-
-bool paraPorNfceSemAutorizacao(Database &db, const Period &periodo, const QString &usuario, Interlocutor &i)
+QList<DocumentoAchado> documentosAchados(Cursor &q)
 {
-    const int count = contaNfceSemAutorizacao(db, periodo);
-    if (count == 0)
-        return false;
-    if (usuario != u"ADM") {
-        i.atencao(QStringLiteral("Existe (m) %1 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.")
-                      .arg(count));
-        return true;
+    QList<DocumentoAchado> documentos;
+    while (q.next()) {
+        const QVariant pessoa = q.campo(2);
+        documentos.append({q.campo(0).toString().trimmed(), q.campo(1).toString().trimmed(),
+                           pessoa.isNull() ? QString() : pessoa.toString().trimmed(), sqlDate(q.campo(3))});
     }
-    return !i.confirma(QString::fromUtf8(kPerguntaNfceSemAutorizacao).arg(count));
+    return documentos;
 }
 
 namespace {
 
-QStringList notasSemItens(Database &db, const Period &periodo)
+QString listaDeNfce(const QList<DocumentoAchado> &nfce)
+{
+    return listaDosDocumentos(nfce, QStringLiteral("NFC-e"), QStringLiteral("emitida em"));
+}
+
+} // namespace
+
+QList<DocumentoAchado> nfceSemAutorizacao(Database &db, const Period &periodo)
+{
+    Cursor q = db.cursor(QStringLiteral("select dsLancamento, dsStatus, cdPessoa, dtEmissao from xml_emitidos{nolock} "
+                                        "where dtEmissao >= :dtInicial and dtEmissao < :dtFinalMaisUm and "
+                                        "coalesce(nrprotocolo, '') = '' and nrCod_Sit in (0, 8) "
+                                        "order by dtEmissao, dsLancamento"),
+                         periodo.params());
+    return documentosAchados(q);
+}
+
+QString perguntaNfceSemAutorizacao(const QList<DocumentoAchado> &nfce)
+{
+    return QStringLiteral("Existe (m) %1 NFCe off line, deseja gerar mesmo assim?").arg(nfce.size()) + listaDeNfce(nfce);
+}
+
+bool paraPorNfceSemAutorizacao(Database &db, const Period &periodo, const QString &usuario, Interlocutor &i)
+{
+    const QList<DocumentoAchado> nfce = nfceSemAutorizacao(db, periodo);
+    if (nfce.isEmpty())
+        return false;
+    if (usuario != u"ADM") {
+        i.atencao(QStringLiteral("Existe (m) %1 NFCe off line. Você terá que reenviá-las antes de gerar o SPED.")
+                      .arg(nfce.size())
+                  + listaDeNfce(nfce));
+        return true;
+    }
+    return !i.confirma(perguntaNfceSemAutorizacao(nfce));
+}
+
+namespace {
+
+QList<DocumentoAchado> notasSemItens(Database &db, const Period &periodo)
 {
     // An unused number (situation 5) never has items.
     Cursor q = db.cursor(
@@ -139,36 +184,25 @@ QStringList notasSemItens(Database &db, const Period &periodo)
                        "select 1 from itelcto I{nolock} where I.dsLancamento = L.dsLancamento and I.dsStatus = "
                        "L.dsStatus and I.cdPessoa = L.cdPessoa) order by L.dtEmissao, L.dsLancamento"),
         periodo.params());
-    QStringList linhas;
-    while (q.next())
-        linhas << QStringList{q.campo(0).toString().trimmed(), q.campo(1).toString(), q.campo(2).toString(),
-                              sqlDate(q.campo(3)).toString(QStringLiteral("dd/MM/yyyy"))}
-                      .join(QStringLiteral(" | "));
-    return linhas;
+    return documentosAchados(q);
 }
 
-void escreveLog(const QString &arquivoLog, const QStringList &linhas)
+void escreveLog(const QString &arquivoLog, const QList<DocumentoAchado> &notas)
 {
     QString texto = QStringLiteral("Numero  |Status|cdPessoa|Emissao\n") + QString(32, u'-') + u'\n';
-    for (const QString &l : linhas)
-        texto += l + u'\n';
+    for (const DocumentoAchado &d : notas)
+        texto += QStringList{d.numero, d.status, d.participante, d.data.toString(QStringLiteral("dd/MM/yyyy"))}.join(
+                     QStringLiteral(" | "))
+            + u'\n';
     gravaArquivo(arquivoLog, texto.toUtf8(), QStringLiteral("Não foi possível gravar a lista das notas sem itens."));
 }
 
 // The notes themselves (the first ten) and where their whole list is, so the
 // clerk knows which to look for without opening the file.
-QString quaisNotas(const QStringList &linhas, const QString &arquivoLog)
+QString quaisNotas(const QList<DocumentoAchado> &notas, const QString &arquivoLog)
 {
-    constexpr int kMostradas = 10;
-    QString texto;
-    for (qsizetype n = 0; n < linhas.size() && n < kMostradas; ++n) {
-        const QStringList c = linhas[n].split(QStringLiteral(" | "));
-        texto += QStringLiteral("\rNota %1 (status %2), participante %3, emitida em %4.")
-                     .arg(c.value(0), c.value(1), c.value(2), c.value(3));
-    }
-    if (linhas.size() > kMostradas)
-        texto += QStringLiteral("\r... e mais %1.").arg(linhas.size() - kMostradas);
-    return texto + QStringLiteral("\rA lista completa está no arquivo %1.").arg(QDir::toNativeSeparators(arquivoLog));
+    return listaDosDocumentos(notas, QStringLiteral("Nota"), QStringLiteral("emitida em"))
+        + QStringLiteral("\rA lista completa está no arquivo %1.").arg(QDir::toNativeSeparators(arquivoLog));
 }
 
 } // namespace
@@ -176,7 +210,7 @@ QString quaisNotas(const QStringList &linhas, const QString &arquivoLog)
 bool paraPorNotasSemItens(Database &db, const Period &periodo, const QString &usuario, const QString &arquivoLog,
                           Interlocutor &i)
 {
-    const QStringList linhas = notasSemItens(db, periodo);
+    const QList<DocumentoAchado> linhas = notasSemItens(db, periodo);
     if (linhas.isEmpty())
         return false;
     escreveLog(arquivoLog, linhas);

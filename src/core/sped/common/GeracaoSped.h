@@ -67,14 +67,31 @@ extern const char *const kMsgErroSalvarSped;
 // 1 date sent): says so and returns true (the generation stops).
 bool paraSemDataNfce(int dtEmissaoNFCe, Interlocutor &interlocutor);
 
+// A document a check before generating found, as its message names it.
+struct DocumentoAchado {
+    QString numero;
+    QString status;
+    QString participante; // the person's code
+    QDate data;
+};
+
+// The documents for the message, one per line after a line break: the
+// first ten ("Nota 8 (status E), participante 1, emitida em 04/03/2024.")
+// and how many more; `tipo` names the kind and `data` says what the date is.
+QString listaDosDocumentos(const QList<DocumentoAchado> &documentos, const QString &tipo, const QString &data);
+// The documents of a statement whose columns are number, status, person and
+// date, in that order.
+QList<DocumentoAchado> documentosAchados(Cursor &q);
+
 // NFC-e of the period without the authority's protocol (sent offline and
-// not yet authorised).
-int contaNfceSemAutorizacao(Database &db, const Period &periodo);
+// not yet authorised), by issue time.
+QList<DocumentoAchado> nfceSemAutorizacao(Database &db, const Period &periodo);
 // Such NFC-e stop a user other than "ADM"; "ADM" is asked whether to go on.
 // True when the generation must stop.
 bool paraPorNfceSemAutorizacao(Database &db, const Period &periodo, const QString &usuario,
                                Interlocutor &interlocutor);
-extern const char *const kPerguntaNfceSemAutorizacao;
+// "Existe (m) n NFCe off line, deseja gerar mesmo assim?" with the list.
+QString perguntaNfceSemAutorizacao(const QList<DocumentoAchado> &nfce);
 
 // Notes of models 55 and 65 issued in the period that were saved without
 // items. Their list goes to `arquivoLog`, which is opened; a user other than

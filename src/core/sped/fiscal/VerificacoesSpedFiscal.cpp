@@ -1,6 +1,7 @@
 #include "VerificacoesSpedFiscal.h"
 
 #include "AjustaCstIcmsSped.h"
+#include "sped/common/GeracaoSped.h"
 #include "sped/common/ReducoesZ.h"
 
 namespace orvel::sped::fiscal {
@@ -17,22 +18,27 @@ bool periodoInvertido(const SpedFiscalParams &p, Interlocutor &i)
 
 bool documentosSemCfop(Database &db, const SpedFiscalParams &p, Interlocutor &i)
 {
+    // Third parties' documents by the day they were taken in, the company's
+    // own by their issue.
     const SqlParams params = p.periodo.params();
     Cursor q = db.cursor(
-        QStringLiteral("select L.dsLancamento from Lancto L{nolock} where coalesce(L.nrChvAcesso, '') <> '' and ("
-                       "(L.dsEmitente = 'T' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < :dtFinalMaisUm "
-                       "and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', 'S'))) or "
-                       "(L.dsEmitente = 'P' and L.dtEmissao >= :dtInicial and L.dtEmissao < :dtFinalMaisUm "
-                       "and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', 'S', '65')))) "
-                       "order by L.dsLancamento"),
+        QStringLiteral("select L.dsLancamento, L.dsStatus, L.cdPessoa, case when L.dsEmitente = 'T' then "
+                       "L.Dt_Efefiva_E_S else L.dtEmissao end from Lancto L{nolock} where coalesce(L.nrChvAcesso, '') "
+                       "<> '' and ((L.dsEmitente = 'T' and L.Dt_Efefiva_E_S >= :dtInicial and L.Dt_Efefiva_E_S < "
+                       ":dtFinalMaisUm and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', "
+                       "'S'))) or (L.dsEmitente = 'P' and L.dtEmissao >= :dtInicial and L.dtEmissao < "
+                       ":dtFinalMaisUm and (coalesce(L.dsCFOP, '') = '' or coalesce(L.dsModelo, '') not in ('55', "
+                       "'S', '65')))) order by L.dsLancamento"),
         params);
-    QStringList numeros;
-    while (q.next())
-        numeros << q.campo(0).toString().trimmed();
-    if (numeros.isEmpty())
+    const QList<DocumentoAchado> documentos = documentosAchados(q);
+    if (documentos.isEmpty())
         return false;
+    QStringList numeros;
+    for (const DocumentoAchado &d : documentos)
+        numeros << d.numero;
     i.atencao(QStringLiteral("O documento de número: ") + numeros.join(u',')
-              + QStringLiteral(" está com campo CFOP vazio ou com modelo diferente de 55 ou S "));
+              + QStringLiteral(" está com campo CFOP vazio ou com modelo diferente de 55 ou S ")
+              + listaDosDocumentos(documentos, QStringLiteral("Documento"), QStringLiteral("de")));
     return true;
 }
 

@@ -23,8 +23,8 @@ bool reciboInvalido(const SpedPisCofinsParams &p, Interlocutor &i)
 // Fiscal file checks: only "ADM" may pass, when he confirms once more.
 bool perguntaPorNfceSemAutorizacao(Database &db, const Period &periodo, const QString &usuario, Interlocutor &i)
 {
-    const int count = contaNfceSemAutorizacao(db, periodo);
-    if (count > 0 && !i.confirma(QString::fromUtf8(kPerguntaNfceSemAutorizacao).arg(count)))
+    const QList<DocumentoAchado> nfce = nfceSemAutorizacao(db, periodo);
+    if (!nfce.isEmpty() && !i.confirma(perguntaNfceSemAutorizacao(nfce)))
         return true;
     return paraPorNfceSemAutorizacao(db, periodo, usuario, i);
 }
