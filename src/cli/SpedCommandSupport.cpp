@@ -30,7 +30,10 @@ void TerminalInterlocutor::erro(const QString &texto)
 
 bool TerminalInterlocutor::confirma(const QString &texto)
 {
-    printError(clean(texto) + (m_sim ? QStringLiteral(" Sim (--sim).") : QStringLiteral(" Não (use --sim).")));
+    // After a list of documents the answer stands on a line of its own.
+    const QString limpo = clean(texto);
+    printError(limpo + (limpo.contains(u'\n') ? QStringLiteral("\n") : QStringLiteral(" "))
+               + (m_sim ? QStringLiteral("Sim (--sim).") : QStringLiteral("Não (use --sim).")));
     return m_sim;
 }
 
